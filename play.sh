@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the game and runs it. Without a display it
+# runs a short headless demo and writes its screenshots to a folder.
+set -euo pipefail
+cd "$(dirname "$0")"
+./scripts/install-deps.sh play
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build -j"$(nproc)" --target velmor
+game=./build/src/app/velmor
+if [[ -n "${DISPLAY:-}" || -n "${WAYLAND_DISPLAY:-}" ]]; then
+  exec "$game" "$@"
+fi
+shots="velmor-demo-shots"
+mkdir -p "$shots"
+echo "No display found: running the headless demo; screenshots go to $shots/"
+exec "$game" --headless --seconds 30 --demo "$shots" "$@"

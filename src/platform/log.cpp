@@ -1,0 +1,100 @@
+#include "platform/log.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <utility>
+
+namespace velmor {
+
+const char* toString(LogLevel level) {
+    switch (level) {
+        case LogLevel::Debug: return "debug";
+        case LogLevel::Info: return "info";
+        case LogLevel::Warning: return "warning";
+        case LogLevel::Error: return "error";
+    }
+    return "?";
+}
+
+namespace {
+
+struct SinkEntry {
+    int token;
+    LogSink sink;
+};
+
+struct LogState {
+    std::vector<SinkEntry> sinks;
+    int nextToken = 1;
+    LogLevel level = LogLevel::Info;
+};
+
+LogState& state() {
+    static LogState s;
+    return s;
+}
+
+}  // namespace
+
+namespace log {
+
+int addSink(LogSink sink) {
+    auto& s = state();
+    int token = s.nextToken++;
+    s.sinks.push_back({token, std::move(sink)});
+    return token;
+}
+
+void removeSink(int token) {
+    auto& sinks = state().sinks;
+    sinks.erase(std::remove_if(sinks.begin(), sinks.end(), [&](const SinkEntry& e) { return e.token == token; }),
+                sinks.end());
+}
+
+void setLevel(LogLevel level) { state().level = level; }
+LogLevel level() { return state().level; }
+
+void write(LogLevel lvl, std::string_view text) {
+    auto& s = state();
+    if (lvl < s.level) return;
+    LogLine line{lvl, std::string(text)};
+    // Copy: a sink may add or remove sinks while it runs.
+    auto sinks = s.sinks;
+    for (auto& e : sinks) e.sink(line);
+}
+
+}  // namespace log
+
+LogCapture::LogCapture(LogLevel minimum) : previousLevel_(log::level()) {
+    if (minimum < previousLevel_) log::setLevel(minimum);
+    token_ = log::addSink([this, minimum](const LogLine& line) {
+        if (line.level >= minimum) lines_.push_back(line);
+    });
+}
+
+LogCapture::~LogCapture() {
+    log::removeSink(token_);
+    log::setLevel(previousLevel_);
+}
+
+bool LogCapture::contains(std::string_view fragment) const { return count(fragment) > 0; }
+
+size_t LogCapture::count(std::string_view fragment) const {
+    return static_cast<size_t>(std::count_if(lines_.begin(), lines_.end(), [&](const LogLine& l) {
+        return l.text.find(fragment) != std::string::npos;
+    }));
+}
+
+size_t LogCapture::countAtLeast(LogLevel level) const {
+    return static_cast<size_t>(
+        std::count_if(lines_.begin(), lines_.end(), [&](const LogLine& l) { return l.level >= level; }));
+}
+
+int addStderrSink(LogLevel minimum) {
+    return log::addSink([minimum](const LogLine& line) {
+        if (line.level < minimum) return;
+        std::fprintf(stderr, "[%s] %s\n", toString(line.level), line.text.c_str());
+    });
+}
+
+}  // namespace velmor
