@@ -1,0 +1,26 @@
+// Inspectable: what a scene controller exposes to scripts and state dumps.
+//
+// The executable's --script and --dump-state find every component that is
+// also an Inspectable. `inspect` adds the controller's state under its own
+// keys; `controlScreenPoint` answers where a named control (a slot button
+// function such as "Spin") is on screen, so a script can press it through
+// the real pointer path.
+#pragma once
+
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string_view>
+
+#include "platform/math.h"
+
+namespace velmor {
+
+class Inspectable {
+public:
+    virtual ~Inspectable() = default;
+    virtual void inspect(nlohmann::json& out) const = 0;
+    // Screen pixels, bottom-left origin; none when the control is unknown or hidden.
+    virtual std::optional<Vec2> controlScreenPoint(std::string_view /*control*/) const { return std::nullopt; }
+};
+
+}  // namespace velmor
