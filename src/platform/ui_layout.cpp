@@ -15,7 +15,12 @@ void walk(GameObject o, Vec2 origin, float k, Rect screen, std::vector<UiItem>& 
     if (!o.activeSelf()) return;
     Vec2 childOrigin = origin;
     if (auto* r = o.get<UiRect>()) {
-        Rect s{origin.x + r->rect.x * k, origin.y + r->rect.y * k, r->rect.width * k, r->rect.height * k};
+        // The object's own scale stretches its rect from the top-left corner
+        // (a bar filled by scaling); children keep their reference sizes.
+        Vec3 scale = o.localScale();
+        float w = std::max(0.0f, r->rect.width * scale.x) * k;
+        float h = std::max(0.0f, r->rect.height * scale.y) * k;
+        Rect s{origin.x + r->rect.x * k, origin.y + r->rect.y * k, w, h};
         out.push_back({o, s, screen});
         childOrigin = {s.x, s.y};
     }

@@ -1,5 +1,7 @@
 // Lays out the screen-space UI: every active object with a UiRect, in draw
 // order (canvas sortingOrder, then hierarchy order), with its screen rect.
+// An object's local scale x and y stretch its own rect's width and height
+// (scale 1 is the UiRect's size).
 #pragma once
 
 #include <vector>
