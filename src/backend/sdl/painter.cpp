@@ -1,0 +1,286 @@
+#include "backend/sdl/painter.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+#include "platform/assets.h"
+#include "platform/log.h"
+#include "platform/rich_text.h"
+
+namespace velmor {
+
+namespace {
+
+SDL_Texture* upload(SDL_Renderer* renderer, const Image& img) {
+    if (img.empty()) return nullptr;
+    SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, img.width(), img.height());
+    if (!t) {
+        log::error("art: cannot make a ", img.width(), "x", img.height(), " texture: ", SDL_GetError());
+        return nullptr;
+    }
+    SDL_UpdateTexture(t, nullptr, img.pixels().data(), img.width() * 4);
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+    return t;
+}
+
+Uint8 channel(float v) { return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255 + 0.5f); }
+
+bool sameClip(const std::optional<Rect>& a, const std::optional<Rect>& b) {
+    return a.has_value() == b.has_value() && (!a || *a == *b);
+}
+
+bool isSpace(char c) { return c == ' ' || c == '\t'; }
+
+}  // namespace
+
+Painter::Painter(SDL_Renderer* renderer) : renderer_(renderer), rasterizer_(&fonts_) {}
+
+Painter::~Painter() {
+    for (auto& [id, t] : sprites_)
+        if (t) SDL_DestroyTexture(t);
+    for (auto& [key, e] : texts_)
+        if (e.texture) SDL_DestroyTexture(e.texture);
+}
+
+SDL_Texture* Painter::texture(const Assets& assets, SpriteId id) {
+    if (!assets.valid(id)) return nullptr;
+    if (auto it = sprites_.find(id.value); it != sprites_.end()) return it->second;
+    auto start = std::chrono::steady_clock::now();
+    SDL_Texture* t = upload(renderer_, rasterizer_.rasterize(assets, id));
+    stats_.seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    ++stats_.sprites;
+    sprites_[id.value] = t;
+    return t;
+}
+
+size_t Painter::prepare(const Assets& assets) {
+    size_t made = 0;
+    for (uint32_t v = 1; v <= assets.spriteCount(); ++v) {
+        if (sprites_.count(v)) continue;
+        texture(assets, SpriteId{v});
+        ++made;
+    }
+    return made;
+}
+
+void Painter::setClip(const std::optional<Rect>& clip) {
+    if (clipSet_ && sameClip(clip, currentClip_)) return;
+    clipSet_ = true;
+    currentClip_ = clip;
+    if (!clip) {
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        return;
+    }
+    int x0 = static_cast<int>(std::floor(clip->x)), y0 = static_cast<int>(std::floor(clip->y));
+    int x1 = static_cast<int>(std::ceil(clip->x + clip->width)), y1 = static_cast<int>(std::ceil(clip->y + clip->height));
+    SDL_Rect r{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+    // An empty clip rect means "no clip" to SDL; a one-pixel rect far outside hides everything instead.
+    if (r.w == 0 || r.h == 0) r = {-10, -10, 1, 1};
+    SDL_RenderSetClipRect(renderer_, &r);
+}
+
+void Painter::flushBatch() {
+    if (batchIndices_.empty()) return;
+    setClip(batchClip_);
+    SDL_BlendMode mode = batchBlend_ == BlendMode::Add ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
+    if (batchTexture_) SDL_SetTextureBlendMode(batchTexture_, mode);
+    else SDL_SetRenderDrawBlendMode(renderer_, mode);
+    SDL_RenderGeometry(renderer_, batchTexture_, batchVertices_.data(), static_cast<int>(batchVertices_.size()),
+                       batchIndices_.data(), static_cast<int>(batchIndices_.size()));
+    batchVertices_.clear();
+    batchIndices_.clear();
+}
+
+void Painter::drawTriangles(const DrawCommand& c, const Assets& assets) {
+    if (c.indices.empty()) return;
+    SDL_Texture* tex = c.texture ? texture(assets, c.texture) : nullptr;
+    if (c.texture && !tex) return;
+    if (tex != batchTexture_ || c.blend != batchBlend_ || !sameClip(c.clip, batchClip_)) {
+        flushBatch();
+        batchTexture_ = tex;
+        batchBlend_ = c.blend;
+        batchClip_ = c.clip;
+    }
+    int base = static_cast<int>(batchVertices_.size());
+    for (const RenderVertex& v : c.vertices)
+        batchVertices_.push_back({{v.position.x, v.position.y},
+                                  {channel(v.color.r), channel(v.color.g), channel(v.color.b), channel(v.color.a)},
+                                  {v.uv.x, v.uv.y}});
+    for (int i : c.indices)
+        if (i >= 0 && i < static_cast<int>(c.vertices.size())) batchIndices_.push_back(base + i);
+}
+
+std::vector<Painter::Line> Painter::layout(const DrawCommand& c) {
+    std::vector<Line> lines(1);
+    int basePixels = std::max(1, static_cast<int>(std::lround(c.size)));
+    auto finishLine = [&] {
+        Line& l = lines.back();
+        if (l.pieces.empty()) {
+            TextSize s = fonts_.measure(" ", c.bold, basePixels);
+            l.height = s.height;
+            l.ascent = s.ascent;
+        }
+        lines.emplace_back();
+    };
+    auto add = [&](std::string text, int pixels, Color color) {
+        if (text.empty()) return;
+        Line& l = lines.back();
+        TextSize s = fonts_.measure(text, c.bold, pixels);
+        l.width += s.width;
+        l.height = std::max(l.height, s.height);
+        l.ascent = std::max(l.ascent, s.ascent);
+        l.pieces.push_back({std::move(text), pixels, color, s});
+    };
+    float limit = c.wrap && c.box.width > 0 ? c.box.width : 0;
+    for (const TextRun& run : parseRichText(c.text)) {
+        int pixels = run.size ? std::max(1, static_cast<int>(std::lround(*run.size * c.sizeUnit))) : basePixels;
+        Color color = run.color ? run.color->withAlpha(run.color->a * c.color.a) : c.color;
+        if (limit <= 0) {
+            add(run.text, pixels, color);
+        } else {
+            // Greedy word wrap: a word that does not fit starts the next line.
+            size_t i = 0;
+            std::string pending;
+            while (i < run.text.size()) {
+                size_t j = i;
+                while (j < run.text.size() && isSpace(run.text[j])) ++j;
+                while (j < run.text.size() && !isSpace(run.text[j])) ++j;
+                std::string word = run.text.substr(i, j - i);
+                int current = lines.back().width + fonts_.measure(pending, c.bold, pixels).width;
+                int extra = fonts_.measure(word, c.bold, pixels).width;
+                if (current + extra > limit && (current > 0)) {
+                    add(pending, pixels, color);
+                    pending.clear();
+                    finishLine();
+                    size_t k = 0;
+                    while (k < word.size() && isSpace(word[k])) ++k;
+                    word = word.substr(k);
+                }
+                pending += word;
+                i = j;
+            }
+            add(pending, pixels, color);
+        }
+        if (run.lineBreakAfter) finishLine();
+    }
+    if (lines.back().pieces.empty() && lines.size() > 1) lines.pop_back();
+    for (Line& l : lines)
+        if (l.height == 0) {
+            TextSize s = fonts_.measure(" ", c.bold, basePixels);
+            l.height = s.height;
+            l.ascent = s.ascent;
+        }
+    return lines;
+}
+
+Painter::TextEntry* Painter::textTexture(const Piece& p, bool bold, int outline) {
+    std::string key = p.text;
+    key += '\x1f';
+    key += std::to_string(p.pixels) + (bold ? "b" : "r") + std::to_string(outline) + "#" +
+           std::to_string(channel(p.color.r)) + "," + std::to_string(channel(p.color.g)) + "," +
+           std::to_string(channel(p.color.b));
+    auto it = texts_.find(key);
+    if (it == texts_.end()) {
+        Image img = fonts_.render(p.text, bold, p.pixels, p.color.withAlpha(1), outline);
+        TextEntry e;
+        e.texture = upload(renderer_, img);
+        e.width = img.width();
+        e.height = img.height();
+        it = texts_.emplace(std::move(key), e).first;
+    }
+    it->second.lastUsed = frame_;
+    return &it->second;
+}
+
+void Painter::drawText(const DrawCommand& c) {
+    if (!fonts_.ready() || c.text.empty() || c.color.a <= 0) return;
+    std::vector<Line> lines = layout(c);
+    int blockW = 0, blockH = 0;
+    for (const Line& l : lines) {
+        blockW = std::max(blockW, l.width);
+        blockH += l.height;
+    }
+    float x0 = c.box.x, y0 = c.box.y;
+    switch (c.anchor) {
+        case TextAnchor::UpperCenter: case TextAnchor::MiddleCenter: case TextAnchor::LowerCenter:
+            x0 += (c.box.width - blockW) / 2;
+            break;
+        case TextAnchor::UpperRight: case TextAnchor::MiddleRight: case TextAnchor::LowerRight:
+            x0 += c.box.width - blockW;
+            break;
+        default: break;
+    }
+    switch (c.anchor) {
+        case TextAnchor::MiddleLeft: case TextAnchor::MiddleCenter: case TextAnchor::MiddleRight:
+            y0 += (c.box.height - blockH) / 2;
+            break;
+        case TextAnchor::LowerLeft: case TextAnchor::LowerCenter: case TextAnchor::LowerRight:
+            y0 += c.box.height - blockH;
+            break;
+        default: break;
+    }
+    int outline = std::max(0, static_cast<int>(std::lround(c.outline)));
+    setClip(c.clip);
+    float y = y0;
+    for (const Line& l : lines) {
+        float x = x0;
+        if (c.alignment == TextAlign::Center) x += (blockW - l.width) / 2.0f;
+        if (c.alignment == TextAlign::Right) x += blockW - l.width;
+        for (const Piece& p : l.pieces) {
+            TextEntry* e = textTexture(p, c.bold, outline);
+            if (e->texture) {
+                SDL_SetTextureAlphaMod(e->texture, channel(p.color.a));
+                // Pieces of different sizes share the line's baseline.
+                SDL_FRect dst{std::round(x) - outline, std::round(y + l.ascent - p.size.ascent) - outline,
+                              static_cast<float>(e->width), static_cast<float>(e->height)};
+                SDL_RenderCopyF(renderer_, e->texture, nullptr, &dst);
+            }
+            x += p.size.width;
+        }
+        y += l.height;
+    }
+}
+
+void Painter::evictTexts() {
+    // Texts not drawn for two seconds of frames go, so counters that change every frame never pile up.
+    for (auto it = texts_.begin(); it != texts_.end();) {
+        if (frame_ - it->second.lastUsed > 120) {
+            if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+            it = texts_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void Painter::draw(const RenderList& list, const Assets& assets) {
+    ++frame_;
+    clipSet_ = false;
+    batchIndices_.clear();
+    batchVertices_.clear();
+    for (const DrawCommand& c : list.commands) {
+        switch (c.kind) {
+            case DrawKind::Clear: {
+                flushBatch();
+                setClip(std::nullopt);
+                SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+                SDL_SetRenderDrawColor(renderer_, channel(c.color.r), channel(c.color.g), channel(c.color.b), 255);
+                SDL_Rect all{0, 0, list.screenWidth, list.screenHeight};
+                SDL_RenderFillRect(renderer_, &all);
+                break;
+            }
+            case DrawKind::Triangles: drawTriangles(c, assets); break;
+            case DrawKind::Text:
+                flushBatch();
+                drawText(c);
+                break;
+        }
+    }
+    flushBatch();
+    setClip(std::nullopt);
+    if (frame_ % 60 == 0) evictTexts();
+}
+
+}  // namespace velmor
