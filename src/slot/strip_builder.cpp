@@ -1,0 +1,60 @@
+#include "slot/strip_builder.h"
+
+namespace velmor {
+
+StripRules StripRules::from(const std::vector<IconInfo>& icons, int32_t wildIconID) {
+    StripRules r;
+    r.frequency.reserve(icons.size());
+    for (const IconInfo& i : icons) r.frequency.push_back(static_cast<int32_t>(i.frequency));
+    r.wildIconID = wildIconID;
+    r.numOfWilds = wildIconID >= 0 && static_cast<size_t>(wildIconID) < icons.size() ? icons[wildIconID].numOfWilds : 1;
+    return r;
+}
+
+int32_t drawCell(const StripRules& rules, Random& random, int32_t& nextIconWild) {
+    if (nextIconWild > 0) {
+        int32_t id = rules.wildIconID + rules.numOfWilds - nextIconWild;
+        --nextIconWild;
+        return id;
+    }
+    const int candidates = static_cast<int>(rules.symbolCount()) - 1;
+    int32_t id;
+    for (;;) {
+        id = random.range(0, candidates);
+        float d = static_cast<float>(rules.frequency[id] + 1);
+        // All pieces together weigh what one symbol of the wild's class weighs.
+        if (rules.inWildRange(id)) d *= static_cast<float>(rules.numOfWilds);
+        if (random.value() < 1.0f / d) break;
+    }
+    if (rules.inWildRange(id)) {
+        id = rules.wildIconID;
+        nextIconWild = rules.numOfWilds - 1;
+    }
+    return id;
+}
+
+void buildStrips(const StripRules& rules, const StripShape& shape, Random& random, std::span<const int32_t> prevFace,
+                 bool iconsSet, Strips& out) {
+    int32_t nextIconWild = 0;
+    for (int reel = 0; reel < kReelCount; ++reel) {
+        const int n = shape.cells(reel);
+        std::vector<int32_t>& strip = out[reel];
+        strip.assign(static_cast<size_t>(n), 0);
+        if (rules.symbolCount() == 0) continue;
+        for (int i = 0; i < n; ++i) {
+            int32_t drawn = drawCell(rules, random, nextIconWild);
+            if (iconsSet && i < kRowCount) strip[i] = prevFace[reel * kRowCount + (kRowCount - 1 - i)];
+            else strip[i] = drawn;
+        }
+    }
+}
+
+void faceOf(const Strips& strips, std::span<int32_t> face) {
+    for (int reel = 0; reel < kReelCount; ++reel) {
+        const auto& s = strips[reel];
+        const int n = static_cast<int>(s.size());
+        for (int k = 0; k < kRowCount; ++k) face[reel * kRowCount + k] = s[n - 1 - k];
+    }
+}
+
+}  // namespace velmor
