@@ -103,8 +103,8 @@ void buildProfile(Engine& e, GameObject root) {
     profile.expBar = bar;
     profile.profileAudio = audioObject;
     profile.audioInfo = {
-        {"CoinCountUp", 0.5f, soundClip(assets, Sound::CoinCountUp)},
-        {"InstantCredit", 0.8f, soundClip(assets, Sound::InstantCredit)},
+        {soundName(Sound::CoinCountUp), 0.5f, soundClip(assets, Sound::CoinCountUp)},
+        {soundName(Sound::InstantCredit), 0.8f, soundClip(assets, Sound::InstantCredit)},
     };
 }
 
