@@ -1,0 +1,38 @@
+// The command line of `velmor`. Every value is checked here; a bad one is
+// one line naming the problem (the caller prints it and exits with 2).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace velmor {
+
+struct AppOptions {
+    bool help = false;
+    bool version = false;
+    bool headless = false;
+    std::optional<double> seconds;
+    uint64_t seed = 1;
+    std::string scene;      // empty: the game's start scene
+    std::string dataDir;    // empty: the default folder (dataFolder())
+    std::string scriptPath;
+    std::string dumpStatePath;
+    std::string configPath;  // kept for the slot configuration loader
+};
+
+struct ParsedOptions {
+    AppOptions options;
+    std::string error;  // non-empty: the problem, without the program name
+};
+
+ParsedOptions parseOptions(const std::vector<std::string>& args);
+std::string usageText();
+
+// $XDG_DATA_HOME/velmor-slots, else ~/.local/share/velmor-slots; empty when neither is known.
+std::string defaultDataFolder();
+// Makes sure the folder exists; the problem when it cannot be made or is not a folder.
+std::string prepareDataFolder(const std::string& path);
+
+}  // namespace velmor

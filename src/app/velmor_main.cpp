@@ -1,0 +1,113 @@
+#include "app/velmor_main.h"
+
+#include <chrono>
+#include <cstdio>
+#include <optional>
+
+#include "app/options.h"
+#include "app/scenes.h"
+#include "app/script.h"
+#include "app/services.h"
+#include "app/state_dump.h"
+#include "art/sprites.h"
+#include "backend/sdl/art_rasterizer.h"
+#include "backend/sdl/fonts.h"
+#include "backend/sdl/game_loop.h"
+#include "platform/engine.h"
+#include "platform/log.h"
+
+namespace velmor {
+
+namespace {
+
+int fail(const std::string& problem) {
+    std::fprintf(stderr, "velmor: %s\n", problem.c_str());
+    return 2;
+}
+
+std::string sceneList(const Engine& engine) {
+    std::string list;
+    for (const std::string& n : engine.sceneNames()) list += (list.empty() ? "" : ", ") + n;
+    return list;
+}
+
+}  // namespace
+
+int runVelmor(const std::vector<std::string>& args) {
+    auto started = std::chrono::steady_clock::now();
+    ParsedOptions parsed = parseOptions(args);
+    if (!parsed.error.empty()) return fail(parsed.error);
+    const AppOptions& o = parsed.options;
+    if (o.help) {
+        std::fputs(usageText().c_str(), stdout);
+        return 0;
+    }
+    if (o.version) {
+        std::printf("velmor %s\n", VELMOR_VERSION);
+        return 0;
+    }
+    std::string dataDir = o.dataDir.empty() ? defaultDataFolder() : o.dataDir;
+    if (std::string problem = prepareDataFolder(dataDir); !problem.empty()) return fail(problem);
+    // The whole script is checked before anything runs.
+    std::vector<ScriptCommand> script;
+    if (!o.scriptPath.empty()) {
+        ParsedScript s = loadScript(o.scriptPath);
+        if (!s.error.empty()) return fail(s.error);
+        script = std::move(s.commands);
+    }
+
+    int sink = addStderrSink();
+    EngineConfig config;
+    config.seed = o.seed;
+    Engine engine(config);
+    int code = 0;
+    {
+        AppServices services(engine, o, dataDir);
+        registerGameScenes(engine, o);
+        std::string scene = o.scene.empty() ? defaultStartScene(engine) : o.scene;
+        if (!engine.hasScene(scene)) {
+            log::removeSink(sink);
+            return fail("unknown scene '" + scene + "' (scenes: " + sceneList(engine) + ")");
+        }
+
+        LoopConfig loop;
+        loop.headless = o.headless;
+        if (o.seconds) {
+            loop.seconds = *o.seconds;
+        } else if (o.headless) {
+            // Headless runs end by themselves: at the script's quit, or after its last command.
+            bool quits = false;
+            double last = 0;
+            for (const ScriptCommand& c : script) {
+                quits = quits || c.verb == ScriptVerb::Quit;
+                last = std::max(last, c.time);
+            }
+            loop.seconds = quits ? -1 : std::max(10.0, last + 1);
+        }
+        if (!o.headless) {
+            FontLibrary fonts;
+            ArtRasterizer art(&fonts);
+            loop.icon = art.rasterize(engine.assets(), appIcon(engine.assets(), 64));
+        }
+        engine.loadSceneNow(scene);
+        ScriptPlayer player(std::move(script), [&engine](const std::string& path) { writeState(engine, path); });
+        auto loopStart = std::chrono::steady_clock::now();
+        LoopReport report = runGameLoop(engine, loop, player);
+        if (!report.error.empty()) {
+            log::error(report.error);
+            if (!o.headless) log::error("without a display, run with --headless");
+            code = 1;
+        } else {
+            double toFirst =
+                std::chrono::duration<double>(loopStart - started).count() + report.firstFrameSeconds;
+            log::info("ran ", report.frames, " frames on ", report.renderer, "; art cache ", report.artAtStart.sprites,
+                      " sprites in ", static_cast<int>(report.artAtStart.seconds * 1000), " ms; first frame ",
+                      static_cast<int>(toFirst * 1000), " ms after start");
+        }
+        if (!o.dumpStatePath.empty() && !writeState(engine, o.dumpStatePath)) code = code ? code : 1;
+    }
+    log::removeSink(sink);
+    return code;
+}
+
+}  // namespace velmor

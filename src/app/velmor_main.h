@@ -1,0 +1,14 @@
+// The whole of `velmor` after the command line is split: options, data
+// folder, script check, services, scenes, the frame loop, the state dump.
+// Exit codes: 0 done, 1 the game could not start (no display...), 2 a bad
+// option or script line (one line on standard error names it).
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace velmor {
+
+int runVelmor(const std::vector<std::string>& args);
+
+}  // namespace velmor

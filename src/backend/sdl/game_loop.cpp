@@ -1,0 +1,292 @@
+#include "backend/sdl/game_loop.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "backend/sdl/audio_mirror.h"
+#include "backend/sdl/offscreen.h"
+#include "backend/sdl/sdl_audio.h"
+#include "backend/sdl/sdl_input.h"
+#include "platform/engine.h"
+#include "platform/gui.h"
+#include "platform/log.h"
+#include "platform/render_list.h"
+#include "platform/ui.h"
+
+namespace velmor {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double since(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
+
+// Keeps the audio chunks in step with clips added by scenes, then mirrors the sources.
+struct AudioOut {
+    SdlAudio mixer;
+    AudioMirror mirror{mixer};
+    size_t clips = static_cast<size_t>(-1);
+
+    void update(const Engine& engine) {
+        if (engine.assets().clipCount() != clips) {
+            clips = engine.assets().clipCount();
+            mixer.prepare(engine.assets());
+        }
+        mirror.update(const_cast<Engine&>(engine).audio());
+    }
+};
+
+void runGuiPass(Engine& engine, Gui& gui) {
+    gui.begin(engine.screenWidth(), engine.screenHeight(), engine.input());
+    engine.runGui(gui);
+    gui.end();
+}
+
+long frameLimit(double seconds, double step) {
+    if (seconds < 0) return -1;
+    long n = static_cast<long>(seconds / step + 0.5);
+    return n < 1 && seconds > 0 ? 1 : n;
+}
+
+class OffscreenCapture : public FrameCapture {
+public:
+    explicit OffscreenCapture(OffscreenRenderer& r) : r_(r) {}
+    Image capture() override { return r_.read(); }
+
+private:
+    OffscreenRenderer& r_;
+};
+
+LoopReport runOffscreen(Engine& engine, const LoopConfig& config, LoopHooks& hooks) {
+    LoopReport report;
+    auto start = Clock::now();
+    // Offscreen needs no display and must never make a sound on a fast clock.
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    int w = config.width > 0 ? config.width : static_cast<int>(kReferenceWidth);
+    int h = config.height > 0 ? config.height : static_cast<int>(kReferenceHeight);
+    std::unique_ptr<OffscreenRenderer> screen;
+    try {
+        screen = std::make_unique<OffscreenRenderer>(w, h);
+    } catch (const std::exception& e) {
+        report.error = e.what();
+        return report;
+    }
+    report.renderer = "software (offscreen)";
+    engine.setScreenSize(w, h);
+    AudioOut audio;
+    report.audio = audio.mixer.open();
+    screen->painter().prepare(engine.assets());
+    report.artAtStart = screen->painter().artStats();
+    OffscreenCapture capture(*screen);
+    Gui gui;
+    InputState input;
+    const float step = 1.0f / 60.0f;
+    long limit = frameLimit(config.seconds, step);
+    for (long frame = 0; limit < 0 || frame < limit; ++frame) {
+        if (hooks.finished() || engine.quitRequested() || engine.quitDone()) break;
+        hooks.beforeFrame(engine, input);
+        engine.runFrame(step, input);
+        runGuiPass(engine, gui);
+        audio.update(engine);
+        screen->draw(engine, &gui);
+        hooks.afterDraw(engine, capture);
+        if (report.frames++ == 0) report.firstFrameSeconds = since(start);
+        input.nextFrame();
+    }
+    engine.quit();
+    return report;
+}
+
+class Window : public FrameCapture {
+public:
+    ~Window() override {
+        painter.reset();
+        if (renderer) SDL_DestroyRenderer(renderer);
+        if (window) SDL_DestroyWindow(window);
+    }
+
+    bool open(const LoopConfig& config, std::string& error) {
+        int w = config.width, h = config.height;
+        if (w <= 0 || h <= 0) {
+            // Tall enough to fill most of the desktop, at the game's portrait shape.
+            SDL_Rect usable{0, 0, 600, 1024};
+            if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {0, 0, 800, 1100};
+            h = static_cast<int>(usable.h * 0.92);
+            w = static_cast<int>(h * kReferenceWidth / kReferenceHeight);
+            if (w > usable.w * 0.92) {
+                w = static_cast<int>(usable.w * 0.92);
+                h = static_cast<int>(w * kReferenceHeight / kReferenceWidth);
+            }
+        }
+        window = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                                  SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        if (!window) {
+            error = std::string("cannot open a window: ") + SDL_GetError();
+            return false;
+        }
+        SDL_SetWindowMinimumSize(window, 150, 256);
+        if (!config.icon.empty()) {
+            SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<Pixel*>(config.icon.pixels().data()),
+                                                                config.icon.width(), config.icon.height(), 32,
+                                                                config.icon.width() * 4, SDL_PIXELFORMAT_RGBA32);
+            if (s) {
+                SDL_SetWindowIcon(window, s);
+                SDL_FreeSurface(s);
+            }
+        }
+        for (Uint32 flags : {Uint32(SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC), Uint32(SDL_RENDERER_ACCELERATED),
+                             Uint32(SDL_RENDERER_SOFTWARE)}) {
+            renderer = SDL_CreateRenderer(window, -1, flags);
+            if (renderer) break;
+        }
+        if (!renderer) {
+            error = std::string("cannot make a renderer: ") + SDL_GetError();
+            return false;
+        }
+        SDL_RendererInfo info{};
+        SDL_GetRendererInfo(renderer, &info);
+        name = info.name ? info.name : "?";
+        vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+        if (info.flags & SDL_RENDERER_SOFTWARE) name += " (software)";
+        painter = std::make_unique<Painter>(renderer);
+        return true;
+    }
+
+    void updateGeometry(Engine& engine, InputCollector& input) {
+        int dw = 1, dh = 1, ww = 1, wh = 1;
+        SDL_GetRendererOutputSize(renderer, &dw, &dh);
+        SDL_GetWindowSize(window, &ww, &wh);
+        box = fitPortrait(dw, dh);
+        input.setGeometry(box, static_cast<float>(dw) / std::max(1, ww), static_cast<float>(dh) / std::max(1, wh));
+        engine.setScreenSize(box.width, box.height);
+    }
+
+    void toggleFullscreen() {
+        bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+        SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    }
+
+    void draw(const Engine& engine, const Gui& gui) {
+        SDL_RenderSetViewport(renderer, nullptr);
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+        SDL_RenderClear(renderer);
+        SDL_Rect vp{box.x, box.y, box.width, box.height};
+        SDL_RenderSetViewport(renderer, &vp);
+        painter->draw(buildRenderList(engine, gui), engine.assets());
+    }
+
+    Image capture() override {
+        Image img(box.width, box.height);
+        SDL_Rect r{box.x, box.y, box.width, box.height};
+        SDL_RenderSetViewport(renderer, nullptr);
+        if (SDL_RenderReadPixels(renderer, &r, SDL_PIXELFORMAT_RGBA32, img.pixels().data(), box.width * 4) != 0)
+            log::error("screenshot: cannot read the frame: ", SDL_GetError());
+        SDL_Rect vp{box.x, box.y, box.width, box.height};
+        SDL_RenderSetViewport(renderer, &vp);
+        for (Pixel& p : img.pixels()) p.a = 255;
+        return img;
+    }
+
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    std::unique_ptr<Painter> painter;
+    Letterbox box;
+    std::string name;
+    bool vsync = false;
+};
+
+LoopReport runWindow(Engine& engine, const LoopConfig& config, LoopHooks& hooks) {
+    LoopReport report;
+    auto start = Clock::now();
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        report.error = std::string("cannot start the video system: ") + SDL_GetError();
+        return report;
+    }
+    {
+        Window win;
+        if (!win.open(config, report.error)) {
+            SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+            return report;
+        }
+        report.renderer = win.name + (win.vsync ? ", vsync" : "");
+        log::info("window: ", report.renderer);
+        InputCollector input;
+        win.updateGeometry(engine, input);
+        AudioOut audio;
+        report.audio = audio.mixer.open();
+        win.painter->prepare(engine.assets());
+        report.artAtStart = win.painter->artStats();
+        Gui gui;
+        bool closed = false, minimised = false, screenKeptOn = false;
+        double gameTime = 0;
+        auto last = Clock::now();
+        while (!closed) {
+            if (hooks.finished() || engine.quitRequested() || engine.quitDone()) break;
+            if (config.seconds >= 0 && gameTime >= config.seconds - 1e-9) break;
+            SDL_Event e;
+            while (SDL_PollEvent(&e)) {
+                if (e.type == SDL_QUIT) closed = true;
+                if (e.type == SDL_WINDOWEVENT) {
+                    if (e.window.event == SDL_WINDOWEVENT_MINIMIZED && !minimised) {
+                        minimised = true;
+                        engine.pause(true);
+                    } else if ((e.window.event == SDL_WINDOWEVENT_RESTORED ||
+                                e.window.event == SDL_WINDOWEVENT_SHOWN) && minimised) {
+                        minimised = false;
+                        engine.pause(false);
+                    }
+                }
+                if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F11 && !e.key.repeat) win.toggleFullscreen();
+                input.handle(e);
+            }
+            if (closed) break;
+            win.updateGeometry(engine, input);
+            if (engine.keepScreenOn != screenKeptOn) {
+                screenKeptOn = engine.keepScreenOn;
+                if (screenKeptOn) SDL_DisableScreenSaver();
+                else SDL_EnableScreenSaver();
+            }
+            auto now = Clock::now();
+            float dt = static_cast<float>(std::min(0.1, std::chrono::duration<double>(now - last).count()));
+            last = now;
+            if (config.seconds >= 0) dt = static_cast<float>(std::min<double>(dt, config.seconds - gameTime));
+            dt = std::max(dt, 1e-4f);
+            hooks.beforeFrame(engine, input.state());
+            engine.runFrame(dt, input.state());
+            gameTime += dt;
+            runGuiPass(engine, gui);
+            audio.update(engine);
+            win.draw(engine, gui);
+            hooks.afterDraw(engine, win);
+            SDL_RenderPresent(win.renderer);
+            if (report.frames++ == 0) report.firstFrameSeconds = since(start);
+            input.nextFrame();
+            // Without vsync, do not spin a core drawing frames nobody sees.
+            if (!win.vsync) {
+                double spent = std::chrono::duration<double>(Clock::now() - now).count();
+                if (spent < 1.0 / 120) SDL_Delay(static_cast<Uint32>((1.0 / 120 - spent) * 1000));
+            }
+        }
+        // Closing the window is the application quitting: the profile saves here.
+        engine.quit();
+    }
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    return report;
+}
+
+}  // namespace
+
+LoopReport runGameLoop(Engine& engine, const LoopConfig& config, LoopHooks& hooks) {
+    return config.headless ? runOffscreen(engine, config, hooks) : runWindow(engine, config, hooks);
+}
+
+}  // namespace velmor

@@ -1,0 +1,61 @@
+// The frame loop of the desktop game, in a window or offscreen.
+//
+// Each frame: window events become input (or, offscreen, nothing does);
+// the hooks add scripted input; the engine runs a frame and a GUI pass;
+// audio sources are mirrored onto mixer channels; the render list is drawn;
+// the hooks may capture the picture; it is shown. The loop ends when the
+// window closes, the logic asks to quit, the hooks are finished or the
+// game-time limit is reached, and then runs the engine's quit entry points.
+//
+// In a window the clock is real time (steps capped at 0.1 s); offscreen it
+// is virtual: exactly 1/60 s per frame, as fast as the machine allows.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "backend/sdl/image.h"
+#include "backend/sdl/painter.h"
+
+namespace velmor {
+
+class Engine;
+struct InputState;
+
+struct LoopConfig {
+    bool headless = false;
+    // Offscreen: the screen size. In a window: the first size, or fit to the desktop when 0.
+    int width = 0;
+    int height = 0;
+    double seconds = -1;  // game seconds to run; negative: until quit
+    std::string title = "Velmor Slots";
+    Image icon;
+};
+
+class FrameCapture {
+public:
+    virtual ~FrameCapture() = default;
+    // The game's area of the frame just drawn, as it will be shown.
+    virtual Image capture() = 0;
+};
+
+class LoopHooks {
+public:
+    virtual ~LoopHooks() = default;
+    virtual void beforeFrame(Engine&, InputState&) {}
+    virtual void afterDraw(Engine&, FrameCapture&) {}
+    virtual bool finished() const { return false; }
+};
+
+struct LoopReport {
+    uint64_t frames = 0;
+    std::string renderer;        // the SDL renderer used
+    ArtCacheStats artAtStart;    // the art cache filled before the first frame
+    double firstFrameSeconds = 0;  // loop start to the first shown frame
+    bool audio = false;
+    std::string error;  // set when the loop could not start
+};
+
+LoopReport runGameLoop(Engine& engine, const LoopConfig& config, LoopHooks& hooks);
+
+}  // namespace velmor

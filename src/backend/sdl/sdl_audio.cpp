@@ -1,0 +1,108 @@
+#include "backend/sdl/sdl_audio.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "backend/sdl/synth.h"
+#include "platform/assets.h"
+#include "platform/log.h"
+
+namespace velmor {
+
+namespace {
+
+constexpr int kChannels = 32;
+
+bool openDevice(int& rate) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+    if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
+    Uint16 format = 0;
+    int channels = 0;
+    Mix_QuerySpec(&rate, &format, &channels);
+    return true;
+}
+
+}  // namespace
+
+SdlAudio::SdlAudio() {
+    open_ = openDevice(rate_);
+    if (!open_) {
+        log::info("audio: no sound device (", SDL_GetError(), "); using the silent driver");
+        const char* previous = std::getenv("SDL_AUDIODRIVER");
+        std::string keep = previous ? previous : "";
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        open_ = openDevice(rate_);
+        if (previous) setenv("SDL_AUDIODRIVER", keep.c_str(), 1);
+        else unsetenv("SDL_AUDIODRIVER");
+    }
+    if (!open_) {
+        log::warning("audio: cannot open any audio driver: ", Mix_GetError(), "; the game stays silent");
+        return;
+    }
+    Mix_AllocateChannels(kChannels);
+}
+
+SdlAudio::~SdlAudio() {
+    if (!open_) return;
+    Mix_HaltChannel(-1);
+    for (auto& [id, c] : chunks_)
+        if (c) Mix_FreeChunk(c);
+    Mix_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+Mix_Chunk* SdlAudio::chunk(ClipId clip) {
+    if (!open_ || !assets_ || !assets_->valid(clip)) return nullptr;
+    if (auto it = chunks_.find(clip.value); it != chunks_.end()) return it->second;
+    std::vector<uint8_t> wav = wavFile(synthesize(assets_->clip(clip), rate_), rate_);
+    Mix_Chunk* c = Mix_LoadWAV_RW(SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())), 1);
+    if (!c) log::error("audio: cannot load clip '", assets_->clip(clip).name, "': ", Mix_GetError());
+    chunks_[clip.value] = c;
+    return c;
+}
+
+size_t SdlAudio::prepare(const Assets& assets) {
+    assets_ = &assets;
+    size_t made = 0;
+    if (!open_) return made;
+    for (uint32_t v = 1; v <= assets.clipCount(); ++v) {
+        if (chunks_.count(v)) continue;
+        chunk(ClipId{v});
+        ++made;
+    }
+    return made;
+}
+
+int SdlAudio::play(ClipId clip, bool loop) {
+    Mix_Chunk* c = chunk(clip);
+    if (!c) return -1;
+    return Mix_PlayChannel(-1, c, loop ? -1 : 0);
+}
+
+void SdlAudio::halt(int channel) {
+    if (open_) Mix_HaltChannel(channel);
+}
+
+void SdlAudio::setVolume(int channel, float volume) {
+    if (open_) Mix_Volume(channel, static_cast<int>(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f));
+}
+
+bool SdlAudio::playing(int channel) const { return open_ && Mix_Playing(channel) != 0; }
+
+void SdlAudio::pauseAll(bool paused) {
+    if (!open_) return;
+    if (paused) {
+        Mix_Pause(-1);
+        Mix_PauseMusic();
+    } else {
+        Mix_Resume(-1);
+        Mix_ResumeMusic();
+    }
+}
+
+}  // namespace velmor

@@ -1,0 +1,18 @@
+// Synthesizer: renders a clip recipe (tones of sine, square, triangle, saw
+// or noise with attack and release envelopes and optional pitch glides)
+// into 16-bit mono samples. Noise comes from a generator seeded by the
+// clip's name, so a clip sounds the same on every run.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/assets.h"
+
+namespace velmor {
+
+std::vector<int16_t> synthesize(const ClipDesc& clip, int sampleRate);
+// A complete WAV file (RIFF, PCM 16-bit mono) holding the samples.
+std::vector<uint8_t> wavFile(const std::vector<int16_t>& samples, int sampleRate);
+
+}  // namespace velmor
