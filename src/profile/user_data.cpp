@@ -62,7 +62,8 @@ void UserData::onCreate() {
 
     Preferences& p = prefs();
     if (!p.hasKey("Coins")) {
-        p.setFloat("Coins", 1000);
+        // "Coins" marks a store as set up, so it is written last: a start cut
+        // short in the middle leaves a store that is set up again next time.
         p.setInt("Level", 1);
         p.setFloat("Experience", 0);
         p.setFloat("LastLevelExperience", 0);
@@ -70,6 +71,7 @@ void UserData::onCreate() {
         p.setInt("ReviewCounter", 1);
         p.setInt("BonusGame", 4);
         p.setInt("InterstitialCounter", 0);
+        p.setFloat("Coins", 1000);
     }
     if (!p.hasKey("JokerBr")) {
         jokerBr = 1;

@@ -53,6 +53,53 @@ TEST_F(ProfileTest, AFirstRunLeavesExactlyTheFirstRunKeysInTheStore) {
     EXPECT_EQ(profile.ads, nullptr);
 }
 
+// Writes through to another store until the given write, then stops the
+// program there (as a crash would), leaving what was written so far.
+class CrashingPreferences : public MemoryPreferences {
+public:
+    CrashingPreferences(MemoryPreferences& target, int crashAfter) : target_(target), left_(crashAfter) {}
+    int getInt(std::string_view k, int f = 0) override { return target_.getInt(k, f); }
+    float getFloat(std::string_view k, float f = 0) override { return target_.getFloat(k, f); }
+    std::string getString(std::string_view k, std::string_view f = {}) override { return target_.getString(k, f); }
+    bool hasKey(std::string_view k) override { return target_.hasKey(k); }
+    void setInt(std::string_view k, int v) override { target_.setInt(k, v), step(); }
+    void setFloat(std::string_view k, float v) override { target_.setFloat(k, v), step(); }
+    void setString(std::string_view k, std::string_view v) override { target_.setString(k, v), step(); }
+
+private:
+    void step() {
+        if (--left_ == 0) throw std::runtime_error("crashed");
+    }
+    MemoryPreferences& target_;
+    int left_;
+};
+
+TEST_F(ProfileTest, AFirstStartCutShortAfterAnyWriteIsSetUpAgainAtTheNextStart) {
+    for (int crashAfter = 1; crashAfter <= 8; ++crashAfter) {
+        MemoryPreferences saved;
+        {
+            CrashingPreferences crashing(saved, crashAfter);
+            EngineConfig config;
+            config.rethrowErrors = true;
+            Engine cut(config);
+            cut.setPreferences(&crashing);
+            cut.setSystem(&clock);
+            EXPECT_THROW(ensureProfile(cut), std::runtime_error);
+            cut.setPreferences(nullptr);
+        }
+        Engine next;
+        next.setPreferences(&saved);
+        next.setSystem(&clock);
+        UserData* profile = ensureProfile(next);
+        ASSERT_NE(profile, nullptr);
+        EXPECT_EQ(profile->coins, 1000) << "crash after write " << crashAfter;
+        EXPECT_EQ(profile->level, 1) << "crash after write " << crashAfter;
+        EXPECT_EQ(profile->experienceToLevel, 1000) << "crash after write " << crashAfter;
+        EXPECT_EQ(profile->bonusGame, 4) << "crash after write " << crashAfter;
+        next.setPreferences(nullptr);
+    }
+}
+
 TEST_F(ProfileTest, TheFirstFrameSetsTheOfferAndBonusCounters) {
     LogCapture log;
     UserData& profile = start();
