@@ -56,19 +56,17 @@ int runVelmor(const std::vector<std::string>& args) {
         script = std::move(s.commands);
     }
 
-    int sink = addStderrSink();
     EngineConfig config;
     config.seed = o.seed;
     Engine engine(config);
+    registerGameScenes(engine, o);
+    std::string scene = o.scene.empty() ? defaultStartScene(engine) : o.scene;
+    if (!engine.hasScene(scene)) return fail("unknown scene '" + scene + "' (scenes: " + sceneList(engine) + ")");
+
+    int sink = addStderrSink();
     int code = 0;
     {
         AppServices services(engine, o, dataDir);
-        registerGameScenes(engine, o);
-        std::string scene = o.scene.empty() ? defaultStartScene(engine) : o.scene;
-        if (!engine.hasScene(scene)) {
-            log::removeSink(sink);
-            return fail("unknown scene '" + scene + "' (scenes: " + sceneList(engine) + ")");
-        }
 
         LoopConfig loop;
         loop.headless = o.headless;

@@ -1,0 +1,118 @@
+// The real executable: exit codes, one-line errors, headless runs with a script.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace velmor {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+    int code;
+    std::string out, err;
+};
+
+class VelmorCliTest : public ::testing::Test {
+protected:
+    VelmorCliTest() : dir(fs::path(::testing::TempDir()) / ("velmor_cli_" + std::to_string(::getpid()))) {
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    ~VelmorCliTest() override { fs::remove_all(dir); }
+
+    Outcome velmor(const std::string& args) {
+        std::string out = (dir / "out.txt").string(), err = (dir / "err.txt").string();
+        std::string cmd = "cd '" + dir.string() + "' && SDL_AUDIODRIVER=dummy '" + VELMOR_EXE + "' " + args + " >'" +
+                          out + "' 2>'" + err + "' </dev/null";
+        int status = std::system(cmd.c_str());
+        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, read(out), read(err)};
+    }
+    static std::string read(const fs::path& p) {
+        std::ifstream in(p);
+        std::ostringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    std::string write(const std::string& name, const std::string& text) {
+        fs::path p = dir / name;
+        std::ofstream(p) << text;
+        return p.string();
+    }
+    std::string data() const { return "--data-dir '" + (dir / "data").string() + "'"; }
+
+    fs::path dir;
+};
+
+TEST_F(VelmorCliTest, HelpAndVersion) {
+    Outcome help = velmor("--help");
+    EXPECT_EQ(help.code, 0);
+    EXPECT_NE(help.out.find("--script FILE"), std::string::npos);
+    Outcome version = velmor("--version");
+    EXPECT_EQ(version.code, 0);
+    EXPECT_EQ(version.out.rfind("velmor ", 0), 0u);
+}
+
+TEST_F(VelmorCliTest, BadOptionsExitWithTwoAndOneLine) {
+    for (const char* args : {"--seconds -2", "--frobnicate", "--headless --scene NoSuchScene", "--seed x"}) {
+        Outcome r = velmor(std::string(args) + " " + data());
+        EXPECT_EQ(r.code, 2) << args;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << args << ": " << r.err;
+        EXPECT_EQ(r.err.rfind("velmor: ", 0), 0u) << r.err;
+    }
+    EXPECT_NE(velmor("--headless --scene NoSuchScene " + data()).err.find("scenes: DemoA, DemoB"), std::string::npos);
+}
+
+TEST_F(VelmorCliTest, BadScriptLineStopsEverythingBeforeItRuns) {
+    std::string script = write("bad.txt", "0 screenshot first.png\n1 hop\n");
+    Outcome r = velmor("--headless " + data() + " --script '" + script + "'");
+    EXPECT_EQ(r.code, 2);
+    EXPECT_EQ(r.err, "velmor: " + script + ":2: unknown command 'hop' (press, click, key, call, screenshot, dump, quit)\n");
+    EXPECT_FALSE(fs::exists(dir / "first.png")) << "nothing ran";
+}
+
+TEST_F(VelmorCliTest, HeadlessRunPlaysTheScriptAndDumpsTheState) {
+    std::string script = write("play.txt",
+                               "0.2 screenshot shots/start.png\n"
+                               "0.5 press Spin\n"
+                               "0.6 dump mid.json\n"
+                               "1.2 quit\n");
+    Outcome r = velmor("--headless --seed 7 " + data() + " --script '" + script + "' --dump-state end.json");
+    ASSERT_EQ(r.code, 0) << r.err;
+    ASSERT_TRUE(fs::exists(dir / "shots" / "start.png"));
+    EXPECT_GT(fs::file_size(dir / "shots" / "start.png"), 10000u) << "a full frame, not a blank";
+    nlohmann::json mid = nlohmann::json::parse(read(dir / "mid.json"));
+    EXPECT_EQ(mid["scene"], "DemoA");
+    EXPECT_EQ(mid["demo"]["spins"], 1) << "the press reached the button";
+    nlohmann::json end = nlohmann::json::parse(read(dir / "end.json"));
+    EXPECT_EQ(end["demo"]["seconds"], 1) << "quit at 1.2 s of game time";
+    EXPECT_TRUE(fs::is_directory(dir / "data"));
+}
+
+TEST_F(VelmorCliTest, SameSeedSameGame) {
+    std::string script = write("spin.txt", "0.1 press Spin\n0.3 quit\n");
+    auto faces = [&](const char* seed) {
+        Outcome r = velmor(std::string("--headless --seed ") + seed + " " + data() + " --script '" + script +
+                       "' --dump-state s.json");
+        EXPECT_EQ(r.code, 0) << r.err;
+        return nlohmann::json::parse(read(dir / "s.json"))["demo"]["faces"];
+    };
+    EXPECT_EQ(faces("5"), faces("5"));
+    EXPECT_NE(faces("5"), faces("6"));
+}
+
+TEST_F(VelmorCliTest, SecondsEndTheRunThroughTheQuitPath) {
+    Outcome r = velmor("--headless --seconds 0.5 --scene DemoB " + data() + " --dump-state s.json");
+    ASSERT_EQ(r.code, 0) << r.err;
+    nlohmann::json s = nlohmann::json::parse(read(dir / "s.json"));
+    EXPECT_EQ(s["scene"], "DemoB");
+    EXPECT_NE(r.err.find("ran 30 frames"), std::string::npos) << r.err;
+}
+
+}  // namespace
+}  // namespace velmor
