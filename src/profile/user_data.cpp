@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <limits>
 
+#include "ads/ads.h"
 #include "platform/audio_source.h"
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -57,7 +58,7 @@ void UserData::onCreate() {
     memoryScore = MemoryScore{};
     freeBonusPeriod = 10800;
     notificationPeriod = 172800;
-    // Ad component: attached here once the ad layer exists (ads stays null until then).
+    ads = &object().add<Ads>();
     object().markPersistent();
 
     Preferences& p = prefs();

@@ -3,6 +3,7 @@
 
 #include <set>
 
+#include "ads/ads.h"
 #include "platform/log.h"
 #include "profile/moment_text.h"
 #include "profile_fixture.h"
@@ -33,7 +34,9 @@ TEST_F(ProfileTest, AFirstRunLeavesExactlyTheFirstRunKeysInTheStore) {
         {"Coins", 1000.0f},       {"Level", 1},           {"Experience", 0.0f},
         {"LastLevelExperience", 0.0f}, {"ExperienceToLevel", 1000.0f}, {"ReviewCounter", 2},
         {"rateUsCounter", 1},     {"BonusGame", 4},       {"InterstitialCounter", 0},
-        {"JokerBr", 1},           {"LastFreeBonus", encodeMoment(kFirstStart)}};
+        {"JokerBr", 1},           {"LastFreeBonus", encodeMoment(kFirstStart)},
+        // The ad component attached at creation writes its default sources.
+        {"BannerSource", 1},      {"InterstitialSource", 1}, {"VideoSource", 2}, {"VideoSource2", 2}};
     std::map<std::string, Stored> actual(store.entries().begin(), store.entries().end());
     EXPECT_EQ(actual, expected);
     EXPECT_EQ(std::get<std::string>(actual["LastFreeBonus"]).front(), '-');
@@ -50,7 +53,8 @@ TEST_F(ProfileTest, AFirstRunLeavesExactlyTheFirstRunKeysInTheStore) {
     EXPECT_EQ(profile.notificationPeriod, 172800);
     EXPECT_FLOAT_EQ(profile.intervalTimer, 4.6f);
     EXPECT_TRUE(profile.object().persistent());
-    EXPECT_EQ(profile.ads, nullptr);
+    ASSERT_NE(profile.ads, nullptr);
+    EXPECT_EQ(profile.ads, profile.object().get<Ads>());
 }
 
 // Writes through to another store until the given write, then stops the

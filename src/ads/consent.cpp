@@ -1,0 +1,102 @@
+#include "ads/consent.h"
+
+#include "ads/server_replies.h"
+#include "config/game_config.h"
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/ui.h"
+#include "profile/user_data.h"
+
+namespace velmor {
+
+bool Consent::AgreeBool = false;
+bool Consent::windowClosed = false;
+
+namespace {
+constexpr const char* kAgreeKey = "AgreeBool";
+}
+
+void Consent::onCreate() {
+    windowClosed = false;
+    URL = countryLookupEndpoint(gameConfig());
+}
+
+void Consent::onStart() {
+    if (GameObject player = engine().findWithTag("Player")) userData = player.get<UserData>();
+    AgreeBool = storedAgreement();
+    startRoutine(SetEU());
+}
+
+void Consent::declareOperations(Operations& ops) {
+    ops.add("Agree", [this] { Agree(); });
+    ops.add("DisAgree", [this] { DisAgree(); });
+    ops.add("PanelClose", [this] { PanelClose(); });
+    ops.add("OpenPolicy", [this] { OpenPolicy(); });
+    ops.addRoutine("SetEU", [this] { return SetEU(); });
+}
+
+// Without a profile in the scene the store is read the same way: only the integer 1 is true.
+bool Consent::storedAgreement() {
+    if (userData) return userData->GetBoolPrefs(kAgreeKey);
+    return engine().prefs().getInt(kAgreeKey) == 1;
+}
+
+void Consent::storeAgreement() {
+    if (userData) {
+        userData->SetBoolPrefs(kAgreeKey, true);
+    } else {
+        engine().prefs().setInt(kAgreeKey, 1);
+    }
+}
+
+void Consent::Agree() {
+    AgreeBool = true;
+    storeAgreement();
+    log::info("AgreeBool=", storedAgreement() ? "True" : "False");
+    PanelClose();
+}
+
+void Consent::DisAgree() {
+    if (!ChangeText) return;
+    if (auto* text = ChangeText.get<UiText>()) {
+        text->text = kRefusalMessage;
+        text->color = Color::yellow();
+    }
+}
+
+void Consent::PanelClose() {
+    windowClosed = true;
+    if (TermsOfServicePanel) TermsOfServicePanel.setActive(false);
+}
+
+void Consent::OpenPolicy() { engine().system().openUrl(gameConfig().privacyPolicyPage); }
+
+bool Consent::panelShown() const { return TermsOfServicePanel && TermsOfServicePanel.activeSelf(); }
+
+Routine Consent::SetEU() {
+    RoutineId lookup = startRoutine(LoadWebSetings());
+    co_await waitUntil([this, lookup] { return !routineRunning(lookup); });
+}
+
+Routine Consent::LoadWebSetings() {
+    if (!AgreeBool) {
+        std::shared_ptr<HttpRequest> request = engine().http().get(URL);
+        co_await waitRequest(request);
+        // Quitting cancels the lookup; that is no answer to act on, and nothing is stored.
+        if (engine().quitDone()) co_return;
+        log::info(printable(request->text()));
+        if (!request->error().empty()) {
+            state = 2;
+        } else {
+            values = splitReply(request->text());
+        }
+        if (consentRequired(values)) {
+            if (TermsOfServicePanel) TermsOfServicePanel.setActive(true);
+        } else {
+            Agree();
+        }
+    }
+    if (!panelShown()) PanelClose();
+}
+
+}  // namespace velmor

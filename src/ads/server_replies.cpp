@@ -1,0 +1,89 @@
+#include "ads/server_replies.h"
+
+#include <charconv>
+
+namespace velmor {
+
+std::optional<std::vector<std::string>> splitReply(std::string_view reply) {
+    if (reply.find('|') == std::string_view::npos) return std::nullopt;
+    std::vector<std::string> values;
+    size_t start = 0;
+    while (true) {
+        size_t bar = reply.find('|', start);
+        if (bar == std::string_view::npos) {
+            values.emplace_back(reply.substr(start));
+            return values;
+        }
+        values.emplace_back(reply.substr(start, bar - start));
+        start = bar + 1;
+    }
+}
+
+bool consentRequired(const std::optional<std::vector<std::string>>& values) {
+    return values && values->size() > 1 && (*values)[1] == "1";
+}
+
+std::optional<int> parseDecimal(std::string_view field) {
+    auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; };
+    while (!field.empty() && blank(field.front())) field.remove_prefix(1);
+    while (!field.empty() && blank(field.back())) field.remove_suffix(1);
+    if (!field.empty() && field.front() == '+') field.remove_prefix(1);
+    if (field.empty()) return std::nullopt;
+    int value = 0;
+    auto [end, error] = std::from_chars(field.data(), field.data() + field.size(), value);
+    if (error != std::errc() || end != field.data() + field.size()) return std::nullopt;
+    return value;
+}
+
+AdReplyPlan parseAdReply(std::string_view reply) {
+    AdReplyPlan plan;
+    auto values = splitReply(reply);
+    if (!values || values->front() != "ad") return plan;
+    plan.accepted = true;
+    plan.values = std::move(*values);
+    const auto& v = plan.values;
+    const int count = static_cast<int>(v.size());
+
+    for (int i = 0; i < 4; ++i) {
+        if (i + 1 >= count) break;
+        auto code = parseDecimal(v[i + 1]);
+        if (code && *code >= 1 && *code <= kNumberOfSource) plan.sources[i] = *code;
+    }
+
+    for (int i = count - 1; i >= 0; --i) {
+        if (v[i] == "net") {
+            plan.netPosition = i;
+            break;
+        }
+    }
+    if (plan.netPosition && *plan.netPosition >= 1 && *plan.netPosition + 1 < count) {
+        plan.numOfNet = parseDecimal(v[*plan.netPosition + 1]);
+        if (plan.numOfNet && *plan.numOfNet >= 1) {
+            // A count that runs past the end switches off the names that are there.
+            long long last = static_cast<long long>(*plan.netPosition) + 1 + *plan.numOfNet;
+            for (long long i = *plan.netPosition + 2; i <= last && i < count; ++i) plan.networksOff.push_back(v[i]);
+        }
+    }
+
+    for (int i = 0; i + 1 < count; ++i) {
+        const std::string& f = v[i];
+        if (f == "keyFromServer") plan.keyFromServer = v[i + 1];
+        else if (f == "admobAppId") plan.mobileAppId = v[i + 1];
+        else if (f == "admobBanner") plan.mobileBannerId = v[i + 1];
+        else if (f == "admobInterstitial") plan.mobileInterstitialId = v[i + 1];
+    }
+    return plan;
+}
+
+std::string printable(std::string_view text, size_t limit) {
+    std::string out;
+    out.reserve(std::min(text.size(), limit) + 3);
+    for (size_t i = 0; i < text.size() && i < limit; ++i) {
+        auto u = static_cast<unsigned char>(text[i]);
+        out.push_back(u < 0x20 || u == 0x7f ? '?' : text[i]);
+    }
+    if (text.size() > limit) out += "...";
+    return out;
+}
+
+}  // namespace velmor
