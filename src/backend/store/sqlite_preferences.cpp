@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <limits>
 
+#include "backend/store/background_checkpoint.h"
 #include "platform/log.h"
 
 namespace velmor {
@@ -172,9 +173,14 @@ SqlitePreferences::OpenResult SqlitePreferences::openDatabase(std::string& reaso
     if (rc != SQLITE_OK) return fail(rc);
     // Commits survive a crash of the process; the checkpoint in flush() syncs the file.
     if (!exec("PRAGMA synchronous=NORMAL")) return fail(sqlite3_extended_errcode(db_));
+    // The journal is folded in off the frame loop (background_checkpoint.h)
+    // and by flush(), never in the middle of a write.
+    if (!exec("PRAGMA wal_autocheckpoint=0")) return fail(sqlite3_extended_errcode(db_));
     if (!exec(kCreateTable)) return fail(sqlite3_extended_errcode(db_));
     rc = sqlite3_prepare_v2(db_, kUpsert, -1, &upsert_, nullptr);
     if (rc != SQLITE_OK) return fail(rc);
+    checkpoint_ = std::make_unique<BackgroundCheckpoint>(path_, options_.busyTimeoutMs);
+    sqlite3_wal_hook(db_, &SqlitePreferences::onCommit, this);
     return OpenResult::Ok;
 }
 
@@ -325,7 +331,20 @@ void SqlitePreferences::moveAside(const std::string& reason) {
                " and started a fresh store");
 }
 
+int SqlitePreferences::backgroundCheckpoints() const { return checkpoint_ ? checkpoint_->completed() : 0; }
+
+void SqlitePreferences::waitForBackgroundCheckpoint() {
+    if (checkpoint_) checkpoint_->waitUntilIdle();
+}
+
+int SqlitePreferences::onCommit(void* self, sqlite3*, const char*, int journalFrames) {
+    auto* store = static_cast<SqlitePreferences*>(self);
+    if (journalFrames >= kCheckpointFrames && store->checkpoint_) store->checkpoint_->request();
+    return SQLITE_OK;
+}
+
 void SqlitePreferences::closeDatabase() {
+    checkpoint_.reset();
     if (upsert_) sqlite3_finalize(upsert_);
     upsert_ = nullptr;
     if (db_) sqlite3_close_v2(db_);

@@ -7,7 +7,8 @@
 //
 // Every write is committed before the call returns (WAL journal), so a crash
 // or kill -9 loses nothing already written; flush() also checkpoints the
-// journal into the main file. Values are cached in memory: when the disk
+// journal into the main file, as a worker thread does whenever the journal
+// grows long (so no write waits for the disk to sync). Values are cached in memory: when the disk
 // refuses a write (full, read-only, gone) play goes on with the cached value
 // and the next write that succeeds stores everything still pending.
 //
@@ -29,6 +30,8 @@ struct sqlite3;
 struct sqlite3_stmt;
 
 namespace velmor {
+
+class BackgroundCheckpoint;
 
 struct SqliteStoreOptions {
     // How long a write waits for another process holding the file.
@@ -58,6 +61,10 @@ public:
     size_t pendingWrites() const { return pending_.size(); }
     // Where a bad file found at opening was moved to (empty if none was).
     const std::string& movedAsideTo() const { return movedAsideTo_; }
+    // Journal checkpoints the worker thread has finished, and a wait for the
+    // one asked for last (tests and tools; the game never waits).
+    int backgroundCheckpoints() const;
+    void waitForBackgroundCheckpoint();
     // Another running copy of the game had the file open when this one opened it.
     bool sharedWithAnotherInstance() const { return shared_; }
 
@@ -80,11 +87,16 @@ private:
     bool upsert(const std::string& key, const Stored& value);
     bool exec(const char* sql);
     void reportFailure(const char* what);
+    static int onCommit(void* self, sqlite3* db, const char* name, int journalFrames);
+
+    // Journal length (in pages) at which it is folded into the main file.
+    static constexpr int kCheckpointFrames = 1000;
 
     std::string path_;
     SqliteStoreOptions options_;
     sqlite3* db_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;
+    std::unique_ptr<BackgroundCheckpoint> checkpoint_;
     std::map<std::string, Stored, std::less<>> values_;
     std::set<std::string, std::less<>> pending_;
     std::string movedAsideTo_;

@@ -159,6 +159,17 @@ TEST_F(SqlitePreferencesTest, FlushFoldsTheJournalIntoTheFile) {
     EXPECT_EQ(copy.text("SELECT value FROM prefs WHERE key = 'k49'"), "49");
 }
 
+TEST_F(SqlitePreferencesTest, ALongJournalIsFoldedIntoTheFileOffTheFrameLoop) {
+    SqlitePreferences store(path);
+    for (int i = 1; i <= 1200; ++i) store.setInt("Counter", i);
+    store.waitForBackgroundCheckpoint();
+    ASSERT_GE(store.backgroundCheckpoints(), 1);
+    // Without flush, the main file alone (no journal) holds the last value.
+    fs::copy_file(path, dir.file("main-only.sqlite3"));
+    RawDb copy(dir.file("main-only.sqlite3"));
+    EXPECT_EQ(copy.text("SELECT value FROM prefs WHERE key = 'Counter'"), "1200");
+}
+
 struct BadFile {
     const char* name;
     std::string (*make)(const std::string& path);  // writes the file, returns what should be kept
