@@ -27,7 +27,10 @@ std::optional<int> parseDecimal(std::string_view field) {
     auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; };
     while (!field.empty() && blank(field.front())) field.remove_prefix(1);
     while (!field.empty() && blank(field.back())) field.remove_suffix(1);
-    if (!field.empty() && field.front() == '+') field.remove_prefix(1);
+    if (!field.empty() && field.front() == '+') {
+        field.remove_prefix(1);
+        if (!field.empty() && field.front() == '-') return std::nullopt;
+    }
     if (field.empty()) return std::nullopt;
     int value = 0;
     auto [end, error] = std::from_chars(field.data(), field.data() + field.size(), value);
