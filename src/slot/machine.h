@@ -43,7 +43,7 @@ struct MachineInfo {
     int32_t scatterSize = 0;
 
     std::vector<IconInfo> iconInfo;
-    std::vector<AudioInfo> audioInfo;
+    std::vector<ClipRecipe> audioInfo;  // by position: 1 reel stop, 2 free spins, 3-7 the pick bonus
     LinesInfo linesInfo;
     std::vector<ButtonInfo> buttonInfo;
     std::vector<DisplayInfo> displayInfo;

@@ -479,7 +479,7 @@ void readAudio(Reader& r, const json& root, MachineInfo& m) {
     for (size_t i = 0; i < list->size(); ++i) {
         std::string at = Reader::index("audioInfo", i);
         const json& e = (*list)[i];
-        AudioInfo a;
+        ClipRecipe a;
         if (r.object(&e, at)) {
             r.checkKnown(e, at, {"clipName", "audioVolume", "audioClip"});
             a.clipName = r.text(e, at, "clipName", false).value_or("");

@@ -14,6 +14,7 @@
 #include "platform/assets.h"
 #include "platform/game_object.h"
 #include "platform/math.h"
+#include "profile/audio_info.h"
 #include "slot/slot_enums.h"
 
 namespace velmor {
@@ -145,11 +146,11 @@ struct DisplayInfo {
     ControlLayout layout;  // label: the caption above the number
 };
 
-struct AudioInfo {
+// A clip as a machine file names it; the scene makes an AudioInfo of it.
+struct ClipRecipe {
     std::string clipName;
     float audioVolume = 1;
-    ClipId audioClip{};
-    std::string sound;  // the synthesised sound's name, as machine files spell it
+    std::string sound;  // a synthesised sound's name (art/sounds.h); empty: no clip
 };
 
 struct BonusItemInfo {

@@ -33,8 +33,8 @@ int32_t drawCell(const StripRules& rules, Random& random, int32_t& nextIconWild)
     return id;
 }
 
-void buildStrips(const StripRules& rules, const StripShape& shape, Random& random, std::span<const int32_t> prevFace,
-                 bool iconsSet, Strips& out) {
+int32_t buildStrips(const StripRules& rules, const StripShape& shape, Random& random, std::span<const int32_t> prevFace,
+                    bool iconsSet, Strips& out) {
     int32_t nextIconWild = 0;
     for (int reel = 0; reel < kReelCount; ++reel) {
         const int n = shape.cells(reel);
@@ -47,6 +47,7 @@ void buildStrips(const StripRules& rules, const StripShape& shape, Random& rando
             else strip[i] = drawn;
         }
     }
+    return nextIconWild;
 }
 
 void faceOf(const Strips& strips, std::span<int32_t> face) {

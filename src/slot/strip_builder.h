@@ -41,7 +41,8 @@ int32_t drawCell(const StripRules& rules, Random& random, int32_t& nextIconWild)
 // Builds all five strips. Once `iconsSet`, cells 0 to 3 of reel r repeat the
 // previous face (cell i = prevFace[r * 4 + 3 - i], so the spin starts from
 // the picture last seen); their draws are still made and discarded.
-void buildStrips(const StripRules& rules, const StripShape& shape, Random& random, std::span<const int32_t> prevFace,
+// Returns the stacked-wild pieces still unplaced when the last reel ended.
+int32_t buildStrips(const StripRules& rules, const StripShape& shape, Random& random, std::span<const int32_t> prevFace,
                  bool iconsSet, Strips& out);
 
 // The face of a set of strips at rest: row k of reel r is cell N - 1 - k.

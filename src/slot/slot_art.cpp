@@ -1,0 +1,206 @@
+#include "slot/slot_art.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace velmor {
+
+namespace {
+
+Color darker(Color c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
+Color lighter(Color c, float k) { return {c.r + (1 - c.r) * k, c.g + (1 - c.g) * k, c.b + (1 - c.b) * k, c.a}; }
+
+ArtLayer layer(ArtShape shape, Rect area, Color top, Color bottom, float radius = 0.2f) {
+    ArtLayer l;
+    l.shape = shape;
+    l.area = area;
+    l.color = top;
+    l.color2 = bottom;
+    l.gradient = !(top == bottom);
+    l.radius = radius;
+    return l;
+}
+
+ArtLayer text(const std::string& t, Rect area, Color color, ArtFont font) {
+    ArtLayer l;
+    l.shape = ArtShape::Glyph;
+    l.area = area;
+    l.color = color;
+    l.text = t;
+    l.font = font;
+    return l;
+}
+
+SpriteId once(Assets& assets, SpriteDesc desc) {
+    if (SpriteId existing = assets.findSprite(desc.name)) return existing;
+    return assets.addSprite(std::move(desc));
+}
+
+int px(float world, float ppu) { return std::max(4, static_cast<int>(std::lround(world * ppu))); }
+
+}  // namespace
+
+SpriteId symbolSprite(Assets& assets, const IconInfo& icon, int index) {
+    const SymbolArt& a = icon.art;
+    constexpr int kSize = 128;
+    SpriteDesc d{"slot symbol " + std::to_string(index) + " " + icon.Name, kSize, kSize, kSize / kCellWorldSize};
+    // Wild pieces fill their cell edge to edge, so a stack reads as one tall symbol.
+    const bool wild = icon.iconType == IconType::Wild;
+    const float pad = wild ? 0.0f : 0.035f;
+    ArtLayer body = layer(ArtShape::RoundedRect, {pad, pad, 1 - 2 * pad, 1 - 2 * pad}, a.top, a.bottom, wild ? 0.06f : 0.16f);
+    body.outline = 4;
+    body.outlineColor = a.border;
+    d.layers.push_back(body);
+    ArtLayer well = layer(ArtShape::Ellipse, {0.16f, 0.16f, 0.68f, 0.68f}, lighter(a.top, 0.55f).withAlpha(0.45f),
+                          lighter(a.top, 0.55f).withAlpha(0.45f));
+    well.glow = 12;
+    d.layers.push_back(well);
+    d.layers.push_back(layer(ArtShape::RoundedRect, {0.1f, 0.07f, 0.8f, 0.2f}, Color::white().withAlpha(0.3f),
+                             Color::white().withAlpha(0), 0.5f));
+    if (a.emoji) {
+        d.layers.push_back(text(a.glyph, {0.13f, 0.13f, 0.74f, 0.74f}, Color::white(), ArtFont::Emoji));
+    } else {
+        // Text glyphs: short words get the width, single characters the height.
+        Rect area = a.glyph.size() > 2 ? Rect{0.08f, 0.3f, 0.84f, 0.4f} : Rect{0.18f, 0.1f, 0.64f, 0.8f};
+        ArtLayer g = text(a.glyph, area, a.glyphColor, ArtFont::SansBold);
+        g.gradient = true;
+        g.color2 = darker(a.glyphColor, 0.7f);
+        g.outline = 3;
+        g.outlineColor = darker(a.bottom, 0.4f);
+        d.layers.push_back(g);
+    }
+    return once(assets, std::move(d));
+}
+
+std::vector<SpriteId> symbolFrames(Assets& assets, SpriteId still, const SymbolArt& art, int index) {
+    std::vector<SpriteId> frames;
+    ArtEffect effect = art.animation == "glow"     ? ArtEffect::Glow
+                       : art.animation == "rotate" ? ArtEffect::Rotate
+                       : art.animation == "pulse"  ? ArtEffect::Pulse
+                                                   : ArtEffect::None;
+    if (effect == ArtEffect::None) return frames;
+    const int count = std::max(1, art.frames);
+    for (int i = 0; i < count; ++i) {
+        // One swell and back (pulse, glow) or one full turn (rotate).
+        float t = count > 1 ? static_cast<float>(i) / static_cast<float>(count - 1) : 1.0f;
+        float swell = std::sin(t * 3.14159265f);
+        SpriteDesc d;
+        d.name = "slot symbol " + std::to_string(index) + " frame " + std::to_string(i);
+        const SpriteDesc& base = assets.sprite(still);
+        d.width = base.width;
+        d.height = base.height;
+        d.pixelsPerUnit = base.pixelsPerUnit;
+        d.base = still;
+        d.effect = effect;
+        d.amount = effect == ArtEffect::Pulse ? 0.12f * swell : effect == ArtEffect::Glow ? 14 * swell : 360 * t;
+        frames.push_back(once(assets, std::move(d)));
+    }
+    return frames;
+}
+
+ButtonSprites machineButton(Assets& assets, const ButtonInfo& button, Vec2 size, float ppu) {
+    const Color base = button.layout.color;
+    const int w = px(size.x, ppu), h = px(size.y, ppu);
+    const std::string name = "slot button " + std::string(enumName(button.functionType)) + " " + std::to_string(w) + "x" +
+                             std::to_string(h);
+    auto make = [&](const char* state, Color top, Color bottom, float shift) {
+        SpriteDesc d{name + " " + state, w, h, ppu};
+        ArtLayer body = layer(ArtShape::RoundedRect, {0.03f, 0.04f + shift, 0.94f, 0.9f}, top, bottom, 0.35f);
+        body.outline = std::max(2.0f, h / 22.0f);
+        body.outlineColor = darker(base, 0.4f);
+        d.layers.push_back(body);
+        d.layers.push_back(layer(ArtShape::RoundedRect, {0.09f, 0.1f + shift, 0.82f, 0.28f}, Color::white().withAlpha(0.38f),
+                                 Color::white().withAlpha(0.04f), 0.5f));
+        const bool big = button.functionType == ButtonFunction::Spin;
+        ArtLayer label = text(button.layout.label, big ? Rect{0.14f, 0.24f + shift, 0.72f, 0.5f}
+                                                       : Rect{0.1f, 0.26f + shift, 0.8f, 0.46f},
+                              Color::rgb8(255, 250, 235), ArtFont::SansBold);
+        label.outline = std::max(1.0f, h / 30.0f);
+        label.outlineColor = darker(base, 0.3f);
+        d.layers.push_back(label);
+        return once(assets, std::move(d));
+    };
+    return {make("up", lighter(base, 0.3f), darker(base, 0.7f), 0),
+            make("down", darker(base, 0.7f), darker(base, 0.45f), 0.03f)};
+}
+
+SpriteId displayPlate(Assets& assets, Vec2 size, float ppu) {
+    const int w = px(size.x, ppu), h = px(size.y, ppu);
+    SpriteDesc d{"slot display plate " + std::to_string(w) + "x" + std::to_string(h), w, h, ppu};
+    ArtLayer body = layer(ArtShape::RoundedRect, {0.02f, 0.03f, 0.96f, 0.94f}, Color::rgb8(12, 6, 32, 235),
+                          Color::rgb8(30, 14, 60, 235), 0.25f);
+    body.outline = 3;
+    body.outlineColor = Color::rgb8(200, 150, 60);
+    d.layers.push_back(body);
+    return once(assets, std::move(d));
+}
+
+SpriteId reelWindow(Assets& assets, Vec2 size, float ppu, Color frame) {
+    const int w = px(size.x, ppu), h = px(size.y, ppu);
+    SpriteDesc d{"slot reel window " + std::to_string(w) + "x" + std::to_string(h), w, h, ppu};
+    ArtLayer rim = layer(ArtShape::RoundedRect, {0, 0, 1, 1}, lighter(frame, 0.2f), darker(frame, 0.55f), 0.05f);
+    rim.outline = 3;
+    rim.outlineColor = darker(frame, 0.35f);
+    d.layers.push_back(rim);
+    const float mx = 10.0f / w, my = 10.0f / h;
+    d.layers.push_back(layer(ArtShape::RoundedRect, {mx, my, 1 - 2 * mx, 1 - 2 * my}, Color::rgb8(18, 8, 36),
+                             Color::rgb8(6, 2, 16), 0.03f));
+    return once(assets, std::move(d));
+}
+
+SpriteId freeSpinGlow(Assets& assets, Vec2 size, float ppu) {
+    const int w = px(size.x, ppu), h = px(size.y, ppu);
+    SpriteDesc d{"slot free spin glow " + std::to_string(w) + "x" + std::to_string(h), w, h, ppu};
+    ArtLayer ring = layer(ArtShape::RoundedRect, {0.02f, 0.02f, 0.96f, 0.96f}, Color::rgb8(255, 120, 40, 0),
+                          Color::rgb8(255, 120, 40, 0), 0.06f);
+    ring.outline = 6;
+    ring.outlineColor = Color::rgb8(255, 170, 50);
+    ring.glow = 18;
+    d.layers.push_back(ring);
+    return once(assets, std::move(d));
+}
+
+SpriteId screenBackground(Assets& assets, Color top, Color bottom, Vec2 size, float ppu) {
+    const int w = px(size.x, ppu), h = px(size.y, ppu);
+    SpriteDesc d{"slot background " + std::to_string(w) + "x" + std::to_string(h), w, h, ppu};
+    d.layers.push_back(layer(ArtShape::Fill, {0, 0, 1, 1}, top, bottom));
+    for (int i = 0; i < 4; ++i) {
+        ArtLayer band = layer(ArtShape::RoundedRect, {-0.35f + 0.4f * i, -0.2f, 0.16f, 1.4f}, Color::white().withAlpha(0.045f),
+                              Color::white().withAlpha(0), 0.5f);
+        band.rotation = 24;
+        d.layers.push_back(band);
+    }
+    ArtLayer halo = layer(ArtShape::Ellipse, {0.05f, 0.08f, 0.9f, 0.45f}, lighter(top, 0.35f).withAlpha(0.2f),
+                          lighter(top, 0.35f).withAlpha(0.2f));
+    halo.glow = w / 7.0f;
+    d.layers.push_back(halo);
+    return once(assets, std::move(d));
+}
+
+SpriteId numberBox(Assets& assets) {
+    SpriteDesc d{"slot payline box", 64, 40, 100};
+    ArtLayer box = layer(ArtShape::RoundedRect, {0.04f, 0.06f, 0.92f, 0.88f}, Color::white(), Color::rgb8(215, 215, 215), 0.3f);
+    box.outline = 2;
+    box.outlineColor = Color::rgb8(40, 40, 40);
+    d.layers.push_back(box);
+    return once(assets, std::move(d));
+}
+
+SpriteId coinSprite(Assets& assets) {
+    SpriteDesc d{"slot coin", 64, 64, 200};
+    ArtLayer face = layer(ArtShape::Ellipse, {0.05f, 0.05f, 0.9f, 0.9f}, Color::rgb8(255, 228, 110), Color::rgb8(210, 140, 20));
+    face.outline = 2;
+    face.outlineColor = Color::rgb8(140, 84, 6);
+    d.layers.push_back(face);
+    return once(assets, std::move(d));
+}
+
+SpriteId sparkleSprite(Assets& assets) {
+    SpriteDesc d{"slot sparkle", 48, 48, 200};
+    ArtLayer star = layer(ArtShape::Star, {0, 0, 1, 1}, Color::white(), Color::rgb8(150, 220, 255));
+    star.glow = 4;
+    d.layers.push_back(star);
+    return once(assets, std::move(d));
+}
+
+}  // namespace velmor

@@ -1,0 +1,40 @@
+// Sprite recipes of the slot screen: symbol tiles drawn from a machine's
+// SymbolArt, their win-animation frames, machine buttons, display plates,
+// the reel window and the payline number box. Each recipe is added once by
+// name, so building the scene again (every return from a bonus game) reuses it.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/assets.h"
+#include "slot/slot_records.h"
+
+namespace velmor {
+
+// World size of one reel cell at iconSize 1; the reel geometry assumes it
+// equals the rest window's row step (0.85).
+constexpr float kCellWorldSize = 0.85f;
+
+SpriteId symbolSprite(Assets& assets, const IconInfo& icon, int index);
+std::vector<SpriteId> symbolFrames(Assets& assets, SpriteId still, const SymbolArt& art, int index);
+
+struct ButtonSprites {
+    SpriteId up, down;
+};
+// A machine button `worldSize` units large with its label.
+ButtonSprites machineButton(Assets& assets, const ButtonInfo& button, Vec2 worldSize, float pixelsPerUnit);
+
+// A dark plate behind a display, `worldSize` units large.
+SpriteId displayPlate(Assets& assets, Vec2 worldSize, float pixelsPerUnit);
+// The window the reels are seen through: a dark well inside a frame.
+SpriteId reelWindow(Assets& assets, Vec2 worldSize, float pixelsPerUnit, Color frame);
+// A soft glow around the reel window while free spins run.
+SpriteId freeSpinGlow(Assets& assets, Vec2 worldSize, float pixelsPerUnit);
+SpriteId screenBackground(Assets& assets, Color top, Color bottom, Vec2 worldSize, float pixelsPerUnit);
+// The payline number box; white, tinted with the line's colour when drawn.
+SpriteId numberBox(Assets& assets);
+SpriteId coinSprite(Assets& assets);
+SpriteId sparkleSprite(Assets& assets);
+
+}  // namespace velmor

@@ -1,0 +1,300 @@
+#include "slot/slot_scene.h"
+
+#include "art/sounds.h"
+#include "platform/audio_source.h"
+#include "platform/camera.h"
+#include "platform/clip_area.h"
+#include "platform/collider.h"
+#include "platform/engine.h"
+#include "platform/line_renderer.h"
+#include "platform/log.h"
+#include "platform/particles.h"
+#include "platform/sprite_renderer.h"
+#include "platform/text.h"
+#include "platform/ui.h"
+#include "slot/line_geometry.h"
+#include "slot/slot_art.h"
+#include "slot/velmor_slots.h"
+
+namespace velmor {
+
+namespace {
+
+constexpr float kCameraZ = -10;
+constexpr float kCameraAspect = 600.0f / 1024.0f;
+
+// Converts reference pixels (600 x 1024, top-left origin) to world units
+// seen through the slot camera.
+struct Layout {
+    Vec2 camera;
+    float ppu;  // reference pixels per world unit
+
+    Vec3 world(Vec2 ref, float z = 0) const {
+        return {camera.x + (ref.x - kReferenceWidth / 2) / ppu, camera.y + (kReferenceHeight / 2 - ref.y) / ppu, z};
+    }
+    Vec3 centre(Rect r, float z = 0) const { return world(r.center(), z); }
+    Vec2 size(Rect r) const { return {r.width / ppu, r.height / ppu}; }
+    float units(float refPixels) const { return refPixels / ppu; }
+};
+
+// Textures are drawn at twice the reference resolution, so they stay sharp
+// on screens larger than the reference.
+constexpr float kTextureScale = 2;
+
+GameObject sprite(Engine& e, const char* name, GameObject parent, Vec3 at, SpriteId id, int order) {
+    GameObject o = e.create(name, parent);
+    o.setPosition(at);
+    auto& r = o.add<SpriteRenderer>();
+    r.sprite = id;
+    r.sortingOrder = order;
+    return o;
+}
+
+TextMesh& label(Engine& e, const std::string& name, GameObject parent, Vec3 at, const std::string& text, float height,
+                Color color, int order = 30) {
+    GameObject o = e.create(name, parent);
+    o.setPosition(at);
+    auto& t = o.add<TextMesh>();
+    t.text = text;
+    t.characterSize = height;
+    t.color = color;
+    t.outline = 2;
+    t.sortingOrder = order;
+    return t;
+}
+
+// A centred panel of the screen-space UI with a message and its buttons.
+struct PanelButton {
+    const char* label;
+    const char* operation;
+    Color color;
+};
+
+GameObject panel(Engine& e, GameObject canvas, const char* name, const std::string& message,
+                 std::initializer_list<PanelButton> buttons, GameObject target) {
+    GameObject p = e.create(name, canvas);
+    p.add<UiRect>(Rect{60, 330, 480, 300});
+    auto& bg = p.add<UiImage>();
+    bg.color = Color::rgb8(26, 12, 56, 245);
+    bg.cornerRadius = 24;
+    GameObject text = e.create("Message", p);
+    text.add<UiRect>(Rect{24, 30, 432, 150});
+    auto& t = text.add<UiText>();
+    t.text = message;
+    t.fontSize = 30;
+    t.color = Color::rgb8(255, 236, 170);
+    t.outline = 2;
+    const float count = static_cast<float>(buttons.size());
+    const float width = count > 2 ? 136 : 190, gap = 16;
+    float x = (480 - (width * count + gap * (count - 1))) / 2;
+    for (const PanelButton& b : buttons) {
+        GameObject o = e.create(std::string(b.label), p);
+        o.add<UiRect>(Rect{x, 200, width, 66});
+        auto& img = o.add<UiImage>();
+        img.color = b.color;
+        img.cornerRadius = 18;
+        auto& button = o.add<UiButton>();
+        button.target = target;
+        button.operation = b.operation;
+        GameObject caption = e.create("Label", o);
+        caption.add<UiRect>(Rect{0, 0, width, 66});
+        auto& c = caption.add<UiText>();
+        c.text = b.label;
+        c.fontSize = 24;
+        c.outline = 2;
+        x += width + gap;
+    }
+    p.setActive(false);
+    return p;
+}
+
+ClipId clipFor(Engine& e, const std::string& soundName) {
+    Sound s;
+    if (soundName.empty() || !parseSound(soundName.c_str(), s)) return {};
+    return soundClip(e.assets(), s);
+}
+
+}  // namespace
+
+VelmorSlots& buildSlotScene(Engine& e, const MachineInfo& m) {
+    Assets& assets = e.assets();
+    const MachineLayout& L = m.layout;
+    const Layout at{L.cameraPosition, (kReferenceHeight / 2) / L.orthographicSize};
+    const float texturePpu = at.ppu * kTextureScale;
+
+    // The slot camera carries the controller and the window the reels are seen through.
+    GameObject cam = e.create("SlotCamera");
+    cam.setTag("MainCamera");
+    cam.setPosition({L.cameraPosition.x, L.cameraPosition.y, kCameraZ});
+    auto& camera = cam.add<Camera>();
+    camera.orthographic = true;
+    camera.orthographicSize = L.orthographicSize;
+    camera.aspect = kCameraAspect;
+    camera.background = L.backgroundBottom;
+    const float cell = kCellWorldSize * m.iconSize;
+    const ReelPlacement place;
+    const float left = reelX(place, 0, cell) - cell / 2, right = reelX(place, 4, cell) + cell / 2;
+    const float top = place.reelOffsetY + 1.5f * cell, bottom = place.reelOffsetY - 2.5f * cell;
+    const Vec2 windowCentre{(left + right) / 2, (top + bottom) / 2};
+    const Vec2 windowSize{right - left, top - bottom};
+    auto& clip = cam.add<ClipArea>();
+    clip.size = windowSize;
+    clip.offset = {windowCentre.x - L.cameraPosition.x, windowCentre.y - L.cameraPosition.y};
+    cam.add<AudioSource>();
+    auto& slots = cam.add<VelmorSlots>();
+    slots.configure(m);
+
+    // Symbols and clips.
+    for (size_t i = 0; i < slots.iconInfo.size(); ++i) {
+        IconInfo& icon = slots.iconInfo[i];
+        icon.sprite = symbolSprite(assets, icon, static_cast<int>(i));
+        icon.spriteAnimation = symbolFrames(assets, icon.sprite, icon.art, static_cast<int>(i));
+    }
+    for (size_t i = 0; i < m.audioInfo.size(); ++i) slots.audioInfo[i].audioClip = clipFor(e, m.audioInfo[i].sound);
+
+    // Backdrop, the reel window and the title.
+    const Vec2 view{2 * L.orthographicSize * kCameraAspect, 2 * L.orthographicSize};
+    sprite(e, "Classic Background", {}, {L.cameraPosition.x, L.cameraPosition.y, 8},
+           screenBackground(assets, L.backgroundTop, L.backgroundBottom, view, at.ppu), -20);
+    const Vec2 frameSize{windowSize.x + 0.24f, windowSize.y + 0.24f};
+    sprite(e, "ReelWindow", {}, {windowCentre.x, windowCentre.y, 4}, reelWindow(assets, frameSize, texturePpu, L.frame), -10);
+    slots.freeSpinfire = sprite(e, "FreeSpinGlow", {}, {windowCentre.x, windowCentre.y, 3.5f},
+                                freeSpinGlow(assets, {frameSize.x + 0.3f, frameSize.y + 0.3f}, texturePpu), -9);
+    slots.freeSpinfire.setActive(false);
+    if (!L.title.empty())
+        label(e, "MachineTitle", {}, at.world({300, 108}, -1), L.title, at.units(34), Color::rgb8(255, 214, 90)).outline = 3;
+
+    // Paylines: a lead-in from the number box and five segments each.
+    GameObject paylines = e.create("Paylines");
+    slots.linesInfo.lineBlock = numberBox(assets);
+    for (size_t i = 0; i < slots.linesInfo.lineInfo.size(); ++i) {
+        GameObject line = e.create("Line " + std::to_string(i + 1), paylines);
+        line.add<LineRenderer>().sortingOrder = 20;
+        for (int k = 0; k < kReelCount; ++k) e.create("Segment " + std::to_string(k), line).add<LineRenderer>().sortingOrder = 20;
+        slots.linesInfo.lineInfo[i].lineParent = line;
+    }
+
+    // The info line, and the free-spin counter that takes its place during free spins.
+    slots.infoWord = label(e, "InfoWord", {}, at.world({300, 540}, -1), "", at.units(26), Color::rgb8(255, 240, 200)).object();
+    slots.scatterObject = e.create("FreeSpins");
+    slots.scatterObject.setPosition(at.world({300, 540}, -1));
+    label(e, "FreeSpinsCaption", slots.scatterObject, at.world({262, 540}, -1), "FREE SPINS LEFT", at.units(24),
+          Color::rgb8(255, 190, 80));
+    slots.scatterCountObject =
+        label(e, "FreeSpinCount", slots.scatterObject, at.world({440, 540}, -1), "0", at.units(30), Color::white()).object();
+
+    // Displays: a plate, a caption and the number.
+    for (DisplayInfo& d : slots.displayInfo) {
+        const Rect r = d.layout.rect;
+        const std::string name = std::string(enumName(d.functionType));
+        sprite(e, ("Plate " + name).c_str(), {}, at.centre(r, 0.5f), displayPlate(assets, at.size(r), texturePpu), -5);
+        if (!d.layout.label.empty())
+            label(e, "Caption " + name, {}, at.world({r.center().x, r.y + 12}, -1), d.layout.label, at.units(15),
+                  Color::rgb8(220, 180, 255));
+        d.textObject = label(e, "Display " + name, {}, at.world({r.center().x, r.y + r.height * 0.62f}, -1), "",
+                             at.units(r.height * 0.46f), Color::rgb8(255, 230, 120))
+                           .object();
+    }
+
+    // Buttons: world sprites with colliders, pressed through the slot camera.
+    GameObject menu = e.create("ButtonsMenu");
+    slots.ButtonsMenu = menu;
+    for (ButtonInfo& b : slots.buttonInfo) {
+        const Rect r = b.layout.rect;
+        if (r.width <= 0 || r.height <= 0) continue;  // a button with no place on this screen
+        ButtonSprites looks = machineButton(assets, b, at.size(r), texturePpu);
+        b.sprite = sprite(e, ("Button " + std::string(enumName(b.functionType))).c_str(), menu, at.centre(r), looks.up, 5);
+        b.buttonUp = looks.up;
+        b.buttonDown = looks.down;
+        auto& box = b.sprite.add<BoxCollider>();
+        Vec2 s = at.size(r);
+        box.size = {s.x, s.y, 0.2f};
+    }
+
+    // Effects and sound sources.
+    slots.coinShower = e.create("CoinShower");
+    slots.coinShower.setPosition(at.world({300, 120}, -2));
+    {
+        auto& p = slots.coinShower.add<ParticleEmitter>();
+        p.sprite = coinSprite(assets);
+        p.rate = 40;
+        p.angle = -90;
+        p.spread = 25;
+        p.area = {view.x, 0};
+        p.gravity = {0, -6, 0};
+        p.playOnStart = true;
+        p.emitting = false;
+    }
+    slots.sendDiamonds = e.create("SendDiamonds");
+    for (const ButtonInfo& b : slots.buttonInfo)
+        if (b.functionType == ButtonFunction::Spin && b.sprite) slots.sendDiamonds.setPosition(b.sprite.position() + Vec3{0, 0, -2});
+    {
+        auto& p = slots.sendDiamonds.add<ParticleEmitter>();
+        p.sprite = sparkleSprite(assets);
+        p.rate = 0;
+        p.burst = 14;
+        p.duration = 0.2f;
+        p.speedMin = 2;
+        p.speedMax = 4;
+        p.spread = 70;
+        p.lifetime = 0.7f;
+    }
+    auto source = [&](const char* name, Sound sound, AudioGroup group, bool loop) {
+        GameObject o = e.create(name);
+        auto& a = o.add<AudioSource>();
+        a.clip = soundClip(assets, sound);
+        a.group = group;
+        a.loop = loop;
+        return o;
+    };
+    slots.specialAudio = source("SpecialAudio", Sound::FreeSpinAward, AudioGroup::Effects, false);
+    slots.bonusSymbolAudio = source("BonusSymbolAudio", Sound::BonusSymbol, AudioGroup::Effects, false);
+    slots.backgroundSpinAudio = source("BackgroundSpinAudio", Sound::BackgroundSpin, AudioGroup::Music, true);
+
+    // Panels that stop the machine until answered.
+    GameObject canvas = e.create("SlotPanels");
+    canvas.add<UiCanvas>().sortingOrder = 200;
+    const Color ok = Color::rgb8(40, 170, 80), no = Color::rgb8(120, 60, 160);
+    slots.isOutofMoney = panel(e, canvas, "OutOfMoney", "You are out of coins!\nHere is a gift to keep playing.",
+                               {{"GET 1000", "GetCoin", ok}}, cam);
+    slots.BonusSpinPanel = panel(e, canvas, "BonusSpinPanel", "Your patience pays:\na bonus game is waiting!",
+                                 {{"PLAY BONUS", "BonusSpinWin", ok}}, cam);
+    slots.DoubleWinPanel = panel(e, canvas, "DoubleWinPanel", "Double payout\nfor five minutes?",
+                                 {{"WATCH", "watchnow", ok}, {"NOT NOW", "notnow", no}, {"NEVER", "dontofferagain", no}}, cam);
+    slots.QuitPanel = panel(e, canvas, "QuitPanel", "Leave Velmor Slots?", {{"YES", "Yes", no}, {"NO", "No", ok}}, cam);
+    return slots;
+}
+
+void buildOutOfOrderScene(Engine& e, const std::string& machinePath, const std::vector<std::string>& faults) {
+    GameObject cam = e.create("Main Camera");
+    cam.setTag("MainCamera");
+    cam.setPosition({0, 0, kCameraZ});
+    auto& camera = cam.add<Camera>();
+    camera.orthographicSize = 5.12f;
+    camera.aspect = kCameraAspect;
+    camera.background = Color::rgb8(20, 8, 30);
+    auto& title = label(e, "OutOfOrder", {}, {0, 2.5f, 0}, "This machine is out of order", 0.36f, Color::rgb8(255, 200, 80));
+    title.outline = 3;
+    std::string detail = "Its file " + machinePath + " has " + std::to_string(faults.size()) +
+                         (faults.size() == 1 ? " fault" : " faults") + ":";
+    for (size_t i = 0; i < faults.size() && i < 6; ++i) detail += "\n" + faults[i];
+    if (faults.size() > 6) detail += "\n...";
+    auto& text = label(e, "Faults", {}, {0, 0.5f, 0}, detail, 0.16f, Color::white());
+    text.alignment = TextAlign::Left;
+}
+
+bool registerSlotScene(Engine& engine, const std::string& machinePath) {
+    auto load = std::make_shared<MachineLoad>(loadMachine(machinePath));
+    if (!load->ok()) {
+        log::error("the slot machine '", machinePath, "' cannot be played; its file has ", load->errors.size(),
+                   load->errors.size() == 1 ? " fault:" : " faults:");
+        for (const std::string& fault : load->errors) log::error(fault);
+        engine.registerScene(kSlotSceneName,
+                             [load, machinePath](Engine& e) { buildOutOfOrderScene(e, machinePath, load->errors); });
+        return false;
+    }
+    engine.registerScene(kSlotSceneName, [load](Engine& e) { buildSlotScene(e, *load->machine); });
+    return true;
+}
+
+}  // namespace velmor

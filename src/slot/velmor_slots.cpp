@@ -1,0 +1,261 @@
+#include "slot/velmor_slots.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "platform/camera.h"
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/particles.h"
+#include "platform/sprite_renderer.h"
+#include "platform/text.h"
+#include "profile/profile_template.h"
+#include "profile/user_data.h"
+
+namespace velmor {
+
+std::string floatText(float value) {
+    if (value == 0) return "0";  // never "-0"
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.7g", static_cast<double>(value));
+    std::string s = buffer;
+    // The exponent form reads 1E+07, as the platform's own formatting writes it.
+    for (char& c : s)
+        if (c == 'e') c = 'E';
+    return s;
+}
+
+void VelmorSlots::configure(const MachineInfo& m) {
+    payoutOrder = m.payoutOrder;
+    iconsPerReel = m.iconsPerReel;
+    iconsPerReelDifference = m.iconsPerReelDifference;
+    iconSize = m.iconSize;
+    spinSpeed = m.spinSpeed;
+    reboundAmount = m.reboundAmount;
+    reboundSpeed = m.reboundSpeed;
+    maxBet = m.maxBet;
+    betAmounts = m.betAmounts;
+    iconInfo = m.iconInfo;
+    linesInfo = m.linesInfo;
+    buttonInfo = m.buttonInfo;
+    displayInfo = m.displayInfo;
+    bonusInfo = m.bonusInfo;
+    longSpin = m.longSpin;
+    scatterSize = m.scatterSize;
+    audioInfo.clear();
+    for (const ClipRecipe& c : m.audioInfo) audioInfo.push_back({c.clipName, c.audioVolume, ClipId{}});
+}
+
+Camera* VelmorSlots::camera() const {
+    if (slotCamera)
+        if (auto* c = slotCamera.get<Camera>()) return c;
+    return object().get<Camera>();
+}
+
+bool VelmorSlots::shown(GameObject o) { return o && o.activeSelf(); }
+
+void VelmorSlots::showPanel(GameObject panel, bool show) {
+    if (panel) panel.setActive(show);
+}
+
+void VelmorSlots::setText(GameObject o, const std::string& text) {
+    if (!o) return;
+    if (auto* t = o.get<TextMesh>()) t->text = text;
+}
+
+// The symbol ids of the wild and bonus entries. Found before the first
+// strips are built, so even the opening face stacks its wild correctly.
+void VelmorSlots::findSymbolIds() {
+    for (size_t i = 0; i < iconInfo.size(); ++i)
+        if (iconInfo[i].iconType == IconType::Bonus) {
+            bonusIconID = static_cast<int32_t>(i);
+            break;
+        }
+    for (size_t i = 0; i < iconInfo.size(); ++i)
+        if (iconInfo[i].iconType == IconType::Wild) {
+            wildIconID = static_cast<int32_t>(i);
+            break;
+        }
+    payoutRules_ = PayoutRules::from(iconInfo);
+    stripRules_ = StripRules::from(iconInfo, wildIconID);
+}
+
+// ---- creation and first activation --------------------------------------------
+
+void VelmorSlots::onCreate() {
+    numOfSlots = kRowCount;
+    numOfReels = kReelCount;
+    reelOffsetX = 0.18f;
+    reelSpaceX = 0.2f;
+    reelOffsetY = 0.85f;
+    native_width = 480;
+    native_height = 800;
+    linePositions.assign(kFaceSize, Vec3{});
+    blankReel.assign(kReelCount, 0.0f);
+    fadeValue = 1;
+    score = Score{};
+    infoWordDefault = "Playing 40 lines.Good Luck!";
+    infoWordWin = "Spin Pays:";
+    collectBonusButtonLight = true;
+    winBetButtonLight = true;
+    log::info("awake");
+
+    userData = ensureProfile(engine(), object());
+    if (userData && userData->dataSaved) GetSavedData();
+    if (userData) {
+        // A bet index saved by a machine with a longer ladder must not read past this one.
+        float& bet = userData->currentBet;
+        if (!std::isfinite(bet) || bet < 0 || bet > static_cast<float>(maxBet)) {
+            log::warning("saved bet index ", bet, " is not on this machine's ladder (0 to ", maxBet, "); using 0");
+            bet = 0;
+        }
+        if (userData->inExternalBonusGame) {
+            userData->inExternalBonusGame = false;
+            userData->interstitialBonusCounter += 1;
+            if (userData->interstitialBonusCounter > 0) {
+                userData->interstitialBonusCounter = 0;
+                InterstitialAds();
+            }
+        }
+    }
+
+    if (scatterObject) scatterObject.setActive(false);
+    if (bonusInfo.bonusInfoParent) bonusInfo.bonusInfoParent.setActive(false);
+    if (coinShower)
+        if (auto* p = coinShower.get<ParticleEmitter>()) p->emitting = false;
+
+    findSymbolIds();
+    GenerateNewReels();
+    for (int i = 0; i < static_cast<int>(reelInfo.size()); ++i) RepositionReel(i, reelInfo[i].targetPosition);
+    GenerateLineInfo();
+
+    lineCount = static_cast<int32_t>(linesInfo.lineInfo.size());
+    tempBonusCounter.assign(linesInfo.lineInfo.size(), 0);
+    iconsSet = true;
+    fadeValue = 1;
+    for (ButtonInfo& b : buttonInfo)
+        if (b.sprite)
+            if (auto* r = b.sprite.get<SpriteRenderer>()) b.buttonUp = r->sprite;
+    doubleWin = false;
+    UpdateText();
+}
+
+void VelmorSlots::onStart() {
+    log::info("varable");
+    log::info("start");
+    log::info("userData.isDoubleWinScene ", userData && userData->isDoubleWinScene ? "True" : "False");
+    if (doubleWinIdicator)
+        if (auto* r = doubleWinIdicator.get<SpriteRenderer>()) r->material.color.a = 1;
+    engine().touchesAsPointer = true;
+    findSymbolIds();
+    slotCamera = engine().find("SlotCamera");
+    engine().keepScreenOn = true;
+    if (!reelInfo.empty() && !reelInfo[0].slotOrder.empty()) {
+        spriteSize = reelInfo[0].slotOrder[0].size.x;
+        spriteSizeY = reelInfo[0].slotOrder[0].size.y;
+    }
+    background = engine().find("Classic Background");
+    setText(infoWord, infoWordDefault);
+    UpdateText();
+    if (Camera* c = camera()) c->aspect = 0.5859375f;
+}
+
+void VelmorSlots::GetSavedData() {
+    // Nothing in the game saves this yet: the profile never sets dataSaved.
+    log::info("saved slot data: nothing to restore");
+}
+
+// ---- the frame -----------------------------------------------------------------
+
+void VelmorSlots::onFrame() {
+    const float dt = engine().deltaTime();
+    if (prevIconCount != iconsPerReel) GenerateNewReels();
+    pointerInput();
+    keyInput();
+    touchInput();
+    reelStep(dt);
+    freeSpinStep();
+    settleReels(dt);
+    escapeKey();
+    spinMusicFade(dt);
+}
+
+void VelmorSlots::onPointerDown() { log::info("MouseDown"); }
+void VelmorSlots::onPointerUp() { log::info("Drag ended!"); }
+
+// ---- operations by name ----------------------------------------------------------
+
+void VelmorSlots::declareOperations(Operations& ops) {
+    ops.add("Spin", [this](float deduction) { Spin(deduction); });
+    ops.add("IncreaseBet", [this] { IncreaseBet(); });
+    ops.add("DecreaseBet", [this] { DecreaseBet(); });
+    ops.add("IncreaseLines", [this] { IncreaseLines(); });
+    ops.add("DecreaseLines", [this] { DecreaseLines(); });
+    ops.add("MaxBet", [this] { MaxBet(); });
+    ops.add("UpdateText", [this] { UpdateText(); });
+    ops.add("UpdateLineCount", [this](GameObject t) { UpdateLineCount(t); });
+    ops.add("UpdateBetAmount", [this](GameObject t) { UpdateBetAmount(t); });
+    ops.add("UpdateTotalBet", [this](GameObject t) { UpdateTotalBet(t); });
+    ops.add("UpdateTotalWin", [this](GameObject t) { UpdateTotalWin(t); });
+    ops.add("testLog", [this](std::string text) { testLog(text); });
+    ops.add("BonusSpinWin", [this] { BonusSpinWin(); });
+    ops.add("GetCoin", [this] { GetCoin(); });
+    ops.add("notnow", [this] { notnow(); });
+    ops.add("dontofferagain", [this] { dontofferagain(); });
+    ops.add("watchnow", [this] { watchnow(); });
+    ops.add("No", [this] { showPanel(QuitPanel, false); });
+    ops.add("Yes", [this] { engine().requestQuit(); });
+    // Buttons of screens still to come: present, and say so when pressed.
+    for (const char* later : {"PayTable", "HidePayTable", "LeaderBoard", "Boost", "Double", "CollectBonus"}) {
+        std::string name = later;
+        ops.add(name, [name] { log::info(name, ": not available yet"); });
+    }
+    ops.addRoutine("BlinkWinBet", [this] { return BlinkWinBet(); });
+    ops.addRoutine("ChangeWiningLine", [this] { return ChangeWiningLine(); });
+    ops.addRoutine("ShowBigFreeSpin", [this](int n) { return ShowBigFreeSpin(n); });
+    ops.addRoutine("ShowBigWin", [this](float payout) { return ShowBigWin(payout); });
+    ops.addRoutine("ShowFiveOfKind", [this] { return ShowFiveOfKind(); });
+    ops.addRoutine("LevelChange", [this] { return LevelChange(); });
+    ops.addRoutine("HideAnimacijaBonusSpin", [this] { return HideAnimacijaBonusSpin(); });
+}
+
+// ---- inspection -------------------------------------------------------------------
+
+void VelmorSlots::inspect(nlohmann::json& out) const {
+    out["faceIcons"] = faceIcons;
+    out["lineCount"] = lineCount;
+    out["currentBet"] = userData ? userData->currentBet : 0.0f;
+    out["lineBet"] = lineBet();
+    out["totalBet"] = GetTotalBet();
+    out["totalPayout"] = totalPayout;
+    out["spinning"] = spinning;
+    nlohmann::json& ls = out["lines"] = nlohmann::json::array();
+    for (const LineInfo& l : linesInfo.lineInfo)
+        ls.push_back({{"winningValue", l.winningValue}, {"winner", l.winner}, {"winningIconIDs", l.winningIconIDs}});
+    out["tempScatter"] = tempScatter;
+    out["tempBonusState"] = tempBonusState;
+    out["ifFiveOfKind"] = ifFiveOfKind;
+    out["Coins"] = userData ? userData->coins : 0.0f;
+    out["scattersLeft"] = userData ? userData->scattersLeft : 0;
+    nlohmann::json& panels = out["panels"] = nlohmann::json::object();
+    const std::pair<const char*, GameObject> named[] = {
+        {"BonusSpinPanel", BonusSpinPanel}, {"QuitPanel", QuitPanel},         {"NoInternetPanel", NoInternetPanel},
+        {"RateUsPanel", RateUsPanel},       {"isOutofMoney", isOutofMoney},   {"DoubleWinPanel", DoubleWinPanel},
+        {"boostPanel", boostPanel},         {"MenuPanel", MenuPanel},         {"InfoPanel", InfoPanel},
+        {"TriplePayoutPanel", TriplePayoutPanel}};
+    for (const auto& [name, panel] : named) panels[name] = shown(panel);
+    panels["showPayTable"] = showPayTable;
+}
+
+std::optional<Vec2> VelmorSlots::controlScreenPoint(std::string_view control) const {
+    const Camera* cam = camera();
+    if (!cam) return std::nullopt;
+    for (const ButtonInfo& b : buttonInfo) {
+        if (enumName(b.functionType) != control || !b.sprite || !b.sprite.activeInHierarchy()) continue;
+        Vec3 p = cam->worldToScreenPoint(b.sprite.position());
+        return Vec2{p.x, p.y};
+    }
+    return std::nullopt;
+}
+
+}  // namespace velmor

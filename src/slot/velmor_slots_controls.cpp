@@ -1,0 +1,246 @@
+// Bets, lines and the machine's controls: the operations and their guards,
+// presses routed to operations by the button function's name, the grey-out
+// during a spin, the four displays, keyboard and pointer input, and the
+// panels that block the machine.
+#include <algorithm>
+
+#include "platform/camera.h"
+#include "platform/collider.h"
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/sprite_renderer.h"
+#include "platform/text.h"
+#include "profile/user_data.h"
+#include "slot/velmor_slots.h"
+
+namespace velmor {
+
+namespace {
+constexpr Color kGreyedOut{0.5f, 0.5f, 0.5f, 1};
+constexpr float kClickReach = 100;
+}  // namespace
+
+// Bets and lines change only between spins, outside bonus games and free spins.
+static bool canChangeBets(const VelmorSlots& s) {
+    const UserData* u = s.userData;
+    return !s.spinning && u && !u->inBonusGame && !u->scatterSpinning;
+}
+
+float VelmorSlots::lineBet() const {
+    if (betAmounts.empty() || !userData) return betAmounts.empty() ? 0.0f : betAmounts[0];
+    int top = std::min<int>(maxBet, static_cast<int>(betAmounts.size()) - 1);
+    int index = std::clamp(static_cast<int>(userData->currentBet), 0, std::max(0, top));
+    return betAmounts[static_cast<size_t>(index)];
+}
+
+float VelmorSlots::GetTotalBet() const { return static_cast<float>(lineCount) * lineBet(); }
+
+void VelmorSlots::IncreaseBet() {
+    if (!canChangeBets(*this)) return;
+    float& bet = userData->currentBet;
+    bet = static_cast<int>(bet) == maxBet ? 0.0f : bet + 1;
+    UpdateText();
+}
+
+void VelmorSlots::DecreaseBet() {
+    if (!canChangeBets(*this)) return;
+    float& bet = userData->currentBet;
+    bet = static_cast<int>(bet) == 0 ? static_cast<float>(maxBet) : bet - 1;
+    UpdateText();
+}
+
+void VelmorSlots::IncreaseLines() {
+    if (!canChangeBets(*this)) return;
+    const int all = static_cast<int>(linesInfo.lineInfo.size());
+    lineCount = lineCount == all ? 1 : lineCount + 1;
+    UpdateText();
+    SetVisuals();
+}
+
+void VelmorSlots::DecreaseLines() {
+    if (!canChangeBets(*this)) return;
+    const int all = static_cast<int>(linesInfo.lineInfo.size());
+    lineCount = lineCount < 2 ? all : lineCount - 1;
+    UpdateText();
+    SetVisuals();
+}
+
+void VelmorSlots::MaxBet() {
+    if (!canChangeBets(*this)) return;
+    lineCount = static_cast<int32_t>(linesInfo.lineInfo.size());
+    userData->currentBet = static_cast<float>(maxBet);
+    // A refused spin leaves the displays as they were until the next refresh.
+    Spin(static_cast<float>(lineCount) * lineBet());
+}
+
+void VelmorSlots::SetVisuals() {
+    displayWinningLine = false;
+    displayWinningEffects = false;
+    GenerateLineInfo();
+    LightIcons();
+    for (int i = 0; i < static_cast<int>(linesInfo.lineInfo.size()); ++i)
+        if (GameObject p = linesInfo.lineInfo[i].lineParent) p.setActive(i < lineCount);
+}
+
+// ---- displays --------------------------------------------------------------------
+
+void VelmorSlots::UpdateText() {
+    for (const DisplayInfo& d : displayInfo)
+        engine().sendMessage(object(), "Update" + std::string(enumName(d.functionType)), d.textObject);
+}
+
+void VelmorSlots::UpdateLineCount(GameObject text) { setText(text, std::to_string(lineCount)); }
+
+void VelmorSlots::UpdateBetAmount(GameObject text) { setText(text, floatText(lineBet())); }
+
+void VelmorSlots::UpdateTotalBet(GameObject text) { setText(text, floatText(GetTotalBet())); }
+
+void VelmorSlots::UpdateTotalWin(GameObject text) {
+    if (totalPayout != 0) {
+        setText(text, floatText(totalPayout));
+        setText(infoWord, infoWordWin + " " + floatText(totalPayout));
+    } else {
+        setText(text, "");
+        setText(infoWord, infoWordDefault);
+    }
+}
+
+void VelmorSlots::testLog(const std::string& text) {
+    log::info(text);
+    log::info("currentBet ", userData ? userData->currentBet : 0.0f);
+    for (float b : betAmounts) log::info(b);
+}
+
+void VelmorSlots::AddCoins(float amount, bool increment) {
+    if (userData) userData->AddCoins(amount, increment, static_cast<int>(userData->currentBet));
+    totalPayout += amount;
+}
+
+void VelmorSlots::AddExperience(float amount) {
+    if (userData) userData->AddExperience(amount);
+}
+
+// ---- buttons ---------------------------------------------------------------------
+
+void VelmorSlots::ButtonsUp() {
+    for (const ButtonInfo& b : buttonInfo)
+        if (b.sprite)
+            if (auto* r = b.sprite.get<SpriteRenderer>()) r->sprite = b.buttonUp;
+}
+
+void VelmorSlots::DarkenButtons() {
+    for (const ButtonInfo& b : buttonInfo) {
+        if (!b.sprite) continue;
+        if (b.functionType == ButtonFunction::PayTable || b.functionType == ButtonFunction::Settings ||
+            b.functionType == ButtonFunction::Lobby)
+            continue;
+        if (auto* r = b.sprite.get<SpriteRenderer>(); r && !(r->material.color == kGreyedOut)) r->material.color = kGreyedOut;
+    }
+}
+
+void VelmorSlots::LightenButtons() {
+    for (const ButtonInfo& b : buttonInfo)
+        if (b.sprite)
+            if (auto* r = b.sprite.get<SpriteRenderer>(); r && !(r->material.color == Color::white()))
+                r->material.color = Color::white();
+}
+
+void VelmorSlots::Click(Vec2 position) {
+    Camera* cam = camera();
+    if (!cam) return;
+    auto hit = raycast(world(), cam->screenPointToRay(position), kClickReach);
+    if (!hit) return;
+    for (const ButtonInfo& b : buttonInfo) {
+        if (!b.sprite || !(b.sprite == hit->object)) continue;
+        // The pressed look stays until the release, also when the operation refuses.
+        if (auto* r = b.sprite.get<SpriteRenderer>()) r->sprite = b.buttonDown;
+        pressButton(b.functionType);
+    }
+}
+
+void VelmorSlots::pressButton(ButtonFunction function) {
+    if (function == ButtonFunction::Spin) {
+        if (userData && userData->scattersLeft == 0) engine().sendMessage(object(), "Spin", GetTotalBet());
+        return;
+    }
+    std::string name(enumName(function));
+    if (hasOperation(name)) invoke(name);
+    else log::info(name, ": not available yet");
+}
+
+// ---- input -------------------------------------------------------------------------
+
+bool VelmorSlots::machineBlocked() const {
+    return shown(BonusSpinPanel) || shown(QuitPanel) || shown(DoubleWinPanel) || shown(boostPanel) ||
+           shown(isOutofMoney);
+}
+
+void VelmorSlots::pointerInput() {
+    const InputState& in = engine().input();
+    if (in.pointerDown) {
+        mouseButtonDown = true;
+        if (!(userData && userData->inBonusGame) && !machineBlocked()) Click(in.pointerPosition);
+    }
+    if (in.pointerUp) {
+        mouseButtonDown = false;
+        ButtonsUp();
+    }
+}
+
+void VelmorSlots::touchInput() {
+    const InputState& in = engine().input();
+    if (!in.touches.empty() && !touching && !mouseButtonDown && in.touches.front().phase == TouchPhase::Began) {
+        touching = true;
+        if (!(userData && userData->inBonusGame) && !machineBlocked()) Click(in.touches.front().position);
+    }
+    if (touching) {
+        bool ended = in.touches.empty() || in.touches.front().phase == TouchPhase::Ended ||
+                     in.touches.front().phase == TouchPhase::Cancelled;
+        if (ended) {
+            touching = false;
+            ButtonsUp();
+        }
+    }
+}
+
+// The keyboard works the machine the way its buttons do: Space spins,
+// left and right change the lines, up and down the bet.
+void VelmorSlots::keyInput() {
+    const InputState& in = engine().input();
+    if ((userData && userData->inBonusGame) || machineBlocked()) return;
+    if (in.keyDown(Key::Space)) pressButton(ButtonFunction::Spin);
+    if (in.keyDown(Key::Left)) DecreaseLines();
+    if (in.keyDown(Key::Right)) IncreaseLines();
+    if (in.keyDown(Key::Up)) IncreaseBet();
+    if (in.keyDown(Key::Down)) DecreaseBet();
+}
+
+// Escape closes the first open thing, in this order, and only that one.
+void VelmorSlots::escapeKey() {
+    if (!engine().input().keyDown(Key::Escape)) return;
+    UserData* u = userData;
+    if (showPayTable) {
+        invoke("HidePayTable");
+    } else if (shown(DoubleWinPanel)) {
+        showPanel(DoubleWinPanel, false);
+    } else if (shown(RateUsPanel)) {
+        showPanel(RateUsPanel, false);
+        if (u) u->review = false;
+    } else if (shown(boostPanel)) {
+        showPanel(boostPanel, false);
+    } else if (shown(InfoPanel)) {
+        showPanel(InfoPanel, false);
+    } else if (shown(MenuPanel)) {
+        showPanel(MenuPanel, false);
+    } else if (shown(TriplePayoutPanel)) {
+        showPanel(TriplePayoutPanel, false);
+    } else if (shown(isOutofMoney)) {
+        showPanel(isOutofMoney, false);
+    } else if (shown(BonusSpinPanel)) {
+        BonusSpinWin();
+    } else if (!(u && u->inBonusGame)) {
+        showPanel(QuitPanel, !shown(QuitPanel));
+    }
+}
+
+}  // namespace velmor
