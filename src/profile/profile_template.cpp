@@ -14,7 +14,7 @@ constexpr const char* kTemplateName = "UserData";
 constexpr const char* kCloneName = "UserData(Clone)";
 constexpr float kBarTrackWidth = kExperienceBarBaseWidth * UserData::kExperienceBarFullScale;
 
-const Color kPanelColor = Color::rgb8(24, 14, 48, 225);
+const Color kPanelColor = Color::rgb8(46, 28, 92, 235);
 const Color kTrackColor = Color::rgb8(8, 4, 20, 255);
 const Color kGold = Color::rgb8(255, 214, 92);
 
