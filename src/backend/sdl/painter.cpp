@@ -48,7 +48,10 @@ SDL_Texture* Painter::texture(const Assets& assets, SpriteId id) {
     if (!assets.valid(id)) return nullptr;
     if (auto it = sprites_.find(id.value); it != sprites_.end()) return it->second;
     auto start = std::chrono::steady_clock::now();
-    SDL_Texture* t = upload(renderer_, rasterizer_.rasterize(assets, id));
+    Image img = rasterizer_.rasterize(assets, id);
+    SDL_Texture* t = upload(renderer_, img);
+    if (t && std::all_of(img.pixels().begin(), img.pixels().end(), [](const Pixel& p) { return p.a == 255; }))
+        opaque_.insert(t);
     stats_.seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     ++stats_.sprites;
     sprites_[id.value] = t;
@@ -93,10 +96,54 @@ void Painter::flushBatch() {
     batchIndices_.clear();
 }
 
+bool Painter::blitQuad(const DrawCommand& c, SDL_Texture* tex) {
+    // One textured, upright, evenly coloured quad: the renderer's copy is far cheaper than triangles.
+    if (!tex || c.vertices.size() != 4 || c.indices.size() != 6) return false;
+    static const int kQuad[6] = {0, 1, 2, 0, 2, 3};
+    if (!std::equal(c.indices.begin(), c.indices.end(), kQuad)) return false;
+    const RenderVertex* v = c.vertices.data();
+    if (v[0].position.y != v[1].position.y || v[2].position.y != v[3].position.y ||
+        v[0].position.x != v[3].position.x || v[1].position.x != v[2].position.x)
+        return false;
+    if (v[0].uv.y != v[1].uv.y || v[0].uv.x != v[3].uv.x || v[1].uv.x != v[2].uv.x || v[2].uv.y != v[3].uv.y)
+        return false;
+    for (int i = 1; i < 4; ++i)
+        if (!(v[i].color == v[0].color)) return false;
+    float x0 = v[0].position.x, x1 = v[1].position.x, y0 = v[0].position.y, y1 = v[3].position.y;
+    float u0 = v[0].uv.x, u1 = v[1].uv.x, t0 = v[0].uv.y, t1 = v[3].uv.y;
+    int flip = SDL_FLIP_NONE;
+    // Mirrored positions or texture coordinates both come out as a flip of the copy.
+    if ((x1 < x0) != (u1 < u0)) flip |= SDL_FLIP_HORIZONTAL;
+    if ((y1 < y0) != (t1 < t0)) flip |= SDL_FLIP_VERTICAL;
+    int tw = 0, th = 0;
+    SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
+    float su0 = std::min(u0, u1), su1 = std::max(u0, u1), st0 = std::min(t0, t1), st1 = std::max(t0, t1);
+    if (su0 < 0 || su1 > 1 || st0 < 0 || st1 > 1) return false;
+    SDL_Rect src{static_cast<int>(std::lround(su0 * tw)), static_cast<int>(std::lround(st0 * th)),
+                 static_cast<int>(std::lround((su1 - su0) * tw)), static_cast<int>(std::lround((st1 - st0) * th))};
+    if (src.w <= 0 || src.h <= 0) return true;
+    SDL_FRect dst{std::min(x0, x1), std::min(y0, y1), std::fabs(x1 - x0), std::fabs(y1 - y0)};
+    flushBatch();
+    setClip(c.clip);
+    const Color& k = v[0].color;
+    SDL_SetTextureColorMod(tex, channel(k.r), channel(k.g), channel(k.b));
+    SDL_SetTextureAlphaMod(tex, channel(k.a));
+    // Blending an opaque picture changes nothing but costs most of a software frame.
+    bool solid = c.blend == BlendMode::Alpha && k.a >= 1 && opaque_.count(tex);
+    SDL_SetTextureBlendMode(tex, c.blend == BlendMode::Add ? SDL_BLENDMODE_ADD
+                                 : solid                   ? SDL_BLENDMODE_NONE
+                                                           : SDL_BLENDMODE_BLEND);
+    SDL_RenderCopyExF(renderer_, tex, &src, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+    SDL_SetTextureColorMod(tex, 255, 255, 255);
+    SDL_SetTextureAlphaMod(tex, 255);
+    return true;
+}
+
 void Painter::drawTriangles(const DrawCommand& c, const Assets& assets) {
     if (c.indices.empty()) return;
     SDL_Texture* tex = c.texture ? texture(assets, c.texture) : nullptr;
     if (c.texture && !tex) return;
+    if (blitQuad(c, tex)) return;
     if (tex != batchTexture_ || c.blend != batchBlend_ || !sameClip(c.clip, batchClip_)) {
         flushBatch();
         batchTexture_ = tex;

@@ -8,6 +8,7 @@
 
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "backend/sdl/art_rasterizer.h"
@@ -61,6 +62,7 @@ private:
 
     void flushBatch();
     void drawTriangles(const DrawCommand& c, const Assets& assets);
+    bool blitQuad(const DrawCommand& c, SDL_Texture* texture);
     void drawText(const DrawCommand& c);
     std::vector<Line> layout(const DrawCommand& c);
     TextEntry* textTexture(const Piece& p, bool bold, int outline);
@@ -71,6 +73,7 @@ private:
     FontLibrary fonts_;
     ArtRasterizer rasterizer_;
     std::unordered_map<uint32_t, SDL_Texture*> sprites_;
+    std::unordered_set<SDL_Texture*> opaque_;
     std::unordered_map<std::string, TextEntry> texts_;
     ArtCacheStats stats_;
     uint64_t frame_ = 0;
