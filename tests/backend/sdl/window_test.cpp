@@ -1,0 +1,66 @@
+// A real window (run under Xvfb by CTest): the game's area is letterboxed
+// to the portrait shape, the engine sees that area as its screen, and what
+// is captured is what the scene draws.
+#include <gtest/gtest.h>
+
+#include "backend/sdl/game_loop.h"
+#include "platform/camera.h"
+#include "platform/engine.h"
+#include "platform/sprite_renderer.h"
+
+namespace velmor {
+namespace {
+
+class Probe : public LoopHooks {
+public:
+    void afterDraw(Engine& engine, FrameCapture& capture) override {
+        if (++frames == 3) {
+            screen = {engine.screenWidth(), engine.screenHeight()};
+            shot = capture.capture();
+        }
+    }
+    bool finished() const override { return frames >= 3; }
+    int frames = 0;
+    std::pair<int, int> screen;
+    Image shot;
+};
+
+class Quitter : public Behavior {
+public:
+    int quits = 0;
+    void onQuit() override { ++quits; }
+};
+
+TEST(WindowTest, WideWindowLetterboxesThePortraitScreen) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+    Engine engine;
+    GameObject cam = engine.create("Main Camera");
+    cam.setPosition({0, 0, -10});
+    auto& camera = cam.add<Camera>();
+    camera.orthographicSize = 5.12f;
+    camera.background = Color::rgb8(0, 0, 80);
+    SpriteDesc red{"red", 100, 100, 100};
+    red.layers.push_back({ArtShape::Fill, {0, 0, 1, 1}, Color::red()});
+    engine.create("Red").add<SpriteRenderer>().sprite = engine.assets().addSprite(red);
+    auto& quitter = engine.create("Quitter").add<Quitter>();
+
+    LoopConfig config;
+    config.width = 800;
+    config.height = 600;
+    Probe probe;
+    LoopReport report = runGameLoop(engine, config, probe);
+    ASSERT_EQ(report.error, "");
+    EXPECT_FALSE(report.renderer.empty());
+    EXPECT_EQ(probe.screen.second, 600);
+    EXPECT_EQ(probe.screen.first, 352) << "600 x 600/1024 wide, bars beside it";
+    ASSERT_EQ(probe.shot.width(), 352);
+    Pixel centre = probe.shot.at(176, 300), corner = probe.shot.at(5, 5);
+    EXPECT_GT(centre.r, 200);
+    EXPECT_LT(centre.b, 40);
+    EXPECT_EQ(corner.b, 80) << "the camera's background, not a bar";
+    EXPECT_EQ(quitter.quits, 1) << "ending the loop runs the quit entry points";
+    EXPECT_GT(report.artAtStart.sprites, 0u);
+}
+
+}  // namespace
+}  // namespace velmor
