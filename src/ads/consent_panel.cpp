@@ -19,7 +19,7 @@ Consent& addConsentPanel(Engine& engine) {
 
     GameObject panel = ui::blocker(engine, "TermsOfServicePanel", root, Color::rgb8(6, 8, 18, 225));
     GameObject card = ui::box(engine, "TermsCard", panel, {36, 150, 528, 700}, Color::rgb8(34, 30, 64), 24);
-    ui::box(engine, "TermsCardTrim", card, {0, 0, 528, 10}, Color::rgb8(255, 196, 60), 5);
+    ui::box(engine, "TermsCardTrim", card, {24, 0, 480, 8}, Color::rgb8(255, 196, 60), 4);
     ui::label(engine, "TermsTitle", card, {24, 36, 480, 60}, "Your privacy", 40, Color::rgb8(255, 214, 90));
     GameObject text = ui::label(engine, "ChangeText", card, {36, 116, 456, 330}, kNotice, 24, Color::white(),
                                 TextAlign::Center, false);

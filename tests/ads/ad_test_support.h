@@ -210,10 +210,14 @@ protected:
         GameObject host = engine->create("RecordedSdks");
         host.markPersistent();
         RecordingAdSdks& sdks = host.add<RecordingAdSdks>();
+        startWithOwnSdks(withConsent);
+        return sdks;
+    }
+    // The same with whatever SDKs the ad layer finds (by default the game's test ads).
+    void startWithOwnSdks(bool withConsent = true) {
         if (withConsent) consent = &addConsentPanel(*engine);
         profile = ensureProfile(*engine);
         ads = profile ? profile->ads : nullptr;
-        return sdks;
     }
 
     void seconds(double s) { runner->seconds(s); }
