@@ -56,8 +56,8 @@ ClipDesc recipe(Sound s) {
     switch (s) {
         case Sound::ReelStop:
             c.length = 0.18f;
-            c.tones = {tone(Wave::Noise, 0, 0.05f, 0, 0.25f, 0.001f, 0.04f),
-                       tone(Wave::Sine, 0, 0.16f, 140, 0.5f, 0.002f, 0.12f, 70)};
+            c.tones = {tone(Wave::Noise, 0, 0.05f, 0, 0.18f, 0.001f, 0.04f),
+                       tone(Wave::Sine, 0, 0.16f, 140, 0.38f, 0.002f, 0.12f, 70)};
             break;
         case Sound::SpinLoop:
             c.length = 0.4f;
@@ -66,28 +66,28 @@ ClipDesc recipe(Sound s) {
             break;
         case Sound::CoinCountUp:
             c.length = 0.24f;
-            arpeggio(c, Wave::Square, 0, 0.06f, 0.04f, {E5, G5, E5, C6}, 0.08f);
+            arpeggio(c, Wave::Square, 0, 0.06f, 0.04f, {E5, G5, E5, C6}, 0.16f);
             break;
         case Sound::InstantCredit:
             c.length = 0.35f;
-            arpeggio(c, Wave::Square, 0, 0.07f, 0.2f, {G5, C6}, 0.12f);
+            arpeggio(c, Wave::Square, 0, 0.07f, 0.2f, {G5, C6}, 0.2f);
             break;
         case Sound::WinChime:
             c.length = 0.6f;
-            arpeggio(c, Wave::Sine, 0, 0.1f, 0.35f, {C5, E5, G5}, 0.35f);
+            arpeggio(c, Wave::Sine, 0, 0.1f, 0.35f, {C5, E5, G5}, 0.24f);
             break;
         case Sound::BigWinFanfare:
             c.length = 1.6f;
             arpeggio(c, Wave::Square, 0, 0.12f, 0.2f, {C5, E5, G5, C6}, 0.14f);
-            c.tones.push_back(tone(Wave::Triangle, 0.5f, 1.0f, C4, 0.3f, 0.02f, 0.5f));
-            c.tones.push_back(tone(Wave::Triangle, 0.5f, 1.0f, E4, 0.25f, 0.02f, 0.5f));
-            c.tones.push_back(tone(Wave::Triangle, 0.5f, 1.0f, G4, 0.25f, 0.02f, 0.5f));
+            c.tones.push_back(tone(Wave::Triangle, 0.5f, 1.0f, C4, 0.2f, 0.02f, 0.5f));
+            c.tones.push_back(tone(Wave::Triangle, 0.5f, 1.0f, E4, 0.16f, 0.02f, 0.5f));
+            c.tones.push_back(tone(Wave::Triangle, 0.5f, 1.0f, G4, 0.16f, 0.02f, 0.5f));
             c.tones.push_back(tone(Wave::Sine, 0.5f, 1.0f, C6, 0.15f, 0.02f, 0.6f));
             break;
         case Sound::BonusStart:
             c.length = 1.2f;
             c.tones.push_back(tone(Wave::Saw, 0, 0.6f, C4, 0.12f, 0.01f, 0.2f, C5));
-            arpeggio(c, Wave::Square, 0.55f, 0.1f, 0.25f, {G4, C5, E5, G5}, 0.12f);
+            arpeggio(c, Wave::Square, 0.55f, 0.1f, 0.25f, {G4, C5, E5, G5}, 0.16f);
             break;
         case Sound::BonusMusic:
             c.length = 2.4f;
@@ -99,15 +99,15 @@ ClipDesc recipe(Sound s) {
             break;
         case Sound::BonusEnd:
             c.length = 0.9f;
-            arpeggio(c, Wave::Sine, 0, 0.12f, 0.5f, {G5, E5, C5}, 0.3f);
+            arpeggio(c, Wave::Sine, 0, 0.12f, 0.5f, {G5, E5, C5}, 0.22f);
             break;
         case Sound::ButtonClick:
             c.length = 0.06f;
-            c.tones = {tone(Wave::Square, 0, 0.04f, 1200, 0.08f, 0.001f, 0.03f)};
+            c.tones = {tone(Wave::Square, 0, 0.04f, 1200, 0.2f, 0.001f, 0.03f)};
             break;
         case Sound::FreeSpinAward:
             c.length = 1.0f;
-            arpeggio(c, Wave::Sine, 0, 0.08f, 0.4f, {C5, D5, E5, G5, C6}, 0.3f);
+            arpeggio(c, Wave::Sine, 0, 0.08f, 0.4f, {C5, D5, E5, G5, C6}, 0.18f);
             break;
         case Sound::BonusSymbol:
             c.length = 0.4f;
@@ -116,7 +116,7 @@ ClipDesc recipe(Sound s) {
             break;
         case Sound::LevelUp:
             c.length = 1.2f;
-            arpeggio(c, Wave::Square, 0, 0.1f, 0.3f, {C5, E5, G5, C6, G5, C6}, 0.12f);
+            arpeggio(c, Wave::Square, 0, 0.1f, 0.3f, {C5, E5, G5, C6, G5, C6}, 0.16f);
             break;
         case Sound::FreeSpinMusic:
             c.length = 2.4f;

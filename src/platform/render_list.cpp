@@ -385,15 +385,19 @@ Color shade(Color c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
 
 void appendUi(const Engine& engine, RenderList& list) {
     float k = uiScale(list.screenWidth);
+    const Rect screen{0, 0, static_cast<float>(list.screenWidth), static_cast<float>(list.screenHeight)};
     for (const UiItem& item : layoutUi(engine.world(), list.screenWidth, list.screenHeight)) {
         GameObject o = item.object;
         if (!o.activeInHierarchy()) continue;
+        std::optional<Rect> clip;
+        if (!(item.clip == screen)) clip = item.clip;
         auto* button = o.get<UiButton>();
         float dim = 1;
         if (button && button->enabled()) dim = button->pressed ? 0.75f : (button->interactable ? 1.0f : 0.6f);
         if (auto* image = o.get<UiImage>(); image && image->enabled() && image->color.a > 0) {
             DrawCommand cmd;
             cmd.source = DrawSource::UiImage;
+            cmd.clip = clip;
             float fill = clamp01(image->fillAmount);
             Rect r = item.screenRect;
             r.width *= fill;
@@ -412,6 +416,7 @@ void appendUi(const Engine& engine, RenderList& list) {
             DrawCommand cmd;
             cmd.kind = DrawKind::Text;
             cmd.source = DrawSource::UiText;
+            cmd.clip = clip;
             cmd.text = text->text;
             cmd.box = item.screenRect;
             cmd.anchor = anchorFor(text->alignment);

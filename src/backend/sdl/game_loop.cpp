@@ -211,6 +211,11 @@ LoopReport runWindow(Engine& engine, const LoopConfig& config, LoopHooks& hooks)
         report.error = std::string("cannot start the video system: ") + SDL_GetError();
         return report;
     }
+    if (const char* driver = SDL_GetCurrentVideoDriver();
+        driver && !std::getenv("SDL_VIDEODRIVER") &&
+        (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0))
+        log::warning("no display found (video driver '", driver,
+                     "'): the window is shown nowhere; run with --headless for screenshots");
     {
         Window win;
         if (!win.open(config, report.error)) {
