@@ -1,11 +1,15 @@
 // Credits coins through the profile and its store as fast as it can, telling
 // the parent on standard output (one write per line) what it is about to
-// write ("I") and what has been written ("W"), until it is killed.
+// write ("I") and what has been written ("W"), until it is killed. A second
+// argument paces the credits (microseconds between them), as play would.
 #include <unistd.h>
 
 #include <bit>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <thread>
 
 #include "backend/headless/headless_runner.h"
 #include "backend/store/sqlite_preferences.h"
@@ -24,10 +28,11 @@ void report(char what, float coins) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: profile_crash_child STORE\n");
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: profile_crash_child STORE [PAUSE_MICROSECONDS]\n");
         return 2;
     }
+    const auto pause = std::chrono::microseconds(argc == 3 ? std::atoi(argv[2]) : 0);
     using namespace velmor;
     SqlitePreferences store(argv[1]);
     Engine engine;
@@ -44,5 +49,6 @@ int main(int argc, char** argv) {
         // Saves and frames too, so kills also land in checkpoints and clocks.
         if (i % 64 == 0) profile->SavePrefs();
         if (i % 16 == 0) runner.frame();
+        if (pause.count() > 0) std::this_thread::sleep_for(pause);
     }
 }

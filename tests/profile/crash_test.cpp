@@ -13,8 +13,11 @@
 #include <cstdio>
 #include <optional>
 #include <random>
+#include <set>
 #include <string>
 #include <thread>
+
+#include <poll.h>
 
 #include "support/temp_dir.h"
 
@@ -32,6 +35,7 @@ struct RunResult {
     std::optional<float> written;   // the last balance it reported as written
     std::optional<float> inFlight;  // a balance it was writing when it died
     int writes = 0;
+    std::set<uint32_t> everything;  // every balance it reported, as bits
 };
 
 struct StoreState {
@@ -60,71 +64,112 @@ StoreState inspectStore(const std::string& path) {
     return state;
 }
 
+// A running child and what it has told so far.
+class Child {
+public:
+    explicit Child(const std::string& store, int pauseMicros = 0) {
+        int fds[2];
+        if (pipe(fds) != 0) {
+            ADD_FAILURE() << "pipe";
+            return;
+        }
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+        posix_spawn_file_actions_addclose(&actions, fds[0]);
+        std::string child = VELMOR_CRASH_CHILD;
+        std::string pause = std::to_string(pauseMicros);
+        char* argv[] = {child.data(), const_cast<char*>(store.c_str()), pause.data(), nullptr};
+        int rc = posix_spawn(&pid_, child.c_str(), &actions, nullptr, argv, environ);
+        posix_spawn_file_actions_destroy(&actions);
+        close(fds[1]);
+        fd_ = fds[0];
+        if (rc != 0) {
+            ADD_FAILURE() << "cannot start " << child;
+            pid_ = 0;
+        }
+    }
+    ~Child() {
+        if (pid_ > 0) killAndWait();
+        if (fd_ >= 0) close(fd_);
+    }
+    Child(const Child&) = delete;
+    Child& operator=(const Child&) = delete;
+
+    int fd() const { return fd_; }
+    bool open() const { return fd_ >= 0; }
+    const RunResult& result() const { return result_; }
+
+    // Reads what is there (blocking until something is); false at the end.
+    bool pump() {
+        char buffer[4096];
+        ssize_t n = read(fd_, buffer, sizeof buffer);
+        if (n <= 0) {
+            close(fd_);
+            fd_ = -1;
+            return false;
+        }
+        pending_.append(buffer, static_cast<size_t>(n));
+        size_t end;
+        while ((end = pending_.find('\n')) != std::string::npos) {
+            take(pending_.substr(0, end));
+            pending_.erase(0, end + 1);
+        }
+        return true;
+    }
+    void kill9() {
+        if (pid_ > 0) kill(pid_, SIGKILL);
+    }
+    // Kills it, reads the rest of what it wrote and reaps it.
+    void killAndWait() {
+        kill9();
+        while (fd_ >= 0 && pump()) {
+        }
+        int status = 0;
+        waitpid(pid_, &status, 0);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the child ended by itself: " << status;
+        pid_ = 0;
+    }
+
+private:
+    void take(const std::string& line) {
+        unsigned bits = 0;
+        if (line.size() != 10 || std::sscanf(line.c_str() + 2, "%8x", &bits) != 1) {
+            ADD_FAILURE() << "bad line from the child: " << line;
+            return;
+        }
+        float value = std::bit_cast<float>(static_cast<uint32_t>(bits));
+        result_.everything.insert(bits);
+        if (line[0] == 'S') {
+            result_.started = value;
+        } else if (line[0] == 'I') {
+            result_.inFlight = value;
+        } else if (line[0] == 'W') {
+            result_.written = value;
+            result_.inFlight.reset();
+            ++result_.writes;
+        }
+    }
+
+    pid_t pid_ = 0;
+    int fd_ = -1;
+    std::string pending_;
+    RunResult result_;
+};
+
 // Runs the child and kills it after `killAfterWrites` reported writes (0:
 // during its start-up) plus a short random delay.
 RunResult runAndKill(const std::string& store, int killAfterWrites, int delayMicros) {
-    RunResult result;
-    int pipeFds[2];
-    if (pipe(pipeFds) != 0) {
-        ADD_FAILURE() << "pipe";
-        return result;
-    }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
-    std::string child = VELMOR_CRASH_CHILD;
-    char* argv[] = {child.data(), const_cast<char*>(store.c_str()), nullptr};
-    pid_t pid = 0;
-    int rc = posix_spawn(&pid, child.c_str(), &actions, nullptr, argv, environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(pipeFds[1]);
-    if (rc != 0) {
-        close(pipeFds[0]);
-        ADD_FAILURE() << "cannot start " << child;
-        return result;
-    }
-
-    std::string pending;
-    bool killed = false;
-    auto kill9 = [&] {
+    Child child(store);
+    auto pause = [&] {
         if (delayMicros > 0) std::this_thread::sleep_for(std::chrono::microseconds(delayMicros));
-        kill(pid, SIGKILL);
-        killed = true;
     };
-    if (killAfterWrites == 0) kill9();
-    char buffer[4096];
-    for (;;) {
-        ssize_t n = read(pipeFds[0], buffer, sizeof buffer);
-        if (n <= 0) break;
-        pending.append(buffer, static_cast<size_t>(n));
-        size_t end;
-        while ((end = pending.find('\n')) != std::string::npos) {
-            std::string line = pending.substr(0, end);
-            pending.erase(0, end + 1);
-            unsigned bits = 0;
-            if (line.size() != 10 || std::sscanf(line.c_str() + 2, "%8x", &bits) != 1) {
-                ADD_FAILURE() << "bad line from the child: " << line;
-                continue;
-            }
-            float value = std::bit_cast<float>(static_cast<uint32_t>(bits));
-            if (line[0] == 'S') {
-                result.started = value;
-            } else if (line[0] == 'I') {
-                result.inFlight = value;
-            } else if (line[0] == 'W') {
-                result.written = value;
-                result.inFlight.reset();
-                ++result.writes;
-            }
+    if (killAfterWrites > 0)
+        while (child.open() && child.result().writes < killAfterWrites && child.pump()) {
         }
-        if (!killed && result.writes >= killAfterWrites) kill9();
-    }
-    close(pipeFds[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the child ended by itself: " << status;
-    return result;
+    pause();
+    child.killAndWait();
+    return child.result();
 }
 
 TEST(CrashTest, AKilledGameLosesNoCoinItReportedWritten) {
@@ -162,6 +207,45 @@ TEST(CrashTest, AKilledGameLosesNoCoinItReportedWritten) {
     std::printf("crash runs: %d (%d during start-up), kills: %d, in-flight writes found committed: %d, losses: %d\n",
                 VELMOR_CRASH_RUNS, earlyKills, VELMOR_CRASH_RUNS, inFlightCommits, losses);
     EXPECT_EQ(losses, 0);
+}
+
+}  // namespace
+}  // namespace velmor
+
+namespace velmor {
+namespace {
+
+TEST(CrashTest, TwoCopiesWritingTheSameStoreAndKilledLeaveItSound) {
+    testing::TempDir dir;
+    const std::string store = dir.file("prefs.sqlite3");
+    const unsigned seed = std::random_device{}();
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 random(seed);
+    for (int run = 1; run <= VELMOR_CRASH_RUNS / 5; ++run) {
+        // Paced like play: two copies writing flat out starve one another
+        // (each waits out the other's lock), which proves nothing more.
+        Child a(store, 300), b(store, 300);
+        int target = std::uniform_int_distribution<int>(5, 80)(random);
+        // Read from whichever has something to say until both have written enough.
+        while (a.open() && b.open() && (a.result().writes < target || b.result().writes < target)) {
+            pollfd fds[] = {{a.fd(), POLLIN, 0}, {b.fd(), POLLIN, 0}};
+            if (poll(fds, 2, 5000) <= 0) break;
+            if (fds[0].revents) a.pump();
+            if (fds[1].revents) b.pump();
+        }
+        EXPECT_GE(a.result().writes + b.result().writes, 1) << "run " << run;
+        a.kill9();
+        b.kill9();
+        a.killAndWait();
+        b.killAndWait();
+        StoreState after = inspectStore(store);
+        ASSERT_EQ(after.integrity, "ok") << "run " << run;
+        ASSERT_TRUE(after.coins) << "run " << run;
+        // Whichever commit came last, the file holds a balance one of them wrote.
+        uint32_t bits = std::bit_cast<uint32_t>(*after.coins);
+        EXPECT_TRUE(a.result().everything.count(bits) || b.result().everything.count(bits))
+            << "run " << run << ": the store holds " << *after.coins << ", which neither copy wrote";
+    }
 }
 
 }  // namespace
