@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/engine.h"
+#include "platform/modal.h"
 #include "platform/ui.h"
 
 namespace velmor::ui {
@@ -52,6 +53,7 @@ inline GameObject button(Engine& engine, std::string name, GameObject parent, Re
 inline GameObject blocker(Engine& engine, std::string name, GameObject parent, Color color) {
     GameObject o = box(engine, std::move(name), parent, {0, 0, kReferenceWidth, kReferenceHeight}, color);
     o.add<UiButton>();  // no operation: the press simply ends here
+    o.add<ModalOverlay>();
     return o;
 }
 

@@ -8,6 +8,7 @@
 #include "platform/collider.h"
 #include "platform/engine.h"
 #include "platform/log.h"
+#include "platform/modal.h"
 #include "platform/sprite_renderer.h"
 #include "platform/text.h"
 #include "profile/user_data.h"
@@ -171,8 +172,9 @@ void VelmorSlots::pressButton(ButtonFunction function) {
 // ---- input -------------------------------------------------------------------------
 
 bool VelmorSlots::machineBlocked() const {
+    // A full-screen overlay (the consent panel, a full-screen ad) holds the machine too.
     return shown(BonusSpinPanel) || shown(QuitPanel) || shown(DoubleWinPanel) || shown(boostPanel) ||
-           shown(isOutofMoney);
+           shown(isOutofMoney) || modalOverlayShown(world());
 }
 
 void VelmorSlots::pointerInput() {
