@@ -78,6 +78,7 @@ HttpTestServer::HttpTestServer(Kind kind) : kind_(kind), impl_(std::make_unique<
     }
     httplib::Server& svr = *impl_->server;
     svr.set_keep_alive_timeout(1);
+    svr.set_tcp_nodelay(true);  // replies in one go, not held back for a delayed ack
     svr.Get(".*", [this](const httplib::Request& req, httplib::Response& res) {
         count(req.path);
         Route r = routeFor(req.path);
