@@ -2,12 +2,14 @@
 
 #include "app/demo_scene.h"
 #include "platform/engine.h"
+#include "slot/slot_scene.h"
 
 namespace velmor {
 
 void registerGameScenes(Engine& engine, const AppOptions& /*options*/) {
     // ---- One line per subsystem that brings scenes. ----
     registerDemoScenes(engine);
+    registerSlotScene(engine);
     // ---- end of the scene list ----
 }
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "art/sprites.h"
+
 namespace velmor {
 
 namespace {
@@ -72,30 +74,13 @@ SpriteId symbolSprite(Assets& assets, const IconInfo& icon, int index) {
     return once(assets, std::move(d));
 }
 
-std::vector<SpriteId> symbolFrames(Assets& assets, SpriteId still, const SymbolArt& art, int index) {
-    std::vector<SpriteId> frames;
+std::vector<SpriteId> symbolFrames(Assets& assets, SpriteId still, const SymbolArt& art) {
     ArtEffect effect = art.animation == "glow"     ? ArtEffect::Glow
                        : art.animation == "rotate" ? ArtEffect::Rotate
                        : art.animation == "pulse"  ? ArtEffect::Pulse
                                                    : ArtEffect::None;
-    if (effect == ArtEffect::None) return frames;
-    const int count = std::max(1, art.frames);
-    for (int i = 0; i < count; ++i) {
-        // One swell and back (pulse, glow) or one full turn (rotate).
-        float t = count > 1 ? static_cast<float>(i) / static_cast<float>(count - 1) : 1.0f;
-        float swell = std::sin(t * 3.14159265f);
-        SpriteDesc d;
-        d.name = "slot symbol " + std::to_string(index) + " frame " + std::to_string(i);
-        const SpriteDesc& base = assets.sprite(still);
-        d.width = base.width;
-        d.height = base.height;
-        d.pixelsPerUnit = base.pixelsPerUnit;
-        d.base = still;
-        d.effect = effect;
-        d.amount = effect == ArtEffect::Pulse ? 0.12f * swell : effect == ArtEffect::Glow ? 14 * swell : 360 * t;
-        frames.push_back(once(assets, std::move(d)));
-    }
-    return frames;
+    if (effect == ArtEffect::None) return {};
+    return animationFrames(assets, still, effect, art.frames);
 }
 
 ButtonSprites machineButton(Assets& assets, const ButtonInfo& button, Vec2 size, float ppu) {
@@ -174,15 +159,6 @@ SpriteId screenBackground(Assets& assets, Color top, Color bottom, Vec2 size, fl
                           lighter(top, 0.35f).withAlpha(0.2f));
     halo.glow = w / 7.0f;
     d.layers.push_back(halo);
-    return once(assets, std::move(d));
-}
-
-SpriteId numberBox(Assets& assets) {
-    SpriteDesc d{"slot payline box", 64, 40, 100};
-    ArtLayer box = layer(ArtShape::RoundedRect, {0.04f, 0.06f, 0.92f, 0.88f}, Color::white(), Color::rgb8(215, 215, 215), 0.3f);
-    box.outline = 2;
-    box.outlineColor = Color::rgb8(40, 40, 40);
-    d.layers.push_back(box);
     return once(assets, std::move(d));
 }
 

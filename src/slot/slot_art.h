@@ -1,6 +1,7 @@
 // Sprite recipes of the slot screen: symbol tiles drawn from a machine's
 // SymbolArt, their win-animation frames, machine buttons, display plates,
-// the reel window and the payline number box. Each recipe is added once by
+// and the reel window. The number box and animation frames are the
+// game's shared ones (art/sprites.h). Each recipe is added once by
 // name, so building the scene again (every return from a bonus game) reuses it.
 #pragma once
 
@@ -17,7 +18,8 @@ namespace velmor {
 constexpr float kCellWorldSize = 0.85f;
 
 SpriteId symbolSprite(Assets& assets, const IconInfo& icon, int index);
-std::vector<SpriteId> symbolFrames(Assets& assets, SpriteId still, const SymbolArt& art, int index);
+// The win-animation frames of a symbol's still, in the style its art names.
+std::vector<SpriteId> symbolFrames(Assets& assets, SpriteId still, const SymbolArt& art);
 
 struct ButtonSprites {
     SpriteId up, down;
@@ -32,8 +34,6 @@ SpriteId reelWindow(Assets& assets, Vec2 worldSize, float pixelsPerUnit, Color f
 // A soft glow around the reel window while free spins run.
 SpriteId freeSpinGlow(Assets& assets, Vec2 worldSize, float pixelsPerUnit);
 SpriteId screenBackground(Assets& assets, Color top, Color bottom, Vec2 worldSize, float pixelsPerUnit);
-// The payline number box; white, tinted with the line's colour when drawn.
-SpriteId numberBox(Assets& assets);
 SpriteId coinSprite(Assets& assets);
 SpriteId sparkleSprite(Assets& assets);
 

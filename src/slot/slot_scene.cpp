@@ -1,6 +1,7 @@
 #include "slot/slot_scene.h"
 
 #include "art/sounds.h"
+#include "art/sprites.h"
 #include "platform/audio_source.h"
 #include "platform/camera.h"
 #include "platform/clip_area.h"
@@ -148,7 +149,7 @@ VelmorSlots& buildSlotScene(Engine& e, const MachineInfo& m) {
     for (size_t i = 0; i < slots.iconInfo.size(); ++i) {
         IconInfo& icon = slots.iconInfo[i];
         icon.sprite = symbolSprite(assets, icon, static_cast<int>(i));
-        icon.spriteAnimation = symbolFrames(assets, icon.sprite, icon.art, static_cast<int>(i));
+        icon.spriteAnimation = symbolFrames(assets, icon.sprite, icon.art);
     }
     for (size_t i = 0; i < m.audioInfo.size(); ++i) slots.audioInfo[i].audioClip = clipFor(e, m.audioInfo[i].sound);
 
