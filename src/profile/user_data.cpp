@@ -359,12 +359,13 @@ void UserData::stepPayoutClocks(float dt) {
 // ---- pause, resume, quit --------------------------------------------------------
 
 void UserData::onPause(bool paused) {
+    // The pause state is written as the slot's own log lines write flags.
     if (paused) {
         SavePrefs();
-        log::info("User on pause true save prefs");
+        log::info("User on pause True save prefs");
     } else {
         LoadPrefs();
-        log::info("User on pause false load prefs");
+        log::info("User on pause False load prefs");
     }
     SetNotification();
 }

@@ -252,13 +252,13 @@ TEST_F(ProfileTest, DoublePayoutTimeLeftSurvivesAPauseAndADayAway) {
     LogCapture log;
     engine->pause(true);
     EXPECT_EQ(store.getFloat("DoubleWinPayoutTimer"), 120.5f);
-    EXPECT_TRUE(log.contains("User on pause true save prefs"));
+    EXPECT_TRUE(log.contains("User on pause True save prefs"));
     // Whatever happens to the fields meanwhile, the resume reads back what was saved.
     profile.doubleWinPayoutTimer = 0;
     profile.doubleWinPayout = false;
     clock.advance(86400);
     engine->pause(false);
-    EXPECT_TRUE(log.contains("User on pause false load prefs"));
+    EXPECT_TRUE(log.contains("User on pause False load prefs"));
     EXPECT_EQ(profile.doubleWinPayoutTimer, 120.5f);
     EXPECT_TRUE(profile.doubleWinPayout);
 }
