@@ -209,7 +209,9 @@ void VelmorSlots::touchInput() {
 // left and right change the lines, up and down the bet.
 void VelmorSlots::keyInput() {
     const InputState& in = engine().input();
-    if ((userData && userData->inBonusGame) || machineBlocked()) return;
+    const bool any = in.keyDown(Key::Space) || in.keyDown(Key::Left) || in.keyDown(Key::Right) || in.keyDown(Key::Up) ||
+                     in.keyDown(Key::Down);
+    if (!any || (userData && userData->inBonusGame) || machineBlocked()) return;
     if (in.keyDown(Key::Space)) pressButton(ButtonFunction::Spin);
     if (in.keyDown(Key::Left)) DecreaseLines();
     if (in.keyDown(Key::Right)) IncreaseLines();
@@ -219,7 +221,7 @@ void VelmorSlots::keyInput() {
 
 // Escape closes the first open thing, in this order, and only that one.
 void VelmorSlots::escapeKey() {
-    if (!engine().input().keyDown(Key::Escape)) return;
+    if (!engine().input().keyDown(Key::Escape) || modalOverlayShown(world())) return;
     UserData* u = userData;
     if (showPayTable) {
         invoke("HidePayTable");
