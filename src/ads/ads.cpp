@@ -83,6 +83,18 @@ void Ads::onDestroy() {
     }
 }
 
+void Ads::inspect(nlohmann::json& out) const {
+    out["ads"] = {{"bannerSource", bannerSource},
+                  {"interstitialSource", interstitialSource},
+                  {"videoSource", videoSource},
+                  {"videoSource2", videoSource2},
+                  {"state", state},
+                  {"webPageLoaded", webPageLoaded},
+                  {"initialized", initialized_},
+                  {"keyFromServer", keyFromServer},
+                  {"mobileBannerId", maskId(mobileBannerId)}};
+}
+
 void Ads::declareOperations(Operations& ops) {
     ops.add("ShowInterstitial", [this] { ShowInterstitial(); });
     ops.add("ShowVideo", [this] { ShowVideo(); });

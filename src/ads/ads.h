@@ -21,6 +21,7 @@
 
 #include "ads/ad_adapters.h"
 #include "platform/behavior.h"
+#include "platform/inspect.h"
 
 namespace velmor {
 
@@ -28,7 +29,7 @@ class AdSdks;
 class UserData;
 struct AdReplyPlan;
 
-class Ads : public Behavior {
+class Ads : public Behavior, public Inspectable {
 public:
     std::unique_ptr<MobileAdsAdapter> mobileAds;
     std::unique_ptr<MediationAdapter> mediationAds;
@@ -61,6 +62,7 @@ public:
     void onCreate() override;
     void onStart() override;
     void onDestroy() override;
+    void inspect(nlohmann::json& out) const override;
 
 protected:
     void declareOperations(Operations& ops) override;

@@ -5,6 +5,7 @@
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/ui.h"
+#include "platform/ui_layout.h"
 #include "profile/user_data.h"
 
 namespace velmor {
@@ -72,6 +73,32 @@ void Consent::PanelClose() {
 void Consent::OpenPolicy() { engine().system().openUrl(gameConfig().privacyPolicyPage); }
 
 bool Consent::panelShown() const { return TermsOfServicePanel && TermsOfServicePanel.activeSelf(); }
+
+void Consent::inspect(nlohmann::json& out) const {
+    out["consent"] = {{"AgreeBool", AgreeBool},
+                      {"windowClosed", windowClosed},
+                      {"state", state},
+                      {"panelShown", panelShown()},
+                      {"text", ChangeText && ChangeText.get<UiText>() ? ChangeText.get<UiText>()->text : ""}};
+}
+
+std::optional<Vec2> Consent::controlScreenPoint(std::string_view control) const {
+    if (!panelShown()) return std::nullopt;
+    const char* name = control == "Agree"        ? "AgreeButton"
+                       : control == "DisAgree"   ? "DisagreeButton"
+                       : control == "OpenPolicy" ? "PrivacyPolicyLink"
+                                                 : nullptr;
+    if (!name) return std::nullopt;
+    GameObject button = TermsOfServicePanel.findChild(std::string("TermsCard/") + name);
+    if (!button) return std::nullopt;
+    const Engine& e = engine();
+    for (const UiItem& item : layoutUi(world(), e.screenWidth(), e.screenHeight()))
+        if (item.object == button) {
+            Vec2 c = item.screenRect.center();
+            return Vec2{c.x, e.screenHeight() - c.y};
+        }
+    return std::nullopt;
+}
 
 Routine Consent::SetEU() {
     RoutineId lookup = startRoutine(LoadWebSetings());

@@ -16,13 +16,14 @@
 #include <vector>
 
 #include "platform/behavior.h"
+#include "platform/inspect.h"
 
 namespace velmor {
 
 class HttpRequest;
 class UserData;
 
-class Consent : public Behavior {
+class Consent : public Behavior, public Inspectable {
 public:
     static constexpr const char* kRefusalMessage =
         "In order to play the game you must agree to this privacy policy and give an explicit and informed "
@@ -51,6 +52,9 @@ public:
 
     void onCreate() override;
     void onStart() override;
+    void inspect(nlohmann::json& out) const override;
+    // "Agree", "DisAgree" and "OpenPolicy" while the panel is shown.
+    std::optional<Vec2> controlScreenPoint(std::string_view control) const override;
 
 protected:
     void declareOperations(Operations& ops) override;

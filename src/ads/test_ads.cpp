@@ -8,6 +8,7 @@
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/ui.h"
+#include "platform/ui_layout.h"
 
 namespace velmor {
 
@@ -274,6 +275,27 @@ void TestAdSdks::CloseAd() {
         }
     }
     pageProvider_.clear();
+}
+
+void TestAdSdks::inspect(nlohmann::json& out) const {
+    const char* page = page_ == Page::Interstitial ? "interstitial" : page_ == Page::Video ? "rewarded video" : "";
+    out["testAds"] = {{"banner", bannerProvider_},
+                      {"page", page},
+                      {"pageProvider", pageProvider_},
+                      {"videoSecondsLeft", videoLeft_},
+                      {"rewardsEarned", rewards_}};
+}
+
+std::optional<Vec2> TestAdSdks::controlScreenPoint(std::string_view control) const {
+    if (control != "CloseAd" || page_ == Page::None) return std::nullopt;
+    GameObject close = page_ == Page::Interstitial ? interstitial_.findChild("CloseInterstitial") : videoClose_;
+    const Engine& e = engine();
+    for (const UiItem& item : layoutUi(world(), e.screenWidth(), e.screenHeight()))
+        if (item.object == close) {
+            Vec2 c = item.screenRect.center();
+            return Vec2{c.x, e.screenHeight() - c.y};
+        }
+    return std::nullopt;
 }
 
 void TestAdSdks::ClickBanner() {

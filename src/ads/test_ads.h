@@ -17,10 +17,11 @@
 
 #include "platform/ad_sdks.h"
 #include "platform/behavior.h"
+#include "platform/inspect.h"
 
 namespace velmor {
 
-class TestAdSdks : public Behavior, public AdSdks {
+class TestAdSdks : public Behavior, public AdSdks, public Inspectable {
 public:
     static constexpr float kVideoSeconds = 5;
     static constexpr float kBannerHeight = 60;  // reference pixels
@@ -54,6 +55,9 @@ public:
 
     void onCreate() override;
     void onFrame() override;
+    void inspect(nlohmann::json& out) const override;
+    // "CloseAd" while a page is shown.
+    std::optional<Vec2> controlScreenPoint(std::string_view control) const override;
 
 protected:
     void declareOperations(Operations& ops) override;

@@ -170,3 +170,35 @@ TEST_F(ConsentTest, ThePolicyLinkOpensThePrivacyPage) {
 
 }  // namespace
 }  // namespace velmor
+
+namespace velmor {
+namespace {
+
+TEST_F(ConsentTest, ScriptsFindTheButtonsAndSeeTheOutcome) {
+    http.reply(kCountryUrl, "EU|1");
+    startScene();
+    seconds(0.5);
+    nlohmann::json before;
+    consent->inspect(before);
+    EXPECT_EQ(before["consent"]["panelShown"], true);
+    EXPECT_EQ(before["consent"]["windowClosed"], false);
+    EXPECT_FALSE(consent->controlScreenPoint("Spin"));
+    auto agree = consent->controlScreenPoint("Agree");
+    ASSERT_TRUE(agree);
+    runner->click(*agree);
+    EXPECT_TRUE(Consent::AgreeBool);
+    EXPECT_FALSE(consent->controlScreenPoint("Agree")) << "hidden with the panel";
+    nlohmann::json after;
+    consent->inspect(after);
+    EXPECT_EQ(after["consent"]["AgreeBool"], true);
+    seconds(0.2);
+    nlohmann::json dump;
+    ads->inspect(dump);
+    EXPECT_EQ(dump["ads"]["initialized"], true);
+    EXPECT_EQ(dump["ads"]["mobileBannerId"].get<std::string>().find(defaultGameConfig().mobileBannerId),
+              std::string::npos)
+        << "ids are masked in a dump too";
+}
+
+}  // namespace
+}  // namespace velmor
