@@ -26,7 +26,7 @@ SpriteId coinIcon(Assets& assets) {
     ArtLayer rim{ArtShape::Ring, {0.16f, 0.16f, 0.68f, 0.68f}, Color::rgb8(190, 120, 14)};
     rim.radius = 0.06f;
     ArtLayer mark{ArtShape::Glyph, {0.28f, 0.24f, 0.44f, 0.52f}, Color::rgb8(140, 84, 6)};
-    mark.text = "V";
+    mark.text.assign(1, 'V');  // (assigning a literal trips a false -Wrestrict in GCC 12 with sanitizers)
     d.layers = {face, rim, mark};
     return assets.addSprite(d);
 }
