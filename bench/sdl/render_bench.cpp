@@ -109,7 +109,8 @@ void BM_ArtCacheStart_DemoScene(benchmark::State& state) {
         engine.loadSceneNow("DemoA");
         OffscreenRenderer screen(600, 1024);
         state.ResumeTiming();
-        sprites = screen.painter().prepare(engine.assets());
+        screen.painter().prepare(engine.assets());
+        sprites = screen.painter().artStats().sprites;
     }
     state.counters["sprites"] = static_cast<double>(sprites);
 }

@@ -82,7 +82,7 @@ TEST_F(VelmorCliTest, HeadlessRunPlaysTheScriptAndDumpsTheState) {
                                "0.5 press Spin\n"
                                "0.6 dump mid.json\n"
                                "1.2 quit\n");
-    Outcome r = velmor("--headless --seed 7 " + data() + " --script '" + script + "' --dump-state end.json");
+    Outcome r = velmor("--headless --scene DemoA --seed 7 " + data() + " --script '" + script + "' --dump-state end.json");
     ASSERT_EQ(r.code, 0) << r.err;
     ASSERT_TRUE(fs::exists(dir / "shots" / "start.png"));
     EXPECT_GT(fs::file_size(dir / "shots" / "start.png"), 10000u) << "a full frame, not a blank";
@@ -97,7 +97,7 @@ TEST_F(VelmorCliTest, HeadlessRunPlaysTheScriptAndDumpsTheState) {
 TEST_F(VelmorCliTest, SameSeedSameGame) {
     std::string script = write("spin.txt", "0.1 press Spin\n0.3 quit\n");
     auto faces = [&](const char* seed) {
-        Outcome r = velmor(std::string("--headless --seed ") + seed + " " + data() + " --script '" + script +
+        Outcome r = velmor(std::string("--headless --scene DemoA --seed ") + seed + " " + data() + " --script '" + script +
                        "' --dump-state s.json");
         EXPECT_EQ(r.code, 0) << r.err;
         return nlohmann::json::parse(read(dir / "s.json"))["demo"]["faces"];

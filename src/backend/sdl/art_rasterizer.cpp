@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <thread>
 
 #include "backend/sdl/fonts.h"
 #include "platform/log.h"
@@ -109,13 +110,39 @@ std::vector<V2> outlineOf(ArtShape shape, float hx, float hy) {
     }
 }
 
+// The largest value within `r` pixels along rows, then along columns: a square pen.
+std::vector<float> squareMax(const std::vector<float>& a, int w, int h, int r) {
+    std::vector<float> rows(a.size(), 0);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            float m = 0;
+            for (int i = std::max(0, x - r); i <= std::min(w - 1, x + r); ++i) m = std::max(m, a[static_cast<size_t>(y) * w + i]);
+            rows[static_cast<size_t>(y) * w + x] = m;
+        }
+    std::vector<float> out(a.size(), 0);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            float m = 0;
+            for (int j = std::max(0, y - r); j <= std::min(h - 1, y + r); ++j) m = std::max(m, rows[static_cast<size_t>(j) * w + x]);
+            out[static_cast<size_t>(y) * w + x] = m;
+        }
+    return out;
+}
+
 // Alpha grown by `r` pixels (a round pen), as a coverage mask.
 std::vector<float> dilate(const std::vector<float>& a, int w, int h, float r) {
     if (r <= 0) return a;
-    std::vector<float> out(a.size(), 0);
     int ir = static_cast<int>(std::ceil(r));
+    // Where the square pen finds nothing, or the pixel is already full, the round pen adds
+    // nothing either: only pixels near an edge pay for it.
+    std::vector<float> out = squareMax(a, w, h, ir);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
+            size_t at = static_cast<size_t>(y) * w + x;
+            if (out[at] <= 0 || a[at] >= 1) {
+                out[at] = a[at];
+                continue;
+            }
             float best = 0;
             for (int j = -ir; j <= ir && best < 1; ++j) {
                 int yy = y + j;
@@ -128,7 +155,7 @@ std::vector<float> dilate(const std::vector<float>& a, int w, int h, float r) {
                     best = std::max(best, a[static_cast<size_t>(yy) * w + xx] * k);
                 }
             }
-            out[static_cast<size_t>(y) * w + x] = best;
+            out[at] = best;
         }
     return out;
 }
@@ -187,7 +214,8 @@ void drawShape(Canvas& canvas, const ArtLayer& layer) {
     int x1 = std::min(canvas.w, static_cast<int>(cx + (extent ? extent : hx) + reach + 1));
     int y0 = std::max(0, static_cast<int>(cy - (extent ? extent : hy) - reach));
     int y1 = std::min(canvas.h, static_cast<int>(cy + (extent ? extent : hy) + reach + 1));
-    for (int y = y0; y < y1; ++y) {
+    auto rows = [&](int from, int to) {
+    for (int y = from; y < to; ++y) {
         for (int x = x0; x < x1; ++x) {
             float px = x + 0.5f - cx, py = y + 0.5f - cy;
             // Clockwise rotation on screen: sample the shape turned back.
@@ -207,7 +235,7 @@ void drawShape(Canvas& canvas, const ArtLayer& layer) {
                 case ArtShape::Diamond:
                 case ArtShape::Star:
                 case ArtShape::Triangle: d = polygon(poly, qx, qy); break;
-                default: return;
+                default: continue;
             }
             float coverage = clamp01(0.5f - d);
             Premul glow{};
@@ -222,6 +250,18 @@ void drawShape(Canvas& canvas, const ArtLayer& layer) {
             canvas.at(x, y) = over(over(shape, glow), canvas.at(x, y));
         }
     }
+    };
+    // Rows are independent: a big layer (backgrounds, frames) is shared out between a few threads.
+    long area = static_cast<long>(std::max(0, x1 - x0)) * std::max(0, y1 - y0);
+    int threads = std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, 8);
+    if (area < 65536 || threads == 1) {
+        rows(y0, y1);
+        return;
+    }
+    std::vector<std::thread> pool;
+    int band = (y1 - y0 + threads - 1) / threads;
+    for (int from = y0; from < y1; from += band) pool.emplace_back(rows, from, std::min(y1, from + band));
+    for (std::thread& t : pool) t.join();
 }
 
 }  // namespace
@@ -281,12 +321,22 @@ Image ArtRasterizer::rasterize(const SpriteDesc& desc) {
         bool emoji = layer.font == ArtFont::Emoji;
         // Text is drawn white and coloured here, so a gradient can run over it; emoji keep their colours.
         int outline = static_cast<int>(std::ceil(std::max(0.0f, layer.outline)));
-        Image glyphs = fonts_->render(layer.text, layer.font == ArtFont::SansBold, std::max(4, static_cast<int>(ah)),
-                                      Color::white());
+        bool bold = layer.font == ArtFont::SansBold;
+        // Measured first, then drawn at the size that fits, so the glyphs are rarely resampled.
+        int pixels = std::max(4, static_cast<int>(ah));
+        TextSize probe = fonts_->measure(layer.text, bold, pixels);
+        if (probe.width > 0 && probe.height > 0) {
+            float fit = std::min((aw - 2 * outline) / probe.width, (ah - 2 * outline) / probe.height);
+            pixels = std::max(4, static_cast<int>(pixels * std::min(1.0f, fit)));
+        }
+        Image glyphs = fonts_->render(layer.text, bold, pixels, Color::white());
         if (glyphs.empty()) continue;
         float k = std::min((aw - 2 * outline) / glyphs.width(), (ah - 2 * outline) / glyphs.height());
         int gw = std::max(1, static_cast<int>(glyphs.width() * k)), gh = std::max(1, static_cast<int>(glyphs.height() * k));
-        Image fitted = glyphs.resized(gw, gh);
+        Image fitted = std::move(glyphs);
+        if (k < 0.97f || k > 1.0f) fitted = fitted.resized(gw, gh);
+        gw = fitted.width();
+        gh = fitted.height();
         for (int y = 0; y < gh; ++y) {
             Color c = layer.gradient ? lerp(layer.color, layer.color2, gh > 1 ? static_cast<float>(y) / (gh - 1) : 0)
                                      : layer.color;

@@ -49,6 +49,14 @@ void runGuiPass(Engine& engine, Gui& gui) {
     gui.end();
 }
 
+// After a shown frame: a few milliseconds of rasterising sprites no frame has needed yet.
+void warmArt(Painter& painter, const Engine& engine, LoopReport& report) {
+    if (painter.prepare(engine.assets(), 0.004) == 0 && report.artCompleteFrame == 0) {
+        report.artCompleteFrame = report.frames;
+        report.artComplete = painter.artStats();
+    }
+}
+
 long frameLimit(double seconds, double step) {
     if (seconds < 0) return -1;
     long n = static_cast<long>(seconds / step + 0.5);
@@ -83,8 +91,6 @@ LoopReport runOffscreen(Engine& engine, const LoopConfig& config, LoopHooks& hoo
     engine.setScreenSize(w, h);
     AudioOut audio;
     report.audio = audio.mixer.open();
-    screen->painter().prepare(engine.assets());
-    report.artAtStart = screen->painter().artStats();
     OffscreenCapture capture(*screen);
     Gui gui;
     InputState input;
@@ -98,7 +104,11 @@ LoopReport runOffscreen(Engine& engine, const LoopConfig& config, LoopHooks& hoo
         audio.update(engine);
         screen->draw(engine, &gui);
         hooks.afterDraw(engine, capture);
-        if (report.frames++ == 0) report.firstFrameSeconds = since(start);
+        if (report.frames++ == 0) {
+            report.firstFrameSeconds = since(start);
+            report.artAtFirstFrame = screen->painter().artStats();
+        }
+        warmArt(screen->painter(), engine, report);
         input.nextFrame();
     }
     engine.quit();
@@ -228,8 +238,6 @@ LoopReport runWindow(Engine& engine, const LoopConfig& config, LoopHooks& hooks)
         win.updateGeometry(engine, input);
         AudioOut audio;
         report.audio = audio.mixer.open();
-        win.painter->prepare(engine.assets());
-        report.artAtStart = win.painter->artStats();
         Gui gui;
         bool closed = false, minimised = false, screenKeptOn = false;
         double gameTime = 0;
@@ -273,7 +281,11 @@ LoopReport runWindow(Engine& engine, const LoopConfig& config, LoopHooks& hooks)
             win.draw(engine, gui);
             hooks.afterDraw(engine, win);
             SDL_RenderPresent(win.renderer);
-            if (report.frames++ == 0) report.firstFrameSeconds = since(start);
+            if (report.frames++ == 0) {
+                report.firstFrameSeconds = since(start);
+                report.artAtFirstFrame = win.painter->artStats();
+            }
+            warmArt(*win.painter, engine, report);
             input.nextFrame();
             // Without vsync, do not spin a core drawing frames nobody sees.
             if (!win.vsync) {

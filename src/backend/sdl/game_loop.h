@@ -2,8 +2,10 @@
 //
 // Each frame: window events become input (or, offscreen, nothing does);
 // the hooks add scripted input; the engine runs a frame and a GUI pass;
-// audio sources are mirrored onto mixer channels; the render list is drawn;
-// the hooks may capture the picture; it is shown. The loop ends when the
+// audio sources are mirrored onto mixer channels; the render list is drawn
+// (sprites seen for the first time are rasterised then); the hooks may
+// capture the picture; it is shown; a few milliseconds go to rasterising
+// sprites not yet seen, so later first sightings cost nothing. The loop ends when the
 // window closes, the logic asks to quit, the hooks are finished or the
 // game-time limit is reached, and then runs the engine's quit entry points.
 //
@@ -50,8 +52,10 @@ public:
 struct LoopReport {
     uint64_t frames = 0;
     std::string renderer;        // the SDL renderer used
-    ArtCacheStats artAtStart;    // the art cache filled before the first frame
-    double firstFrameSeconds = 0;  // loop start to the first shown frame
+    ArtCacheStats artAtFirstFrame;  // what the first frame had to rasterise
+    ArtCacheStats artComplete;      // the whole art cache, once filled
+    uint64_t artCompleteFrame = 0;  // the frame after which it was full
+    double firstFrameSeconds = 0;   // loop start to the first shown frame
     bool audio = false;
     std::string error;  // set when the loop could not start
 };

@@ -58,14 +58,18 @@ SDL_Texture* Painter::texture(const Assets& assets, SpriteId id) {
     return t;
 }
 
-size_t Painter::prepare(const Assets& assets) {
-    size_t made = 0;
+size_t Painter::prepare(const Assets& assets, double budgetSeconds) {
+    auto start = std::chrono::steady_clock::now();
+    size_t waiting = 0;
     for (uint32_t v = 1; v <= assets.spriteCount(); ++v) {
         if (sprites_.count(v)) continue;
+        if (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() >= budgetSeconds) {
+            ++waiting;
+            continue;
+        }
         texture(assets, SpriteId{v});
-        ++made;
     }
-    return made;
+    return waiting;
 }
 
 void Painter::setClip(const std::optional<Rect>& clip) {

@@ -31,8 +31,10 @@ public:
     Painter(const Painter&) = delete;
     Painter& operator=(const Painter&) = delete;
 
-    // Rasterises every sprite the assets hold that has no texture yet.
-    size_t prepare(const Assets& assets);
+    // Rasterises sprites the assets hold that have no texture yet, until
+    // `budgetSeconds` are spent; returns how many are still waiting. Drawing
+    // makes any missing texture at once, so this only keeps later frames smooth.
+    size_t prepare(const Assets& assets, double budgetSeconds = 1e9);
     void draw(const RenderList& list, const Assets& assets);
 
     const ArtCacheStats& artStats() const { return stats_; }

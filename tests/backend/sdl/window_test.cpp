@@ -59,7 +59,7 @@ TEST(WindowTest, WideWindowLetterboxesThePortraitScreen) {
     EXPECT_LT(centre.b, 40);
     EXPECT_EQ(corner.b, 80) << "the camera's background, not a bar";
     EXPECT_EQ(quitter.quits, 1) << "ending the loop runs the quit entry points";
-    EXPECT_GT(report.artAtStart.sprites, 0u);
+    EXPECT_EQ(report.artAtFirstFrame.sprites, 1u) << "the one sprite, made when first drawn";
 }
 
 }  // namespace
