@@ -2,6 +2,7 @@
 
 #include "app/demo_scene.h"
 #include "platform/engine.h"
+#include "profile/profile_template.h"
 #include "slot/slot_scene.h"
 
 namespace velmor {
@@ -9,6 +10,7 @@ namespace velmor {
 void registerGameScenes(Engine& engine, const AppOptions& /*options*/) {
     // ---- One line per subsystem that brings scenes. ----
     registerDemoScenes(engine);
+    registerProfileTemplate(engine);
     registerSlotScene(engine);
     // ---- end of the scene list ----
 }
