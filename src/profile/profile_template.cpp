@@ -20,7 +20,8 @@ const Color kGold = Color::rgb8(255, 214, 92);
 
 SpriteId coinIcon(Assets& assets) {
     SpriteDesc d{"profile coin", 96, 96, 100};
-    ArtLayer face{ArtShape::Ellipse, {0.04f, 0.04f, 0.92f, 0.92f}, Color::rgb8(255, 226, 110), Color::rgb8(214, 142, 20), true};
+    ArtLayer face{
+        ArtShape::Ellipse, {0.04f, 0.04f, 0.92f, 0.92f}, Color::rgb8(255, 226, 110), Color::rgb8(214, 142, 20), true};
     face.outline = 3;
     face.outlineColor = Color::rgb8(150, 92, 8);
     ArtLayer rim{ArtShape::Ring, {0.16f, 0.16f, 0.68f, 0.68f}, Color::rgb8(190, 120, 14)};
@@ -110,7 +111,9 @@ void buildProfile(Engine& e, GameObject root) {
 
 }  // namespace
 
-void registerProfileTemplate(Engine& engine) { engine.registerTemplate(kTemplateName, buildProfile); }
+void registerProfileTemplate(Engine& engine) {
+    engine.registerTemplate(kTemplateName, buildProfile);
+}
 
 UserData* findProfile(Engine& engine) {
     GameObject player = engine.findWithTag("Player");

@@ -45,9 +45,13 @@ std::string wholeNumberText(float value) {
     return buffer;
 }
 
-Preferences& UserData::prefs() { return engine().prefs(); }
+Preferences& UserData::prefs() {
+    return engine().prefs();
+}
 
-AudioSource* UserData::audio() const { return profileAudio ? profileAudio.get<AudioSource>() : nullptr; }
+AudioSource* UserData::audio() const {
+    return profileAudio ? profileAudio.get<AudioSource>() : nullptr;
+}
 
 // ---- creation and first activation ------------------------------------------
 
@@ -169,9 +173,13 @@ void UserData::SavePrefs() {
     log::info("User prefs saved");
 }
 
-void UserData::SetBoolPrefs(std::string_view key, bool value) { prefs().setInt(key, value ? 1 : 0); }
+void UserData::SetBoolPrefs(std::string_view key, bool value) {
+    prefs().setInt(key, value ? 1 : 0);
+}
 
-bool UserData::GetBoolPrefs(std::string_view key) { return prefs().getInt(key) == 1; }
+bool UserData::GetBoolPrefs(std::string_view key) {
+    return prefs().getInt(key) == 1;
+}
 
 void UserData::SetTimePrefs(std::string_view key, const Moment& value) {
     lastFreeBonus = encodeMoment(value);
@@ -185,8 +193,7 @@ Moment UserData::GetTimePrefs(std::string_view key) {
         if (auto m = decodeMoment(lastFreeBonus, now.offsetSeconds)) return *m;
         // Only the profile writes this key, so a text it cannot read means a
         // damaged store; starting the wait afresh is the kindest reading.
-        log::warning("saved moment '", key, "' = \"", lastFreeBonus,
-                     "\" cannot be read; counting from now instead");
+        log::warning("saved moment '", key, "' = \"", lastFreeBonus, "\" cannot be read; counting from now instead");
     }
     SetTimePrefs(key, now);
     return now;
@@ -456,7 +463,8 @@ void UserData::inspect(nlohmann::json& out) const {
     out["isMemoryScene"] = isMemoryScene;
     out["isHorceRace"] = isHorceRace;
     out["winDoubleBet"] = winDoubleBet;
-    out["betScore"] = {{"coins", BetScore::coins}, {"isBetGame", BetScore::isBetGame}, {"tempCoins", betScore.tempCoins}};
+    out["betScore"] = {
+        {"coins", BetScore::coins}, {"isBetGame", BetScore::isBetGame}, {"tempCoins", betScore.tempCoins}};
     out["wheelScore"] = {{"coins", WheelScore::coins}, {"tempCoins", wheelScore.tempCoins}};
     out["memoryScore"] = {{"coins", MemoryScore::coins}, {"tempCoins", memoryScore.tempCoins}};
     out["jokerBr"] = jokerBr;

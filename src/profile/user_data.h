@@ -41,16 +41,16 @@ public:
     static constexpr const char* kReminderMessage = "Your bonus is ready, click here to collect";
 
     // Presentation, set by the template (or a scene that builds its own).
-    GameObject coinText;   // label showing fluxCoins
-    GameObject levelText;  // label showing level
-    GameObject expText;    // label showing "experience / experienceToLevel"
-    GameObject expBar;     // its horizontal scale is the level fraction x 42
-    GameObject profileAudio;            // carries the profile's AudioSource
-    std::vector<AudioInfo> audioInfo;   // 0: count-up sound, 1: instant-credit sound
-    GameObject objCoinInfo;   // filled by the slot scene with "CoinInfo"
-    GameObject objExpInfo;    // ... "ExpInfo"
-    GameObject objLevelInfo;  // ... "LevelInfo"
-    Ads* ads = nullptr;       // the ad component on the profile's own object
+    GameObject coinText;               // label showing fluxCoins
+    GameObject levelText;              // label showing level
+    GameObject expText;                // label showing "experience / experienceToLevel"
+    GameObject expBar;                 // its horizontal scale is the level fraction x 42
+    GameObject profileAudio;           // carries the profile's AudioSource
+    std::vector<AudioInfo> audioInfo;  // 0: count-up sound, 1: instant-credit sound
+    GameObject objCoinInfo;            // filled by the slot scene with "CoinInfo"
+    GameObject objExpInfo;             // ... "ExpInfo"
+    GameObject objLevelInfo;           // ... "LevelInfo"
+    Ads* ads = nullptr;                // the ad component on the profile's own object
 
     // Balance.
     float coins = 0;

@@ -1,7 +1,8 @@
+#include "platform/ui_layout.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/ui.h"
-#include "platform/ui_layout.h"
 #include "support/engine_fixture.h"
 
 namespace velmor {

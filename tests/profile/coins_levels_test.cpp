@@ -24,7 +24,8 @@ protected:
     AudioSource& audio() const { return *profile->profileAudio.get<AudioSource>(); }
     size_t playsOf(Sound sound) const {
         const auto& plays = engine->audio().plays();
-        return std::count_if(plays.begin(), plays.end(), [&](const AudioPlay& p) { return p.clip == soundName(sound); });
+        return std::count_if(plays.begin(), plays.end(),
+                             [&](const AudioPlay& p) { return p.clip == soundName(sound); });
     }
     UserData* profile = nullptr;
 };

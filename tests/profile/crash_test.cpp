@@ -1,6 +1,7 @@
 // Kills a process that is crediting coins at random moments and checks that
 // the store it leaves behind is sound and holds the last coins it wrote.
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sqlite3.h>
@@ -16,8 +17,6 @@
 #include <set>
 #include <string>
 #include <thread>
-
-#include <poll.h>
 
 #include "support/temp_dir.h"
 

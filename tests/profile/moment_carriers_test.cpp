@@ -21,10 +21,10 @@ TEST(MomentTextTest, AKnownMomentEncodesToTheValueWorkedOutByHand) {
 
 TEST(MomentTextTest, EveryMomentRoundTripsAndIsShownAtTheGivenOffset) {
     const Moment moments[] = {
-        {0, 0},                                            // 0001-01-01
-        Moment::fromUnixSeconds(0),                        // 1970-01-01
-        Moment::fromUnixSeconds(1'767'225'600.1234567),    // with sub-second ticks
-        {kMaxMomentTicks, 0},                              // 9999-12-31 23:59:59.9999999
+        {0, 0},                                          // 0001-01-01
+        Moment::fromUnixSeconds(0),                      // 1970-01-01
+        Moment::fromUnixSeconds(1'767'225'600.1234567),  // with sub-second ticks
+        {kMaxMomentTicks, 0},                            // 9999-12-31 23:59:59.9999999
     };
     for (const Moment& m : moments) {
         std::string text = encodeMoment(m);

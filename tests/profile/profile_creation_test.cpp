@@ -15,28 +15,67 @@ using testing::kFirstStart;
 using testing::ProfileTest;
 using Stored = MemoryPreferences::Stored;
 
-const std::vector<std::string> kLoadOrder{
-    "Coins",           "CurrentBet",        "BonusGame",          "BlockAllAds",          "TripleXBr",
-    "InterstitialCounter", "interstitialBonusCounter", "FreeBonusActive", "DoubleWinPayoutTimer", "DoubleWinPayout",
-    "IsMoreBonus",     "TripleWinPayoutTimer", "TripleWinPayout",  "TempBonusFrequency",   "MoreBonusTimer",
-    "IsMoreScatter",   "JokerBr",           "TempScatterFrequency", "MoreScatterTimer",   "IsTripleX"};
+const std::vector<std::string> kLoadOrder{"Coins",
+                                          "CurrentBet",
+                                          "BonusGame",
+                                          "BlockAllAds",
+                                          "TripleXBr",
+                                          "InterstitialCounter",
+                                          "interstitialBonusCounter",
+                                          "FreeBonusActive",
+                                          "DoubleWinPayoutTimer",
+                                          "DoubleWinPayout",
+                                          "IsMoreBonus",
+                                          "TripleWinPayoutTimer",
+                                          "TripleWinPayout",
+                                          "TempBonusFrequency",
+                                          "MoreBonusTimer",
+                                          "IsMoreScatter",
+                                          "JokerBr",
+                                          "TempScatterFrequency",
+                                          "MoreScatterTimer",
+                                          "IsTripleX"};
 
-const std::vector<std::string> kSaveOrder{
-    "Coins",          "CurrentBet",        "BonusGame",         "TripleXBr",        "BlockAllAds",
-    "JokerBr",        "InterstitialCounter", "interstitialBonusCounter", "FreeBonusActive", "DoubleWinPayout",
-    "DoubleWinPayoutTimer", "IsMoreBonus", "TripleWinPayout",   "TripleWinPayoutTimer", "TempBonusFrequency",
-    "MoreBonusTimer", "IsMoreScatter",     "TempScatterFrequency", "MoreScatterTimer", "IsTripleX",
-    "<flush>"};
+const std::vector<std::string> kSaveOrder{"Coins",
+                                          "CurrentBet",
+                                          "BonusGame",
+                                          "TripleXBr",
+                                          "BlockAllAds",
+                                          "JokerBr",
+                                          "InterstitialCounter",
+                                          "interstitialBonusCounter",
+                                          "FreeBonusActive",
+                                          "DoubleWinPayout",
+                                          "DoubleWinPayoutTimer",
+                                          "IsMoreBonus",
+                                          "TripleWinPayout",
+                                          "TripleWinPayoutTimer",
+                                          "TempBonusFrequency",
+                                          "MoreBonusTimer",
+                                          "IsMoreScatter",
+                                          "TempScatterFrequency",
+                                          "MoreScatterTimer",
+                                          "IsTripleX",
+                                          "<flush>"};
 
 TEST_F(ProfileTest, AFirstRunLeavesExactlyTheFirstRunKeysInTheStore) {
     UserData& profile = start();
-    std::map<std::string, Stored> expected{
-        {"Coins", 1000.0f},       {"Level", 1},           {"Experience", 0.0f},
-        {"LastLevelExperience", 0.0f}, {"ExperienceToLevel", 1000.0f}, {"ReviewCounter", 2},
-        {"rateUsCounter", 1},     {"BonusGame", 4},       {"InterstitialCounter", 0},
-        {"JokerBr", 1},           {"LastFreeBonus", encodeMoment(kFirstStart)},
-        // The ad component attached at creation writes its default sources.
-        {"BannerSource", 1},      {"InterstitialSource", 1}, {"VideoSource", 2}, {"VideoSource2", 2}};
+    std::map<std::string, Stored> expected{{"Coins", 1000.0f},
+                                           {"Level", 1},
+                                           {"Experience", 0.0f},
+                                           {"LastLevelExperience", 0.0f},
+                                           {"ExperienceToLevel", 1000.0f},
+                                           {"ReviewCounter", 2},
+                                           {"rateUsCounter", 1},
+                                           {"BonusGame", 4},
+                                           {"InterstitialCounter", 0},
+                                           {"JokerBr", 1},
+                                           {"LastFreeBonus", encodeMoment(kFirstStart)},
+                                           // The ad component attached at creation writes its default sources.
+                                           {"BannerSource", 1},
+                                           {"InterstitialSource", 1},
+                                           {"VideoSource", 2},
+                                           {"VideoSource2", 2}};
     std::map<std::string, Stored> actual(store.entries().begin(), store.entries().end());
     EXPECT_EQ(actual, expected);
     EXPECT_EQ(std::get<std::string>(actual["LastFreeBonus"]).front(), '-');
@@ -157,15 +196,18 @@ TEST_F(ProfileTest, AFlagReadsTrueOnlyWhenTheStoredIntegerIsOne) {
         Stored stored;
         bool reads;
     };
-    const Case cases[] = {{"F1", 1, true}, {"F0", 0, false}, {"F2", 2, false}, {"Fm", -1, false},
-                          {"Ffloat", 1.0f, false}, {"Ftext", std::string("1"), false}};
+    const Case cases[] = {{"F1", 1, true},   {"F0", 0, false},        {"F2", 2, false},
+                          {"Fm", -1, false}, {"Ffloat", 1.0f, false}, {"Ftext", std::string("1"), false}};
     for (const Case& c : cases) {
         std::visit(
             [&](const auto& v) {
                 using T = std::decay_t<decltype(v)>;
-                if constexpr (std::is_same_v<T, int>) store.setInt(c.key, v);
-                else if constexpr (std::is_same_v<T, float>) store.setFloat(c.key, v);
-                else store.setString(c.key, v);
+                if constexpr (std::is_same_v<T, int>)
+                    store.setInt(c.key, v);
+                else if constexpr (std::is_same_v<T, float>)
+                    store.setFloat(c.key, v);
+                else
+                    store.setString(c.key, v);
             },
             c.stored);
         EXPECT_EQ(profile.GetBoolPrefs(c.key), c.reads) << c.key;
@@ -314,18 +356,71 @@ TEST_F(ProfileTest, InspectionNamesEveryField) {
     UserData& profile = start();
     nlohmann::json dump;
     profile.inspect(dump);
-    const char* fields[] = {
-        "coinText", "levelText", "expText", "expBar", "audioInfo", "objCoinInfo", "objExpInfo", "objLevelInfo",
-        "ads", "coins", "fluxCoins", "oldCoins", "incrementMuliplier", "fluxInc", "currentBet", "level",
-        "experience", "lastLevelExperience", "experienceToLevel", "isNextLevel", "doubleWinEnabled",
-        "doubleWinPayout", "doubleWinPayoutTimer", "tripleWinPayout", "tripleWinPayoutTimer", "IsTripleX",
-        "TripleXBr", "nextDoubleWinPopup", "counterDoubleWin", "isMoreBonus", "moreBonusTimer",
-        "tempBonusFrequency", "isMoreScatter", "moreScatterTimer", "tempScatterFrequency", "bonusGame",
-        "counterBonus", "nextBonus", "scattersLeft", "scatterSpinning", "totalFreeCoins", "inBonusGame",
-        "inExternalBonusGame", "freeBonusActive", "lastFreeBonusDate", "lastFreeBonus", "freeBonusPeriod",
-        "intervalTimer", "notificationPeriod", "isDoubleWinScene", "isWheelScene", "isMemoryScene", "isHorceRace",
-        "winDoubleBet", "betScore", "wheelScore", "memoryScore", "jokerBr", "BlockAllAds", "interstitialCounter",
-        "interstitialBonusCounter", "reviewCounter", "counterrateUs", "NextrateUs", "review"};
+    const char* fields[] = {"coinText",
+                            "levelText",
+                            "expText",
+                            "expBar",
+                            "audioInfo",
+                            "objCoinInfo",
+                            "objExpInfo",
+                            "objLevelInfo",
+                            "ads",
+                            "coins",
+                            "fluxCoins",
+                            "oldCoins",
+                            "incrementMuliplier",
+                            "fluxInc",
+                            "currentBet",
+                            "level",
+                            "experience",
+                            "lastLevelExperience",
+                            "experienceToLevel",
+                            "isNextLevel",
+                            "doubleWinEnabled",
+                            "doubleWinPayout",
+                            "doubleWinPayoutTimer",
+                            "tripleWinPayout",
+                            "tripleWinPayoutTimer",
+                            "IsTripleX",
+                            "TripleXBr",
+                            "nextDoubleWinPopup",
+                            "counterDoubleWin",
+                            "isMoreBonus",
+                            "moreBonusTimer",
+                            "tempBonusFrequency",
+                            "isMoreScatter",
+                            "moreScatterTimer",
+                            "tempScatterFrequency",
+                            "bonusGame",
+                            "counterBonus",
+                            "nextBonus",
+                            "scattersLeft",
+                            "scatterSpinning",
+                            "totalFreeCoins",
+                            "inBonusGame",
+                            "inExternalBonusGame",
+                            "freeBonusActive",
+                            "lastFreeBonusDate",
+                            "lastFreeBonus",
+                            "freeBonusPeriod",
+                            "intervalTimer",
+                            "notificationPeriod",
+                            "isDoubleWinScene",
+                            "isWheelScene",
+                            "isMemoryScene",
+                            "isHorceRace",
+                            "winDoubleBet",
+                            "betScore",
+                            "wheelScore",
+                            "memoryScore",
+                            "jokerBr",
+                            "BlockAllAds",
+                            "interstitialCounter",
+                            "interstitialBonusCounter",
+                            "reviewCounter",
+                            "counterrateUs",
+                            "NextrateUs",
+                            "review"};
     for (const char* f : fields) EXPECT_TRUE(dump.contains(f)) << f;
     EXPECT_EQ(dump["coins"], 1000);
     EXPECT_EQ(dump["coinText"], "CoinText");

@@ -14,9 +14,9 @@
 #include "platform/notifications.h"
 #include "platform/preferences.h"
 #include "platform/system.h"
-#include "profile/profile_template.h"
 #include "platform/ui.h"
 #include "profile/moment_text.h"
+#include "profile/profile_template.h"
 #include "profile/user_data.h"
 
 namespace velmor::testing {

@@ -1,11 +1,10 @@
 // The game's executable keeps the profile in <data dir>/prefs.sqlite3, where
 // the sqlite3 command can read it.
+#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
-
-#include <fcntl.h>
 
 #include <fstream>
 #include <sstream>
@@ -64,9 +63,9 @@ TEST(VelmorStoreTest, AFirstHeadlessRunLeavesTheFirstRunKeysReadableWithSqlite3)
         GTEST_SKIP() << "velmor has no slot scene yet, so nothing in it makes the profile";
     ASSERT_EQ(game.status, 0) << game.err;
 
-    Ran query = run({"sqlite3", "-separator", "|", data + "/prefs.sqlite3",
-                     "SELECT key, type, value FROM prefs ORDER BY key"},
-                    dir);
+    Ran query =
+        run({"sqlite3", "-separator", "|", data + "/prefs.sqlite3", "SELECT key, type, value FROM prefs ORDER BY key"},
+            dir);
     if (query.status == -1) GTEST_SKIP() << "the sqlite3 command is not installed";
     ASSERT_EQ(query.status, 0) << query.err;
     std::vector<std::string> rows;
@@ -74,10 +73,10 @@ TEST(VelmorStoreTest, AFirstHeadlessRunLeavesTheFirstRunKeysReadableWithSqlite3)
     for (std::string line; std::getline(lines, line);) rows.push_back(line);
     using ::testing::Contains;
     using ::testing::StartsWith;
-    for (const char* row : {"BonusGame|int|4", "Coins|float|1000.0", "Experience|float|0.0",
-                            "ExperienceToLevel|float|1000.0", "InterstitialCounter|int|0", "JokerBr|int|1",
-                            "LastLevelExperience|float|0.0", "Level|int|1", "ReviewCounter|int|2",
-                            "rateUsCounter|int|1"})
+    for (const char* row :
+         {"BonusGame|int|4", "Coins|float|1000.0", "Experience|float|0.0", "ExperienceToLevel|float|1000.0",
+          "InterstitialCounter|int|0", "JokerBr|int|1", "LastLevelExperience|float|0.0", "Level|int|1",
+          "ReviewCounter|int|2", "rateUsCounter|int|1"})
         EXPECT_THAT(rows, Contains(row));
     EXPECT_THAT(rows, Contains(StartsWith("LastFreeBonus|string|-")));
 }

@@ -30,7 +30,9 @@ std::string colorText(Color c) {
 
 }  // namespace
 
-std::string DesktopNotifications::storeKey(int id) { return "LocalNotification." + std::to_string(id); }
+std::string DesktopNotifications::storeKey(int id) {
+    return "LocalNotification." + std::to_string(id);
+}
 
 void DesktopNotifications::cancel(int id) {
     if (store_.getString(storeKey(id)).empty()) return;

@@ -4,10 +4,9 @@
 // schedule, so it never piles up) where anyone can read it, and logged.
 #pragma once
 
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
-
-#include <nlohmann/json.hpp>
 
 #include "platform/notifications.h"
 

@@ -30,7 +30,8 @@ std::string defaultDataDir() {
 std::unique_ptr<DesktopServices> openDesktopServices(const std::string& dataDir) {
     auto services = std::make_unique<DesktopServices>();
     services->dataDir = dataDir;
-    services->prefs = std::make_unique<SqlitePreferences>((std::filesystem::path(dataDir) / kPreferencesFileName).string());
+    services->prefs =
+        std::make_unique<SqlitePreferences>((std::filesystem::path(dataDir) / kPreferencesFileName).string());
     services->system = std::make_unique<DesktopSystem>();
     services->notifications = std::make_unique<DesktopNotifications>(*services->prefs, *services->system);
     return services;

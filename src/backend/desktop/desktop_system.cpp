@@ -64,7 +64,9 @@ bool isWebUrl(std::string_view url) {
 
 DesktopSystem::DesktopSystem(std::string opener) : opener_(std::move(opener)) {}
 
-DesktopSystem::~DesktopSystem() { reap(false); }
+DesktopSystem::~DesktopSystem() {
+    reap(false);
+}
 
 Moment DesktopSystem::now() {
     reap(false);  // cheap, and lets an opener's failure reach the log soon
@@ -77,7 +79,9 @@ Moment DesktopSystem::now() {
     return {kUnixEpochTicks + ticks, static_cast<int32_t>(local.tm_gmtoff)};
 }
 
-bool DesktopSystem::networkReachable() { return anyNetworkUsable(listNetworkInterfaces()); }
+bool DesktopSystem::networkReachable() {
+    return anyNetworkUsable(listNetworkInterfaces());
+}
 
 void DesktopSystem::openUrl(const std::string& url) {
     reap(false);
@@ -101,7 +105,9 @@ void DesktopSystem::openUrl(const std::string& url) {
     openers_.push_back({pid, url});
 }
 
-void DesktopSystem::waitForOpeners() { reap(true); }
+void DesktopSystem::waitForOpeners() {
+    reap(true);
+}
 
 void DesktopSystem::reap(bool wait) {
     for (auto it = openers_.begin(); it != openers_.end();) {

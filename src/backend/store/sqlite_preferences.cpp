@@ -40,11 +40,16 @@ const char* typeName(int index) {
 
 const char* storageClassName(int type) {
     switch (type) {
-        case SQLITE_INTEGER: return "an integer";
-        case SQLITE_FLOAT: return "a real";
-        case SQLITE_TEXT: return "a text";
-        case SQLITE_BLOB: return "a blob";
-        default: return "null";
+        case SQLITE_INTEGER:
+            return "an integer";
+        case SQLITE_FLOAT:
+            return "a real";
+        case SQLITE_TEXT:
+            return "a text";
+        case SQLITE_BLOB:
+            return "a blob";
+        default:
+            return "null";
     }
 }
 
@@ -331,7 +336,9 @@ void SqlitePreferences::moveAside(const std::string& reason) {
                " and started a fresh store");
 }
 
-int SqlitePreferences::backgroundCheckpoints() const { return checkpoint_ ? checkpoint_->completed() : 0; }
+int SqlitePreferences::backgroundCheckpoints() const {
+    return checkpoint_ ? checkpoint_->completed() : 0;
+}
 
 void SqlitePreferences::waitForBackgroundCheckpoint() {
     if (checkpoint_) checkpoint_->waitUntilIdle();
@@ -387,13 +394,21 @@ std::string SqlitePreferences::getString(std::string_view key, std::string_view 
     return v ? *v : std::string();
 }
 
-bool SqlitePreferences::hasKey(std::string_view key) { return values_.find(key) != values_.end(); }
+bool SqlitePreferences::hasKey(std::string_view key) {
+    return values_.find(key) != values_.end();
+}
 
 // ---- writing --------------------------------------------------------------------
 
-void SqlitePreferences::setInt(std::string_view key, int value) { write(key, value); }
-void SqlitePreferences::setFloat(std::string_view key, float value) { write(key, value); }
-void SqlitePreferences::setString(std::string_view key, std::string_view value) { write(key, std::string(value)); }
+void SqlitePreferences::setInt(std::string_view key, int value) {
+    write(key, value);
+}
+void SqlitePreferences::setFloat(std::string_view key, float value) {
+    write(key, value);
+}
+void SqlitePreferences::setString(std::string_view key, std::string_view value) {
+    write(key, std::string(value));
+}
 
 void SqlitePreferences::write(std::string_view key, Stored value) {
     auto it = values_.find(key);
@@ -433,7 +448,8 @@ bool SqlitePreferences::persistPending() {
         if (!sqlite3_get_autocommit(db_)) exec("ROLLBACK");
         return false;
     }
-    if (failing_) log::info("preferences: ", path_, " is writable again; ", pending_.size(), " pending change(s) saved");
+    if (failing_)
+        log::info("preferences: ", path_, " is writable again; ", pending_.size(), " pending change(s) saved");
     failing_ = false;
     pending_.clear();
     return true;

@@ -38,8 +38,7 @@ TEST(DesktopNetworkTest, OnlyAnInterfaceThatIsUpRunningAndAddressedOtherThanLoop
         bool usable;
     };
     const Case cases[] = {
-        {{"lo", true, true, true, true}, false},
-        {{"eth0", true, true, false, true}, true},
+        {{"lo", true, true, true, true}, false},      {{"eth0", true, true, false, true}, true},
         {{"eth0", true, false, false, true}, false},   // cable out
         {{"eth0", false, false, false, true}, false},  // switched off
         {{"wlan0", true, true, false, false}, false},  // no address yet
@@ -59,8 +58,8 @@ TEST(DesktopNetworkTest, TheMachineAnswerFollowsItsOwnInterfaces) {
 TEST(DesktopUrlTest, OnlyWebPagesAreOpened) {
     for (const char* ok : {"https://velmor.example/app", "http://example.org", "HTTPS://Example.org/a?b=c&d=e;f"})
         EXPECT_TRUE(isWebUrl(ok)) << ok;
-    for (const char* bad : {"", "https://", "http:///etc/passwd", "file:///etc/passwd", "javascript:alert(1)",
-                            "--help", "ftp://example.org", "https://example.org/a b", "https://ex\nample.org",
+    for (const char* bad : {"", "https://", "http:///etc/passwd", "file:///etc/passwd", "javascript:alert(1)", "--help",
+                            "ftp://example.org", "https://example.org/a b", "https://ex\nample.org",
                             "mailto:someone@example.org", "httpsx://example.org"})
         EXPECT_FALSE(isWebUrl(bad)) << bad;
 }

@@ -64,7 +64,9 @@ private:
     sqlite3* db_ = nullptr;
 };
 
-uint32_t bitsOf(float f) { return std::bit_cast<uint32_t>(f); }
+uint32_t bitsOf(float f) {
+    return std::bit_cast<uint32_t>(f);
+}
 
 class SqlitePreferencesTest : public ::testing::Test {
 protected:
@@ -124,8 +126,9 @@ TEST_F(SqlitePreferencesTest, RowsWhoseValueHasTheWrongStorageClassReadAsAbsent)
     }
     {
         RawDb raw(path);
-        raw.exec("INSERT INTO prefs VALUES('FloatText', 'float', 'abc'), ('IntReal', 'int', 1.5), "
-                 "('TextInt', 'string', 42), ('Huge', 'int', 1099511627776), ('IntNull', 'int', NULL)");
+        raw.exec(
+            "INSERT INTO prefs VALUES('FloatText', 'float', 'abc'), ('IntReal', 'int', 1.5), "
+            "('TextInt', 'string', 42), ('Huge', 'int', 1099511627776), ('IntNull', 'int', NULL)");
     }
     LogCapture log;
     SqlitePreferences store(path);
