@@ -1,5 +1,5 @@
-// ClipArea: sprites below this object are drawn only inside a world-space
-// rectangle around it (the window through which reels are seen).
+// ClipArea: sprites, texts and lines below this object are drawn only inside
+// a world-space rectangle around it (the window through which reels are seen).
 #pragma once
 
 #include "platform/component.h"

@@ -204,7 +204,8 @@ void collectTexts(const Engine& engine, const Projector& project, const Camera& 
     }
 }
 
-void collectLines(const Engine& engine, const Projector& project, const Camera& camera, std::vector<WorldItem>& out) {
+void collectLines(const Engine& engine, const Projector& project, const Camera& camera, ClipFinder& clips,
+                  std::vector<WorldItem>& out) {
     for (LineRenderer* l : engine.world().findComponents<LineRenderer>()) {
         if (!l->enabled() || l->points.size() < 2) continue;
         std::vector<Vec3> world = l->worldPoints();
@@ -223,6 +224,7 @@ void collectLines(const Engine& engine, const Projector& project, const Camera& 
         DrawCommand cmd;
         cmd.source = DrawSource::Line;
         cmd.texture = l->material.texture;
+        cmd.clip = clips.clipFor(l->object().id());
         float depth = 0;
         for (size_t i = 0; i < n; ++i) {
             float t = total > 0 ? along[i] / total : static_cast<float>(i) / (n - 1);
@@ -359,7 +361,7 @@ void appendWorld(const Engine& engine, RenderList& list) {
         std::vector<WorldItem> items;
         collectSprites(engine, project, clips, items);
         collectTexts(engine, project, *camera, clips, items);
-        collectLines(engine, project, *camera, items);
+        collectLines(engine, project, *camera, clips, items);
         collectMeshes(engine, project, items);
         collectParticles(engine, project, *camera, items);
         collectLights(engine, project, *camera, items);
