@@ -20,8 +20,8 @@ namespace velmor {
 // slot camera looks at them), controls in reference pixels.
 struct MachineLayout {
     std::string title;
-    Vec2 cameraPosition{0.155f, -0.6f};
-    float orthographicSize = 5.64f;
+    Vec2 cameraPosition{0.155f, -1.53f};
+    float orthographicSize = 5.5f;
     Color backgroundTop = Color::rgb8(40, 12, 70);
     Color backgroundBottom = Color::rgb8(10, 4, 30);
     Color frame = Color::rgb8(255, 200, 70);

@@ -166,7 +166,12 @@ VelmorSlots& buildSlotScene(Engine& e, const MachineInfo& m) {
         label(e, "MachineTitle", {}, at.world({300, 108}, -1), L.title, at.units(34), Color::rgb8(255, 214, 90)).outline = 3;
 
     // Paylines: a lead-in from the number box and five segments each.
+    // They are seen inside the reel window only: each line enters it at its
+    // box and its tail ends at the far edge.
     GameObject paylines = e.create("Paylines");
+    auto& lineWindow = paylines.add<ClipArea>();
+    lineWindow.size = {windowSize.x + 0.04f, windowSize.y + 0.04f};
+    paylines.setPosition({windowCentre.x, windowCentre.y, 0});
     slots.linesInfo.lineBlock = numberBox(assets);
     for (size_t i = 0; i < slots.linesInfo.lineInfo.size(); ++i) {
         GameObject line = e.create("Line " + std::to_string(i + 1), paylines);

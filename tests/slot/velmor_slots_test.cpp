@@ -6,6 +6,8 @@
 #include <fstream>
 
 #include "platform/camera.h"
+#include "platform/clip_area.h"
+#include "platform/render_list.h"
 #include "platform/log.h"
 #include "slot_fixture.h"
 
@@ -148,6 +150,31 @@ TEST_F(SlotScene, ButtonsGreyDuringASpinExceptPaytableSettingsAndLobby) {
         if (b.sprite) {
             EXPECT_EQ(b.sprite.get<SpriteRenderer>()->material.color, Color::white()) << enumName(b.functionType);
         }
+}
+
+// The lines run on past the reels; the player sees them only inside the window.
+TEST_F(SlotScene, PaylinesAreSeenOnlyThroughTheReelWindow) {
+    press(ButtonFunction::DecreaseLines);  // shows the 39 active lines
+    const Camera* cam = engine().find("SlotCamera").get<Camera>();
+    GameObject paylines = engine().find("Paylines");
+    const auto* window = paylines.get<ClipArea>();
+    ASSERT_NE(window, nullptr);
+    Vec3 c = paylines.position();
+    Vec3 a = cam->worldToScreenPoint({c.x - window->size.x / 2, c.y + window->size.y / 2, 0});
+    Vec3 b = cam->worldToScreenPoint({c.x + window->size.x / 2, c.y - window->size.y / 2, 0});
+    const float h = static_cast<float>(engine().screenHeight());
+    const Rect expected{a.x, h - a.y, b.x - a.x, a.y - b.y};
+    size_t lines = 0;
+    for (const DrawCommand& cmd : buildRenderList(engine()).commands) {
+        if (cmd.source != DrawSource::Line) continue;
+        ++lines;
+        ASSERT_TRUE(cmd.clip.has_value());
+        EXPECT_NEAR(cmd.clip->x, expected.x, 1);
+        EXPECT_NEAR(cmd.clip->y, expected.y, 1);
+        EXPECT_NEAR(cmd.clip->width, expected.width, 1);
+        EXPECT_NEAR(cmd.clip->height, expected.height, 1);
+    }
+    EXPECT_EQ(lines, 39u * 6);  // a lead-in and five segments each
 }
 
 TEST_F(SlotScene, APressShowsThePressedLookUntilRelease) {
