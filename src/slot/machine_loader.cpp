@@ -36,15 +36,23 @@ namespace {
 
 std::string typeName(const json& v) {
     switch (v.type()) {
-        case json::value_t::null: return "null";
-        case json::value_t::boolean: return "true/false";
+        case json::value_t::null:
+            return "null";
+        case json::value_t::boolean:
+            return "true/false";
         case json::value_t::number_integer:
-        case json::value_t::number_unsigned: return "a whole number";
-        case json::value_t::number_float: return "a number with a fraction";
-        case json::value_t::string: return "text";
-        case json::value_t::array: return "a list";
-        case json::value_t::object: return "an object";
-        default: return "something else";
+        case json::value_t::number_unsigned:
+            return "a whole number";
+        case json::value_t::number_float:
+            return "a number with a fraction";
+        case json::value_t::string:
+            return "text";
+        case json::value_t::array:
+            return "a list";
+        case json::value_t::object:
+            return "an object";
+        default:
+            return "something else";
     }
 }
 
@@ -61,9 +69,7 @@ public:
 
     std::vector<std::string> errors;
 
-    void fail(const std::string& path, const std::string& what) {
-        errors.push_back(file_ + ":" + path + ": " + what);
-    }
+    void fail(const std::string& path, const std::string& what) { errors.push_back(file_ + ":" + path + ": " + what); }
 
     static std::string join(const std::string& path, std::string_view key) {
         return path.empty() ? std::string(key) : path + "." + std::string(key);
@@ -110,15 +116,14 @@ public:
     }
 
     // A whole number in [lo, hi].
-    std::optional<int> integer(const json& obj, const std::string& path, std::string_view key, bool required,
-                               long lo, long hi, std::string_view expect) {
+    std::optional<int> integer(const json& obj, const std::string& path, std::string_view key, bool required, long lo,
+                               long hi, std::string_view expect) {
         const json* v = field(obj, path, key, required, expect);
         if (!v) return std::nullopt;
         return integerValue(*v, join(path, key), lo, hi, expect);
     }
 
-    std::optional<int> integerValue(const json& v, const std::string& path, long lo, long hi,
-                                    std::string_view expect) {
+    std::optional<int> integerValue(const json& v, const std::string& path, long lo, long hi, std::string_view expect) {
         if (!v.is_number_integer()) {
             fail(path, "must be " + std::string(expect) + ", not " + typeName(v));
             return std::nullopt;
@@ -215,8 +220,10 @@ public:
             bool good = true;
             for (size_t i = 0; i < v->size(); ++i) {
                 const json& e = (*v)[i];
-                if (!e.is_number() || e.get<double>() < 0 || e.get<double>() > 1) good = false;
-                else c[i] = e.get<float>();
+                if (!e.is_number() || e.get<double>() < 0 || e.get<double>() > 1)
+                    good = false;
+                else
+                    c[i] = e.get<float>();
             }
             if (good) return Color(c[0], c[1], c[2], c[3]);
         }
@@ -243,8 +250,10 @@ public:
         bool good = true;
         for (size_t i = 0; i < v->size(); ++i) {
             auto n = numberValue((*v)[i], index(at, i), positive, anySign);
-            if (n) out.push_back(*n);
-            else good = false;
+            if (n)
+                out.push_back(*n);
+            else
+                good = false;
         }
         if (!good) return std::nullopt;
         return out;
@@ -272,8 +281,10 @@ void readArt(Reader& r, const json& obj, const std::string& path, SymbolArt& art
     if (auto c = r.color(*a, at, "glyphColor", false)) art.glyphColor = *c;
     if (auto s = r.text(*a, at, "animation", false)) {
         if (*s != "pulse" && *s != "glow" && *s != "rotate" && *s != "none")
-            r.fail(Reader::join(at, "animation"), "unknown animation '" + *s + "' (expected pulse, glow, rotate or none)");
-        else art.animation = *s;
+            r.fail(Reader::join(at, "animation"),
+                   "unknown animation '" + *s + "' (expected pulse, glow, rotate or none)");
+        else
+            art.animation = *s;
     }
     if (auto f = r.integer(*a, at, "frames", false, 1, 30, "a whole number from 1 to 30")) art.frames = *f;
 }
@@ -296,11 +307,14 @@ void readIcons(Reader& r, const json& root, MachineInfo& m) {
             m.iconInfo.push_back(icon);
             continue;
         }
-        r.checkKnown(e, at, {"Name", "iconType", "frequency", "xTwo", "xThree", "xFour", "xFive", "numOfWilds",
-                             "animatedFramesPerSecond", "art"});
+        r.checkKnown(e, at,
+                     {"Name", "iconType", "frequency", "xTwo", "xThree", "xFour", "xFive", "numOfWilds",
+                      "animatedFramesPerSecond", "art"});
         icon.Name = r.text(e, at, "Name", true).value_or("");
-        if (auto t = r.enumerator<IconType>(e, at, "iconType", true)) icon.iconType = *t;
-        else allTyped = false;
+        if (auto t = r.enumerator<IconType>(e, at, "iconType", true))
+            icon.iconType = *t;
+        else
+            allTyped = false;
         if (auto f = r.enumerator<Frequency>(e, at, "frequency", true)) icon.frequency = *f;
         icon.xTwo = r.number(e, at, "xTwo", true, false).value_or(0);
         icon.xThree = r.number(e, at, "xThree", true, false).value_or(0);
@@ -344,19 +358,20 @@ void readIcons(Reader& r, const json& root, MachineInfo& m) {
     const int pieces = m.iconInfo[wild].numOfWilds;
     const int end = wild + pieces;  // one past the run
     if (end > count) {
-        r.fail(name(wild) + ".numOfWilds", std::to_string(pieces) + " pieces from " + name(wild) + " run past the end of iconInfo (" +
-                                               std::to_string(count) + " entries)");
+        r.fail(name(wild) + ".numOfWilds", std::to_string(pieces) + " pieces from " + name(wild) +
+                                               " run past the end of iconInfo (" + std::to_string(count) + " entries)");
         return;
     }
     for (int i = wild + 1; i < end; ++i) {
         if (m.iconInfo[i].iconType != IconType::Wild)
             r.fail(name(i) + ".iconType", "must be Wild: it is piece " + std::to_string(i - wild + 1) + " of the " +
-                                             std::to_string(pieces) + "-piece stacked wild that starts at " + name(wild));
+                                              std::to_string(pieces) + "-piece stacked wild that starts at " +
+                                              name(wild));
     }
     for (int i = end; i < count; ++i) {
         if (m.iconInfo[i].iconType == IconType::Wild) {
             r.fail(name(i) + ".iconType", "a second run of Wild entries; the stacked wild is " + name(wild) + " to " +
-                                             name(end - 1) + " and a machine has exactly one");
+                                              name(end - 1) + " and a machine has exactly one");
             break;
         }
     }
@@ -364,7 +379,8 @@ void readIcons(Reader& r, const json& root, MachineInfo& m) {
 
 void readLines(Reader& r, const json& root, MachineInfo& m) {
     const std::string path = "linesInfo";
-    const json* li = r.field(root, "", path, true, "an object with lineWidth, lineBoxSize, lineNumberSize and lineInfo");
+    const json* li =
+        r.field(root, "", path, true, "an object with lineWidth, lineBoxSize, lineNumberSize and lineInfo");
     if (!r.object(li, path)) return;
     r.checkKnown(*li, path, {"lineWidth", "lineBoxSize", "lineNumberSize", "lineShader", "lineInfo"});
     LinesInfo& L = m.linesInfo;
@@ -402,7 +418,8 @@ void readLines(Reader& r, const json& root, MachineInfo& m) {
                 }
             }
             line.thisColor = r.color(e, at, "thisColor", true).value_or(Color::white());
-            if (auto p = r.numbers(e, at, "lineBoxPosition", true, 2, 3, false, true, "[x, y] or [x, y, z] in world units"))
+            if (auto p =
+                    r.numbers(e, at, "lineBoxPosition", true, 2, 3, false, true, "[x, y] or [x, y, z] in world units"))
                 line.lineBoxPosition = {(*p)[0], (*p)[1], p->size() > 2 ? (*p)[2] : 0.0f};
         }
         line.lineNumbers = lineNumbersOf(line.LineNumbers);
@@ -413,7 +430,8 @@ void readLines(Reader& r, const json& root, MachineInfo& m) {
 void readLayout(Reader& r, const json* v, const std::string& path, ControlLayout& out, bool& placed) {
     placed = false;
     if (!v) return;
-    if (auto rect = r.numbers(*v, path, "rect", false, 4, 4, false, true, "[x, y, width, height] in reference pixels")) {
+    if (auto rect =
+            r.numbers(*v, path, "rect", false, 4, 4, false, true, "[x, y, width, height] in reference pixels")) {
         if ((*rect)[2] <= 0 || (*rect)[3] <= 0) {
             r.fail(Reader::join(path, "rect"), "width and height must be above 0");
         } else {
@@ -447,8 +465,9 @@ void readControls(Reader& r, const json& root, MachineInfo& m) {
                 r.fail("buttonInfo", "has " + std::to_string(m.buttonInfo.size()) + " buttons; position " +
                                          std::to_string(pos) + " must be the " + std::string(enumName(f)) + " button");
             } else if (m.buttonInfo[pos].functionType != f) {
-                r.fail(Reader::index("buttonInfo", pos) + ".functionType",
-                       "position " + std::to_string(pos) + " is reserved for the " + std::string(enumName(f)) + " button");
+                r.fail(
+                    Reader::index("buttonInfo", pos) + ".functionType",
+                    "position " + std::to_string(pos) + " is reserved for the " + std::string(enumName(f)) + " button");
             }
         };
         role(8, ButtonFunction::Double);
@@ -466,7 +485,8 @@ void readControls(Reader& r, const json& root, MachineInfo& m) {
                 if (auto f = r.enumerator<DisplayFunction>(e, at, "functionType", true)) d.functionType = *f;
                 bool placed = false;
                 readLayout(r, &e, at, d.layout, placed);
-                if (!placed) r.fail(Reader::join(at, "rect"), "missing (expected [x, y, width, height] in reference pixels)");
+                if (!placed)
+                    r.fail(Reader::join(at, "rect"), "missing (expected [x, y, width, height] in reference pixels)");
             }
             m.displayInfo.push_back(d);
         }
@@ -484,13 +504,17 @@ void readAudio(Reader& r, const json& root, MachineInfo& m) {
             r.checkKnown(e, at, {"clipName", "audioVolume", "audioClip"});
             a.clipName = r.text(e, at, "clipName", false).value_or("");
             if (auto v = r.number(e, at, "audioVolume", true, false)) {
-                if (*v > 1) r.fail(Reader::join(at, "audioVolume"), fmt(*v) + " is out of range (expected 0 to 1)");
-                else a.audioVolume = *v;
+                if (*v > 1)
+                    r.fail(Reader::join(at, "audioVolume"), fmt(*v) + " is out of range (expected 0 to 1)");
+                else
+                    a.audioVolume = *v;
             }
             if (auto s = r.text(e, at, "audioClip", false)) {
                 Sound sound;
-                if (s->empty() || parseSound(s->c_str(), sound)) a.sound = *s;
-                else r.fail(Reader::join(at, "audioClip"), "unknown sound '" + *s + "'");
+                if (s->empty() || parseSound(s->c_str(), sound))
+                    a.sound = *s;
+                else
+                    r.fail(Reader::join(at, "audioClip"), "unknown sound '" + *s + "'");
             }
         }
         m.audioInfo.push_back(a);
@@ -510,7 +534,8 @@ void readBonus(Reader& r, const json& root, MachineInfo& m) {
 void readMachineLayout(Reader& r, const json& root, MachineInfo& m) {
     const json* l = r.field(root, "", "layout", false, "an object");
     if (!l || !r.object(l, "layout")) return;
-    r.checkKnown(*l, "layout", {"title", "cameraPosition", "orthographicSize", "backgroundTop", "backgroundBottom", "frame"});
+    r.checkKnown(*l, "layout",
+                 {"title", "cameraPosition", "orthographicSize", "backgroundTop", "backgroundBottom", "frame"});
     MachineLayout& L = m.layout;
     L.title = r.text(*l, "layout", "title", false).value_or("");
     if (auto p = r.numbers(*l, "layout", "cameraPosition", false, 2, 2, false, true, "[x, y] in world units"))
@@ -540,9 +565,10 @@ MachineLoad parseMachine(std::string_view jsonText, const std::string& file) {
         out.errors.push_back(file + ": must hold one JSON object, not " + typeName(root));
         return out;
     }
-    r.checkKnown(root, "", {"name", "payoutOrder", "iconsPerReel", "iconsPerReelDifference", "iconSize", "spinSpeed",
-                            "reboundAmount", "reboundSpeed", "maxBet", "betAmounts", "longSpin", "scatterSize",
-                            "iconInfo", "linesInfo", "buttonInfo", "displayInfo", "audioInfo", "bonusInfo", "layout"});
+    r.checkKnown(root, "",
+                 {"name", "payoutOrder", "iconsPerReel", "iconsPerReelDifference", "iconSize", "spinSpeed",
+                  "reboundAmount", "reboundSpeed", "maxBet", "betAmounts", "longSpin", "scatterSize", "iconInfo",
+                  "linesInfo", "buttonInfo", "displayInfo", "audioInfo", "bonusInfo", "layout"});
 
     MachineInfo m;
     m.name = std::filesystem::path(file).stem().string();
@@ -603,6 +629,8 @@ std::string machinesDirectory() {
     return std::string(VELMOR_SOURCE_DATA_DIR) + "/machines";
 }
 
-std::string defaultMachinePath() { return machinesDirectory() + "/default.json"; }
+std::string defaultMachinePath() {
+    return machinesDirectory() + "/default.json";
+}
 
 }  // namespace velmor

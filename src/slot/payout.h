@@ -42,7 +42,9 @@ struct PayoutSummary {
 };
 
 // Free spins for n scatter symbols anywhere on the face.
-constexpr int freeSpinsFor(int scatters) { return scatters > 2 ? scatters * (scatters - 2) : 0; }
+constexpr int freeSpinsFor(int scatters) {
+    return scatters > 2 ? scatters * (scatters - 2) : 0;
+}
 
 // Every id in `face` must index `rules` (the strip builder only draws such
 // ids); lines past lineCount are reset but not read.

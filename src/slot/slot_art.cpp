@@ -9,8 +9,12 @@ namespace velmor {
 
 namespace {
 
-Color darker(Color c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
-Color lighter(Color c, float k) { return {c.r + (1 - c.r) * k, c.g + (1 - c.g) * k, c.b + (1 - c.b) * k, c.a}; }
+Color darker(Color c, float k) {
+    return {c.r * k, c.g * k, c.b * k, c.a};
+}
+Color lighter(Color c, float k) {
+    return {c.r + (1 - c.r) * k, c.g + (1 - c.g) * k, c.b + (1 - c.b) * k, c.a};
+}
 
 ArtLayer layer(ArtShape shape, Rect area, Color top, Color bottom, float radius = 0.2f) {
     ArtLayer l;
@@ -38,7 +42,9 @@ SpriteId once(Assets& assets, SpriteDesc desc) {
     return assets.addSprite(std::move(desc));
 }
 
-int px(float world, float ppu) { return std::max(4, static_cast<int>(std::lround(world * ppu))); }
+int px(float world, float ppu) {
+    return std::max(4, static_cast<int>(std::lround(world * ppu)));
+}
 
 }  // namespace
 
@@ -49,7 +55,8 @@ SpriteId symbolSprite(Assets& assets, const IconInfo& icon, int index) {
     // Wild pieces fill their cell edge to edge, so a stack reads as one tall symbol.
     const bool wild = icon.iconType == IconType::Wild;
     const float pad = wild ? 0.0f : 0.035f;
-    ArtLayer body = layer(ArtShape::RoundedRect, {pad, pad, 1 - 2 * pad, 1 - 2 * pad}, a.top, a.bottom, wild ? 0.06f : 0.16f);
+    ArtLayer body =
+        layer(ArtShape::RoundedRect, {pad, pad, 1 - 2 * pad, 1 - 2 * pad}, a.top, a.bottom, wild ? 0.06f : 0.16f);
     body.outline = 4;
     body.outlineColor = a.border;
     d.layers.push_back(body);
@@ -86,19 +93,19 @@ std::vector<SpriteId> symbolFrames(Assets& assets, SpriteId still, const SymbolA
 ButtonSprites machineButton(Assets& assets, const ButtonInfo& button, Vec2 size, float ppu) {
     const Color base = button.layout.color;
     const int w = px(size.x, ppu), h = px(size.y, ppu);
-    const std::string name = "slot button " + std::string(enumName(button.functionType)) + " " + std::to_string(w) + "x" +
-                             std::to_string(h);
+    const std::string name =
+        "slot button " + std::string(enumName(button.functionType)) + " " + std::to_string(w) + "x" + std::to_string(h);
     auto make = [&](const char* state, Color top, Color bottom, float shift) {
         SpriteDesc d{name + " " + state, w, h, ppu};
         ArtLayer body = layer(ArtShape::RoundedRect, {0.03f, 0.04f + shift, 0.94f, 0.9f}, top, bottom, 0.35f);
         body.outline = std::max(2.0f, h / 22.0f);
         body.outlineColor = darker(base, 0.4f);
         d.layers.push_back(body);
-        d.layers.push_back(layer(ArtShape::RoundedRect, {0.09f, 0.1f + shift, 0.82f, 0.28f}, Color::white().withAlpha(0.38f),
-                                 Color::white().withAlpha(0.04f), 0.5f));
+        d.layers.push_back(layer(ArtShape::RoundedRect, {0.09f, 0.1f + shift, 0.82f, 0.28f},
+                                 Color::white().withAlpha(0.38f), Color::white().withAlpha(0.04f), 0.5f));
         const bool big = button.functionType == ButtonFunction::Spin;
-        ArtLayer label = text(button.layout.label, big ? Rect{0.14f, 0.24f + shift, 0.72f, 0.5f}
-                                                       : Rect{0.1f, 0.26f + shift, 0.8f, 0.46f},
+        ArtLayer label = text(button.layout.label,
+                              big ? Rect{0.14f, 0.24f + shift, 0.72f, 0.5f} : Rect{0.1f, 0.26f + shift, 0.8f, 0.46f},
                               Color::rgb8(255, 250, 235), ArtFont::SansBold);
         label.outline = std::max(1.0f, h / 30.0f);
         label.outlineColor = darker(base, 0.3f);
@@ -150,8 +157,8 @@ SpriteId screenBackground(Assets& assets, Color top, Color bottom, Vec2 size, fl
     SpriteDesc d{"slot background " + std::to_string(w) + "x" + std::to_string(h), w, h, ppu};
     d.layers.push_back(layer(ArtShape::Fill, {0, 0, 1, 1}, top, bottom));
     for (int i = 0; i < 4; ++i) {
-        ArtLayer band = layer(ArtShape::RoundedRect, {-0.35f + 0.4f * i, -0.2f, 0.16f, 1.4f}, Color::white().withAlpha(0.045f),
-                              Color::white().withAlpha(0), 0.5f);
+        ArtLayer band = layer(ArtShape::RoundedRect, {-0.35f + 0.4f * i, -0.2f, 0.16f, 1.4f},
+                              Color::white().withAlpha(0.045f), Color::white().withAlpha(0), 0.5f);
         band.rotation = 24;
         d.layers.push_back(band);
     }
@@ -164,7 +171,8 @@ SpriteId screenBackground(Assets& assets, Color top, Color bottom, Vec2 size, fl
 
 SpriteId coinSprite(Assets& assets) {
     SpriteDesc d{"slot coin", 64, 64, 200};
-    ArtLayer face = layer(ArtShape::Ellipse, {0.05f, 0.05f, 0.9f, 0.9f}, Color::rgb8(255, 228, 110), Color::rgb8(210, 140, 20));
+    ArtLayer face =
+        layer(ArtShape::Ellipse, {0.05f, 0.05f, 0.9f, 0.9f}, Color::rgb8(255, 228, 110), Color::rgb8(210, 140, 20));
     face.outline = 2;
     face.outlineColor = Color::rgb8(140, 84, 6);
     d.layers.push_back(face);

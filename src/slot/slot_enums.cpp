@@ -24,8 +24,7 @@ struct NameTable {
 };
 
 // Every enumeration here is dense from 0, so the index is the value.
-constexpr NameTable<IconType, 4> kIconTypes{{"Normal", "Bonus", "Scatter", "Wild"},
-                                            "Normal, Bonus, Scatter or Wild"};
+constexpr NameTable<IconType, 4> kIconTypes{{"Normal", "Bonus", "Scatter", "Wild"}, "Normal, Bonus, Scatter or Wild"};
 constexpr NameTable<Frequency, 4> kFrequencies{{"MostCommon", "Common", "LessCommon", "Rare"},
                                                "MostCommon, Common, LessCommon or Rare"};
 constexpr NameTable<SlotRow, 4> kRows{{"Top", "MiddleTop", "MiddleBottom", "Bottom"},
@@ -41,22 +40,40 @@ constexpr NameTable<PayoutOrder, 2> kOrders{{"fromLeft", "fromRight"}, "fromLeft
 
 template <class E>
 constexpr const auto& table() {
-    if constexpr (std::is_same_v<E, IconType>) return kIconTypes;
-    else if constexpr (std::is_same_v<E, Frequency>) return kFrequencies;
-    else if constexpr (std::is_same_v<E, SlotRow>) return kRows;
-    else if constexpr (std::is_same_v<E, ButtonFunction>) return kButtons;
-    else if constexpr (std::is_same_v<E, DisplayFunction>) return kDisplays;
-    else return kOrders;
+    if constexpr (std::is_same_v<E, IconType>)
+        return kIconTypes;
+    else if constexpr (std::is_same_v<E, Frequency>)
+        return kFrequencies;
+    else if constexpr (std::is_same_v<E, SlotRow>)
+        return kRows;
+    else if constexpr (std::is_same_v<E, ButtonFunction>)
+        return kButtons;
+    else if constexpr (std::is_same_v<E, DisplayFunction>)
+        return kDisplays;
+    else
+        return kOrders;
 }
 
 }  // namespace
 
-std::string_view enumName(IconType v) { return kIconTypes.name(v); }
-std::string_view enumName(Frequency v) { return kFrequencies.name(v); }
-std::string_view enumName(SlotRow v) { return kRows.name(v); }
-std::string_view enumName(ButtonFunction v) { return kButtons.name(v); }
-std::string_view enumName(DisplayFunction v) { return kDisplays.name(v); }
-std::string_view enumName(PayoutOrder v) { return kOrders.name(v); }
+std::string_view enumName(IconType v) {
+    return kIconTypes.name(v);
+}
+std::string_view enumName(Frequency v) {
+    return kFrequencies.name(v);
+}
+std::string_view enumName(SlotRow v) {
+    return kRows.name(v);
+}
+std::string_view enumName(ButtonFunction v) {
+    return kButtons.name(v);
+}
+std::string_view enumName(DisplayFunction v) {
+    return kDisplays.name(v);
+}
+std::string_view enumName(PayoutOrder v) {
+    return kOrders.name(v);
+}
 
 template <class E>
 std::optional<E> parseEnum(std::string_view name) {

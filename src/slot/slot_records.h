@@ -82,11 +82,16 @@ struct LineNumbersInfo {
 
     int32_t row(int reel) const {
         switch (reel) {
-            case 0: return firstReel;
-            case 1: return secondReel;
-            case 2: return thirdReel;
-            case 3: return forthReel;
-            default: return fifthReel;
+            case 0:
+                return firstReel;
+            case 1:
+                return secondReel;
+            case 2:
+                return thirdReel;
+            case 3:
+                return forthReel;
+            default:
+                return fifthReel;
         }
     }
 };

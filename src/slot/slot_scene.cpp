@@ -158,12 +158,14 @@ VelmorSlots& buildSlotScene(Engine& e, const MachineInfo& m) {
     sprite(e, "Classic Background", {}, {L.cameraPosition.x, L.cameraPosition.y, 8},
            screenBackground(assets, L.backgroundTop, L.backgroundBottom, view, at.ppu), -20);
     const Vec2 frameSize{windowSize.x + 0.24f, windowSize.y + 0.24f};
-    sprite(e, "ReelWindow", {}, {windowCentre.x, windowCentre.y, 4}, reelWindow(assets, frameSize, texturePpu, L.frame), -10);
+    sprite(e, "ReelWindow", {}, {windowCentre.x, windowCentre.y, 4}, reelWindow(assets, frameSize, texturePpu, L.frame),
+           -10);
     slots.freeSpinfire = sprite(e, "FreeSpinGlow", {}, {windowCentre.x, windowCentre.y, 3.5f},
                                 freeSpinGlow(assets, {frameSize.x + 0.3f, frameSize.y + 0.3f}, texturePpu), -9);
     slots.freeSpinfire.setActive(false);
     if (!L.title.empty())
-        label(e, "MachineTitle", {}, at.world({300, 108}, -1), L.title, at.units(34), Color::rgb8(255, 214, 90)).outline = 3;
+        label(e, "MachineTitle", {}, at.world({300, 108}, -1), L.title, at.units(34), Color::rgb8(255, 214, 90))
+            .outline = 3;
 
     // Paylines: a lead-in from the number box and five segments each.
     // They are seen inside the reel window only: each line enters it at its
@@ -176,18 +178,21 @@ VelmorSlots& buildSlotScene(Engine& e, const MachineInfo& m) {
     for (size_t i = 0; i < slots.linesInfo.lineInfo.size(); ++i) {
         GameObject line = e.create("Line " + std::to_string(i + 1), paylines);
         line.add<LineRenderer>().sortingOrder = 20;
-        for (int k = 0; k < kReelCount; ++k) e.create("Segment " + std::to_string(k), line).add<LineRenderer>().sortingOrder = 20;
+        for (int k = 0; k < kReelCount; ++k)
+            e.create("Segment " + std::to_string(k), line).add<LineRenderer>().sortingOrder = 20;
         slots.linesInfo.lineInfo[i].lineParent = line;
     }
 
     // The info line, and the free-spin counter that takes its place during free spins.
-    slots.infoWord = label(e, "InfoWord", {}, at.world({300, 540}, -1), "", at.units(26), Color::rgb8(255, 240, 200)).object();
+    slots.infoWord =
+        label(e, "InfoWord", {}, at.world({300, 540}, -1), "", at.units(26), Color::rgb8(255, 240, 200)).object();
     slots.scatterObject = e.create("FreeSpins");
     slots.scatterObject.setPosition(at.world({300, 540}, -1));
     label(e, "FreeSpinsCaption", slots.scatterObject, at.world({262, 540}, -1), "FREE SPINS LEFT", at.units(24),
           Color::rgb8(255, 190, 80));
     slots.scatterCountObject =
-        label(e, "FreeSpinCount", slots.scatterObject, at.world({440, 540}, -1), "0", at.units(30), Color::white()).object();
+        label(e, "FreeSpinCount", slots.scatterObject, at.world({440, 540}, -1), "0", at.units(30), Color::white())
+            .object();
 
     // Displays: a plate, a caption and the number.
     for (DisplayInfo& d : slots.displayInfo) {
@@ -209,7 +214,8 @@ VelmorSlots& buildSlotScene(Engine& e, const MachineInfo& m) {
         const Rect r = b.layout.rect;
         if (r.width <= 0 || r.height <= 0) continue;  // a button with no place on this screen
         ButtonSprites looks = machineButton(assets, b, at.size(r), texturePpu);
-        b.sprite = sprite(e, ("Button " + std::string(enumName(b.functionType))).c_str(), menu, at.centre(r), looks.up, 5);
+        b.sprite =
+            sprite(e, ("Button " + std::string(enumName(b.functionType))).c_str(), menu, at.centre(r), looks.up, 5);
         b.buttonUp = looks.up;
         b.buttonDown = looks.down;
         auto& box = b.sprite.add<BoxCollider>();
@@ -233,7 +239,8 @@ VelmorSlots& buildSlotScene(Engine& e, const MachineInfo& m) {
     }
     slots.sendDiamonds = e.create("SendDiamonds");
     for (const ButtonInfo& b : slots.buttonInfo)
-        if (b.functionType == ButtonFunction::Spin && b.sprite) slots.sendDiamonds.setPosition(b.sprite.position() + Vec3{0, 0, -2});
+        if (b.functionType == ButtonFunction::Spin && b.sprite)
+            slots.sendDiamonds.setPosition(b.sprite.position() + Vec3{0, 0, -2});
     {
         auto& p = slots.sendDiamonds.add<ParticleEmitter>();
         p.sprite = sparkleSprite(assets);
@@ -265,8 +272,9 @@ VelmorSlots& buildSlotScene(Engine& e, const MachineInfo& m) {
                                {{"GET 1000", "GetCoin", ok}}, cam);
     slots.BonusSpinPanel = panel(e, canvas, "BonusSpinPanel", "Your patience pays:\na bonus game is waiting!",
                                  {{"PLAY BONUS", "BonusSpinWin", ok}}, cam);
-    slots.DoubleWinPanel = panel(e, canvas, "DoubleWinPanel", "Double payout\nfor five minutes?",
-                                 {{"WATCH", "watchnow", ok}, {"NOT NOW", "notnow", no}, {"NEVER", "dontofferagain", no}}, cam);
+    slots.DoubleWinPanel =
+        panel(e, canvas, "DoubleWinPanel", "Double payout\nfor five minutes?",
+              {{"WATCH", "watchnow", ok}, {"NOT NOW", "notnow", no}, {"NEVER", "dontofferagain", no}}, cam);
     slots.QuitPanel = panel(e, canvas, "QuitPanel", "Leave Velmor Slots?", {{"YES", "Yes", no}, {"NO", "No", ok}}, cam);
     return slots;
 }
@@ -279,7 +287,8 @@ void buildOutOfOrderScene(Engine& e, const std::string& machinePath, const std::
     camera.orthographicSize = 5.12f;
     camera.aspect = kCameraAspect;
     camera.background = Color::rgb8(20, 8, 30);
-    auto& title = label(e, "OutOfOrder", {}, {0, 2.5f, 0}, "This machine is out of order", 0.36f, Color::rgb8(255, 200, 80));
+    auto& title =
+        label(e, "OutOfOrder", {}, {0, 2.5f, 0}, "This machine is out of order", 0.36f, Color::rgb8(255, 200, 80));
     title.outline = 3;
     std::string detail = "Its file " + machinePath + " has " + std::to_string(faults.size()) +
                          (faults.size() == 1 ? " fault" : " faults") + ":";

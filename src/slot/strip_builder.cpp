@@ -43,8 +43,10 @@ int32_t buildStrips(const StripRules& rules, const StripShape& shape, Random& ra
         if (rules.symbolCount() == 0) continue;
         for (int i = 0; i < n; ++i) {
             int32_t drawn = drawCell(rules, random, nextIconWild);
-            if (iconsSet && i < kRowCount) strip[i] = prevFace[reel * kRowCount + (kRowCount - 1 - i)];
-            else strip[i] = drawn;
+            if (iconsSet && i < kRowCount)
+                strip[i] = prevFace[reel * kRowCount + (kRowCount - 1 - i)];
+            else
+                strip[i] = drawn;
         }
     }
     return nextIconWild;

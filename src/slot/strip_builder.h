@@ -43,7 +43,7 @@ int32_t drawCell(const StripRules& rules, Random& random, int32_t& nextIconWild)
 // the picture last seen); their draws are still made and discarded.
 // Returns the stacked-wild pieces still unplaced when the last reel ended.
 int32_t buildStrips(const StripRules& rules, const StripShape& shape, Random& random, std::span<const int32_t> prevFace,
-                 bool iconsSet, Strips& out);
+                    bool iconsSet, Strips& out);
 
 // The face of a set of strips at rest: row k of reel r is cell N - 1 - k.
 void faceOf(const Strips& strips, std::span<int32_t> face);

@@ -52,7 +52,9 @@ Camera* VelmorSlots::camera() const {
     return object().get<Camera>();
 }
 
-bool VelmorSlots::shown(GameObject o) { return o && o.activeSelf(); }
+bool VelmorSlots::shown(GameObject o) {
+    return o && o.activeSelf();
+}
 
 void VelmorSlots::showPanel(GameObject panel, bool show) {
     if (panel) panel.setActive(show);
@@ -180,8 +182,12 @@ void VelmorSlots::onFrame() {
     spinMusicFade(dt);
 }
 
-void VelmorSlots::onPointerDown() { log::info("MouseDown"); }
-void VelmorSlots::onPointerUp() { log::info("Drag ended!"); }
+void VelmorSlots::onPointerDown() {
+    log::info("MouseDown");
+}
+void VelmorSlots::onPointerUp() {
+    log::info("Drag ended!");
+}
 
 // ---- operations by name ----------------------------------------------------------
 
@@ -238,11 +244,16 @@ void VelmorSlots::inspect(nlohmann::json& out) const {
     out["Coins"] = userData ? userData->coins : 0.0f;
     out["scattersLeft"] = userData ? userData->scattersLeft : 0;
     nlohmann::json& panels = out["panels"] = nlohmann::json::object();
-    const std::pair<const char*, GameObject> named[] = {
-        {"BonusSpinPanel", BonusSpinPanel}, {"QuitPanel", QuitPanel},         {"NoInternetPanel", NoInternetPanel},
-        {"RateUsPanel", RateUsPanel},       {"isOutofMoney", isOutofMoney},   {"DoubleWinPanel", DoubleWinPanel},
-        {"boostPanel", boostPanel},         {"MenuPanel", MenuPanel},         {"InfoPanel", InfoPanel},
-        {"TriplePayoutPanel", TriplePayoutPanel}};
+    const std::pair<const char*, GameObject> named[] = {{"BonusSpinPanel", BonusSpinPanel},
+                                                        {"QuitPanel", QuitPanel},
+                                                        {"NoInternetPanel", NoInternetPanel},
+                                                        {"RateUsPanel", RateUsPanel},
+                                                        {"isOutofMoney", isOutofMoney},
+                                                        {"DoubleWinPanel", DoubleWinPanel},
+                                                        {"boostPanel", boostPanel},
+                                                        {"MenuPanel", MenuPanel},
+                                                        {"InfoPanel", InfoPanel},
+                                                        {"TriplePayoutPanel", TriplePayoutPanel}};
     for (const auto& [name, panel] : named) panels[name] = shown(panel);
     panels["showPayTable"] = showPayTable;
 }

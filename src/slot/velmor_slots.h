@@ -40,7 +40,7 @@ class ParticleEmitter;
 
 class VelmorSlots : public Behavior, public Inspectable {
 public:
-    static constexpr float kSlowSpeed = 20;       // world units per second once slowSpeed is set
+    static constexpr float kSlowSpeed = 20;        // world units per second once slowSpeed is set
     static constexpr float kBigWinLineBets = 200;  // a spin's win above this many line bets is a big win
     static constexpr float kOutOfMoneyBelow = 100;
 
@@ -125,7 +125,7 @@ public:
     GameObject infoWord;  // TextMesh
     GameObject scatterObject, scatterCountObject, freeSpinfire;
     GameObject bigWin, bigWinText, fiveOfKind;
-    GameObject coinShower, sendDiamonds;                        // ParticleEmitter
+    GameObject coinShower, sendDiamonds;                             // ParticleEmitter
     GameObject specialAudio, bonusSymbolAudio, backgroundSpinAudio;  // AudioSource
     GameObject doubleWinIdicator;
     SpriteId tempButtonUp{}, tempButtonDown{}, winBetButtonUpLight{};

@@ -34,7 +34,9 @@ float VelmorSlots::lineBet() const {
     return betAmounts[static_cast<size_t>(index)];
 }
 
-float VelmorSlots::GetTotalBet() const { return static_cast<float>(lineCount) * lineBet(); }
+float VelmorSlots::GetTotalBet() const {
+    return static_cast<float>(lineCount) * lineBet();
+}
 
 void VelmorSlots::IncreaseBet() {
     if (!canChangeBets(*this)) return;
@@ -90,11 +92,17 @@ void VelmorSlots::UpdateText() {
         engine().sendMessage(object(), "Update" + std::string(enumName(d.functionType)), d.textObject);
 }
 
-void VelmorSlots::UpdateLineCount(GameObject text) { setText(text, std::to_string(lineCount)); }
+void VelmorSlots::UpdateLineCount(GameObject text) {
+    setText(text, std::to_string(lineCount));
+}
 
-void VelmorSlots::UpdateBetAmount(GameObject text) { setText(text, floatText(lineBet())); }
+void VelmorSlots::UpdateBetAmount(GameObject text) {
+    setText(text, floatText(lineBet()));
+}
 
-void VelmorSlots::UpdateTotalBet(GameObject text) { setText(text, floatText(GetTotalBet())); }
+void VelmorSlots::UpdateTotalBet(GameObject text) {
+    setText(text, floatText(GetTotalBet()));
+}
 
 void VelmorSlots::UpdateTotalWin(GameObject text) {
     if (totalPayout != 0) {
@@ -135,7 +143,8 @@ void VelmorSlots::DarkenButtons() {
         if (b.functionType == ButtonFunction::PayTable || b.functionType == ButtonFunction::Settings ||
             b.functionType == ButtonFunction::Lobby)
             continue;
-        if (auto* r = b.sprite.get<SpriteRenderer>(); r && !(r->material.color == kGreyedOut)) r->material.color = kGreyedOut;
+        if (auto* r = b.sprite.get<SpriteRenderer>(); r && !(r->material.color == kGreyedOut))
+            r->material.color = kGreyedOut;
     }
 }
 
@@ -165,8 +174,10 @@ void VelmorSlots::pressButton(ButtonFunction function) {
         return;
     }
     std::string name(enumName(function));
-    if (hasOperation(name)) invoke(name);
-    else log::info(name, ": not available yet");
+    if (hasOperation(name))
+        invoke(name);
+    else
+        log::info(name, ": not available yet");
 }
 
 // ---- input -------------------------------------------------------------------------

@@ -42,8 +42,12 @@ static void setFaceAlpha(VelmorSlots& s, float alpha) {
     }
 }
 
-void VelmorSlots::LightIcons() { setFaceAlpha(*this, 1); }
-void VelmorSlots::DarkIcons() { setFaceAlpha(*this, kDimmed); }
+void VelmorSlots::LightIcons() {
+    setFaceAlpha(*this, 1);
+}
+void VelmorSlots::DarkIcons() {
+    setFaceAlpha(*this, kDimmed);
+}
 
 // ---- free spins ----------------------------------------------------------------------
 
@@ -87,7 +91,9 @@ void VelmorSlots::SetFreeSpinBack() {
     log::info("free spins begin");
 }
 
-void VelmorSlots::ReSetFreeSpinBack() { log::info("free spins end"); }
+void VelmorSlots::ReSetFreeSpinBack() {
+    log::info("free spins end");
+}
 
 // ---- bonus games, offers, gifts ----------------------------------------------------
 
@@ -110,9 +116,13 @@ void VelmorSlots::GetCoin() {
     log::info("rewarded video: not available yet");
 }
 
-void VelmorSlots::InterstitialAds() { log::info("interstitial ad: not available yet"); }
+void VelmorSlots::InterstitialAds() {
+    log::info("interstitial ad: not available yet");
+}
 
-void VelmorSlots::notnow() { showPanel(DoubleWinPanel, false); }
+void VelmorSlots::notnow() {
+    showPanel(DoubleWinPanel, false);
+}
 
 void VelmorSlots::dontofferagain() {
     showPanel(DoubleWinPanel, false);
@@ -144,13 +154,29 @@ void VelmorSlots::spinMusicFade(float dt) {
 // Started by the spin cycle at the moments the win presentation hangs on;
 // each returns at once until that presentation exists.
 
-Routine VelmorSlots::BonusAnimatedIcon(int, int) { co_return; }
-Routine VelmorSlots::HideAnimacijaBonusSpin() { co_return; }
-Routine VelmorSlots::BlinkWinBet() { co_return; }
-Routine VelmorSlots::ChangeWiningLine() { co_return; }
-Routine VelmorSlots::ShowBigFreeSpin(int) { co_return; }
-Routine VelmorSlots::ShowBigWin(float) { co_return; }
-Routine VelmorSlots::ShowFiveOfKind() { co_return; }
-Routine VelmorSlots::LevelChange() { co_return; }
+Routine VelmorSlots::BonusAnimatedIcon(int, int) {
+    co_return;
+}
+Routine VelmorSlots::HideAnimacijaBonusSpin() {
+    co_return;
+}
+Routine VelmorSlots::BlinkWinBet() {
+    co_return;
+}
+Routine VelmorSlots::ChangeWiningLine() {
+    co_return;
+}
+Routine VelmorSlots::ShowBigFreeSpin(int) {
+    co_return;
+}
+Routine VelmorSlots::ShowBigWin(float) {
+    co_return;
+}
+Routine VelmorSlots::ShowFiveOfKind() {
+    co_return;
+}
+Routine VelmorSlots::LevelChange() {
+    co_return;
+}
 
 }  // namespace velmor

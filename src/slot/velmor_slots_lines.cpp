@@ -38,8 +38,10 @@ void VelmorSlots::GenerateLineInfo() {
             lead->material.shader = linesInfo.lineShader;
             lead->material.color = line.thisColor;
         }
-        if (line.lineBoxPosition.x <= 0) LineVisuals(i);
-        else ReverseLineVisuals(i);
+        if (line.lineBoxPosition.x <= 0)
+            LineVisuals(i);
+        else
+            ReverseLineVisuals(i);
     }
 }
 

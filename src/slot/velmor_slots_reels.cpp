@@ -70,8 +70,7 @@ void VelmorSlots::UpdateIconsPerReel() {
         }
         const float h = n > 0 ? reel.slotOrder[0].size.y : 0;
         RepositionReel(id, -h);
-        reel.targetPosition =
-            static_cast<float>(2 - id * iconsPerReelDifference - iconsPerReel) * h + reelOffsetY;
+        reel.targetPosition = static_cast<float>(2 - id * iconsPerReelDifference - iconsPerReel) * h + reelOffsetY;
     }
     prevIconCount = iconsPerReel;
 }
@@ -96,7 +95,9 @@ void VelmorSlots::RepositionReel(int ID, float yPos) {
     reel.setPosition({p.x, yPos, p.z});
 }
 
-float VelmorSlots::reelY(int ID) const { return reelInfo[static_cast<size_t>(ID)].reel.position().y; }
+float VelmorSlots::reelY(int ID) const {
+    return reelInfo[static_cast<size_t>(ID)].reel.position().y;
+}
 
 // ---- the spin -------------------------------------------------------------------
 
@@ -293,8 +294,10 @@ void VelmorSlots::StopReel(int key) {
 
     bool freeSpinsEnded = false;
     if (u && u->scattersLeft == 0) {
-        if (shown(BonusSpinPanel)) DarkenButtons();
-        else LightenButtons();
+        if (shown(BonusSpinPanel))
+            DarkenButtons();
+        else
+            LightenButtons();
         if (u->scatterSpinning) {
             ReSetFreeSpinBack();
             totalPayout = 0;
@@ -315,8 +318,10 @@ void VelmorSlots::StopReel(int key) {
 
     if (freeSpinfire) freeSpinfire.setActive(u && u->scatterSpinning);
 
-    if (ifFiveOfKind) startRoutine(ShowFiveOfKind());
-    else if (!freeSpinsEnded && displayWinningEffects) startRoutine(ShowBigWin(win));
+    if (ifFiveOfKind)
+        startRoutine(ShowFiveOfKind());
+    else if (!freeSpinsEnded && displayWinningEffects)
+        startRoutine(ShowBigWin(win));
 
     UpdateText();
 

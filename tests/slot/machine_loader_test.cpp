@@ -47,8 +47,10 @@ TEST(DefaultMachine, LoadsAndKeepsThePositionsOtherScreensRead) {
     for (size_t i = 0; i < 40; ++i) {
         const LineInfo& l = m.linesInfo.lineInfo[i];
         distinct.insert(l.lineNumbers);
-        if (i < 20) EXPECT_LT(l.lineBoxPosition.x, 0) << "box " << i + 1 << " stands left";
-        else EXPECT_GT(l.lineBoxPosition.x, 0) << "box " << i + 1 << " stands right";
+        if (i < 20)
+            EXPECT_LT(l.lineBoxPosition.x, 0) << "box " << i + 1 << " stands left";
+        else
+            EXPECT_GT(l.lineBoxPosition.x, 0) << "box " << i + 1 << " stands right";
     }
     EXPECT_EQ(distinct.size(), 40u);
     EXPECT_EQ(m.buttonInfo[8].functionType, ButtonFunction::Double);
@@ -104,7 +106,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"BetLadderTooShort", [](json& j) { j["betAmounts"].erase(6); },
                 "betAmounts: has 6 entries; maxBet 6 needs at least 7"},
         BadCase{"ZeroBet", [](json& j) { j["betAmounts"][0] = 0; }, "betAmounts[0]: 0 is out of range"},
-        BadCase{"NegativePay", [](json& j) { j["iconInfo"][0]["xThree"] = -5; }, "iconInfo[0].xThree: -5 is out of range"},
+        BadCase{"NegativePay", [](json& j) { j["iconInfo"][0]["xThree"] = -5; },
+                "iconInfo[0].xThree: -5 is out of range"},
         BadCase{"TooFewCells", [](json& j) { j["iconsPerReel"] = 3; }, "iconsPerReel: 3 is out of range"},
         BadCase{"BadColour", [](json& j) { j["linesInfo"]["lineInfo"][2]["thisColor"] = "red"; },
                 "linesInfo.lineInfo[2].thisColor: 'red' is not a colour"},

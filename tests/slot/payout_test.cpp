@@ -1,12 +1,13 @@
 // Payout evaluation on one active payline (unless a case says otherwise),
 // with a symbol table small enough to read each case at a glance.
+#include "slot/payout.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "slot/line_geometry.h"
-#include "slot/payout.h"
 
 namespace velmor {
 namespace {
@@ -29,10 +30,8 @@ std::vector<IconInfo> icons() {
         icon(IconType::Scatter, 0, 0, 0, 0),     // S
         icon(IconType::Bonus, 0, 0, 0, 0),       // X
         icon(IconType::Normal, 0, 0, 0, 0),      // fillers: never form a run with each other
-        icon(IconType::Normal, 0, 0, 0, 0),
-        icon(IconType::Normal, 0, 0, 0, 0),
-        icon(IconType::Normal, 0, 0, 0, 0),
-        icon(IconType::Normal, 0, 0, 0, 0),
+        icon(IconType::Normal, 0, 0, 0, 0),     icon(IconType::Normal, 0, 0, 0, 0),
+        icon(IconType::Normal, 0, 0, 0, 0),     icon(IconType::Normal, 0, 0, 0, 0),
     };
 }
 
@@ -104,8 +103,15 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Case{"ThreeThenBreak", {A, A, A, B, A}, PayoutOrder::fromLeft, false, false, 5, true, {0, 1, 2}},
         Case{"WildsTakeFirstOrdinary", {W, W, A, A, B}, PayoutOrder::fromLeft, false, false, 20, true, {0, 1, 2, 3}},
-        Case{"FiveWildsPayAsWild", {W, W, W, W, W}, PayoutOrder::fromLeft, false, false, 1000, true,
-             {0, 1, 2, 3, 3}, true},
+        Case{"FiveWildsPayAsWild",
+             {W, W, W, W, W},
+             PayoutOrder::fromLeft,
+             false,
+             false,
+             1000,
+             true,
+             {0, 1, 2, 3, 3},
+             true},
         Case{"ScatterBehindWildStopsRun", {W, S, A, A, A}, PayoutOrder::fromLeft, false, false, 0, false, kUntouched},
         Case{"BonusBehindWildStopsRun", {W, X, A, A, A}, PayoutOrder::fromLeft, false, false, 0, false, kUntouched},
         Case{"FiveBonusSymbols", {X, X, X, X, X}, PayoutOrder::fromLeft, false, false, 0, true, kUntouched, true, 5},
@@ -113,14 +119,19 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"TwoWithPayingTwo", {A, A, B, F4, F5}, PayoutOrder::fromLeft, false, false, 2, true, {0, 1}},
         Case{"OneIsNothing", {A, B, F3, F4, F5}, PayoutOrder::fromLeft, false, false, 0, false, kUntouched},
         Case{"TwoWithZeroTwo", {B, B, A, F4, F5}, PayoutOrder::fromLeft, false, false, 0, false, kUntouched},
-        Case{"ThreeWithZeroThreeStillWins", {C, C, C, F4, F5}, PayoutOrder::fromLeft, false, false, 0, true,
-             {0, 1, 2}},
+        Case{"ThreeWithZeroThreeStillWins", {C, C, C, F4, F5}, PayoutOrder::fromLeft, false, false, 0, true, {0, 1, 2}},
         Case{"WildsInsideRun", {A, W, A, W, A}, PayoutOrder::fromLeft, false, false, 100, true, {0, 1, 2, 3, 3}, true},
         Case{"ScatterLeadsNothing", {S, S, A, A, A}, PayoutOrder::fromLeft, false, false, 0, false, kUntouched},
         Case{"DoublePayout", {B, B, B, F4, F5}, PayoutOrder::fromLeft, true, false, 20, true, {0, 1, 2}},
         Case{"DoubleAndTriple", {B, B, B, F4, F5}, PayoutOrder::fromLeft, true, true, 60, true, {0, 1, 2}},
         Case{"FromRightReadsReelFiveFirst", {A, A, B, A, A}, PayoutOrder::fromRight, false, false, 2, true, {3, 3}},
-        Case{"FromRightRowsInReadingOrder", {F1, B, B, B, B}, PayoutOrder::fromRight, false, false, 40, true,
+        Case{"FromRightRowsInReadingOrder",
+             {F1, B, B, B, B},
+             PayoutOrder::fromRight,
+             false,
+             false,
+             40,
+             true,
              {3, 3, 2, 1}}),
     [](const ::testing::TestParamInfo<Case>& i) { return i.param.name; });
 

@@ -46,7 +46,9 @@ public:
         return false;
     }
 
-    bool untilStopped() { return runner_->until([&] { return !slots->spinning; }, 10); }
+    bool untilStopped() {
+        return runner_->until([&] { return !slots->spinning; }, 10);
+    }
 
     bool untilSettled() {
         return runner_->until(
@@ -131,8 +133,10 @@ TEST(SlotSession, TheReelsShowWhatWasPaid) {
         ASSERT_TRUE(s.untilStopped()) << "spin " << spin;
         ASSERT_TRUE(s.untilSettled()) << "spin " << spin;
         ASSERT_EQ(s.visibleFace(), evaluated) << "spin " << spin;
-        if (free) pot += win;
-        else expected += win;
+        if (free)
+            pot += win;
+        else
+            expected += win;
         if (free && !s.user->scatterSpinning) {  // the last free spin pays the pot
             expected += pot;
             pot = 0;

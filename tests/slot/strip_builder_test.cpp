@@ -1,9 +1,9 @@
+#include "slot/strip_builder.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
 #include <vector>
-
-#include "slot/strip_builder.h"
 
 namespace velmor {
 namespace {

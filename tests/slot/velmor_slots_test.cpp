@@ -7,8 +7,8 @@
 
 #include "platform/camera.h"
 #include "platform/clip_area.h"
-#include "platform/render_list.h"
 #include "platform/log.h"
+#include "platform/render_list.h"
 #include "slot_fixture.h"
 
 namespace velmor::testing {
@@ -190,9 +190,9 @@ TEST_F(SlotScene, APressShowsThePressedLookUntilRelease) {
 
 TEST_F(SlotScene, ButtonsOfLaterScreensSayTheyAreNotAvailable) {
     LogCapture log;
-    for (ButtonFunction f : {ButtonFunction::PayTable, ButtonFunction::Settings, ButtonFunction::LeaderBoard,
-                             ButtonFunction::Boost, ButtonFunction::Double, ButtonFunction::Lobby,
-                             ButtonFunction::CollectBonus}) {
+    for (ButtonFunction f :
+         {ButtonFunction::PayTable, ButtonFunction::Settings, ButtonFunction::LeaderBoard, ButtonFunction::Boost,
+          ButtonFunction::Double, ButtonFunction::Lobby, ButtonFunction::CollectBonus}) {
         press(f);
         EXPECT_TRUE(log.contains(std::string(enumName(f)) + ": not available yet")) << enumName(f);
     }
@@ -255,7 +255,7 @@ TEST_F(SlotScene, BigWinStartsAboveTwoHundredLineBets) {
         ASSERT_TRUE(untilStopped());
         EXPECT_EQ(slots->displayWinningEffects, lineBets > 200) << lineBets;
         EXPECT_FLOAT_EQ(user->coins, 4960 + lineBets);
-        EXPECT_EQ(user->fluxCoins < user->coins, lineBets > 200) << "count-up only for a big win";
+        EXPECT_EQ(user->fluxCoins<user->coins, lineBets> 200) << "count-up only for a big win";
         runner().seconds(30);  // the count-up arrives
         EXPECT_FLOAT_EQ(user->fluxCoins, user->coins);
     }

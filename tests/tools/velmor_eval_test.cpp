@@ -1,6 +1,5 @@
 // velmor-eval run as a player of the tool would: faces in, JSON out.
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "slot/machine.h"
 #include "platform/random.h"
+#include "slot/machine.h"
 #include "slot/payout.h"
 
 namespace velmor {
@@ -30,9 +29,8 @@ struct ToolRun {
 class VelmorEval : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("velmor-eval-test-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir_ = fs::temp_directory_path() / ("velmor-eval-test-" + std::to_string(::getpid()) + "-" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(dir_);
     }
     void TearDown() override { fs::remove_all(dir_); }

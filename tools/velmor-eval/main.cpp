@@ -105,14 +105,16 @@ int main(int argc, char** argv) {
                 fail("--lines must be a whole number from 1 to 40, not '" + v + "'");
         } else if (a == "--bet-index") {
             std::string v = value();
-            if (!parseInt(v, betIndex) || betIndex < 0) fail("--bet-index must be a whole number of 0 or more, not '" + v + "'");
+            if (!parseInt(v, betIndex) || betIndex < 0)
+                fail("--bet-index must be a whole number of 0 or more, not '" + v + "'");
         } else if (a == "--double") {
             doublePay = true;
         } else if (a == "--triple") {
             triplePay = true;
         } else if (a == "--order") {
             order = value();
-            if (!velmor::parseEnum<velmor::PayoutOrder>(order)) fail("--order must be fromLeft or fromRight, not '" + order + "'");
+            if (!velmor::parseEnum<velmor::PayoutOrder>(order))
+                fail("--order must be fromLeft or fromRight, not '" + order + "'");
         } else {
             fail("unknown option '" + a + "' (see --help)");
         }
@@ -126,7 +128,8 @@ int main(int argc, char** argv) {
     }
     const MachineInfo& m = *load.machine;
     if (betIndex > m.maxBet)
-        fail("--bet-index " + std::to_string(betIndex) + " is past the ladder's top (maxBet " + std::to_string(m.maxBet) + ")");
+        fail("--bet-index " + std::to_string(betIndex) + " is past the ladder's top (maxBet " +
+             std::to_string(m.maxBet) + ")");
 
     velmor::PayoutSettings settings;
     settings.lineBet = m.betAmounts[static_cast<size_t>(betIndex)];
@@ -155,7 +158,9 @@ int main(int argc, char** argv) {
         nlohmann::ordered_json out;
         nlohmann::ordered_json& ls = out["lines"] = nlohmann::ordered_json::array();
         for (const velmor::LineInfo& l : paylines)
-            ls.push_back({{"winningValue", shortest(l.winningValue)}, {"winner", l.winner}, {"winningIconIDs", l.winningIconIDs}});
+            ls.push_back({{"winningValue", shortest(l.winningValue)},
+                          {"winner", l.winner},
+                          {"winningIconIDs", l.winningIconIDs}});
         out["tempScatter"] = r.tempScatter;
         out["tempBonusState"] = r.tempBonusState;
         out["ifFiveOfKind"] = r.ifFiveOfKind;
