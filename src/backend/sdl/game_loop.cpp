@@ -278,6 +278,14 @@ LoopReport runWindow(Engine& engine, const LoopConfig& config, LoopHooks& hooks)
             gameTime += dt;
             runGuiPass(engine, gui);
             audio.update(engine);
+            if (minimised) {
+                // Nothing to show: the game's clock goes on without drawing or spinning a core;
+                // screenshots asked for meanwhile wait for a frame that is drawn.
+                input.nextFrame();
+                ++report.frames;
+                SDL_Delay(20);
+                continue;
+            }
             win.draw(engine, gui);
             hooks.afterDraw(engine, win);
             SDL_RenderPresent(win.renderer);

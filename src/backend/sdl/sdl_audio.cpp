@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
+#include <string>
 
 #include "backend/sdl/synth.h"
 #include "platform/assets.h"
@@ -27,12 +29,26 @@ bool openDevice(int& rate) {
     return true;
 }
 
+// No sound card and no sound server: asking the real drivers only fills the log with their complaints.
+bool soundPlausible() {
+    std::error_code ec;
+    if (std::filesystem::exists("/dev/snd", ec)) return true;
+    if (std::getenv("PULSE_SERVER")) return true;
+    if (const char* run = std::getenv("XDG_RUNTIME_DIR")) {
+        std::filesystem::path dir(run);
+        if (std::filesystem::exists(dir / "pulse" / "native", ec) || std::filesystem::exists(dir / "pipewire-0", ec))
+            return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 SdlAudio::SdlAudio() {
-    open_ = openDevice(rate_);
+    bool chosen = std::getenv("SDL_AUDIODRIVER") != nullptr;
+    open_ = (chosen || soundPlausible()) && openDevice(rate_);
     if (!open_) {
-        log::info("audio: no sound device (", SDL_GetError(), "); using the silent driver");
+        log::info("audio: no sound device; using the silent driver");
         const char* previous = std::getenv("SDL_AUDIODRIVER");
         std::string keep = previous ? previous : "";
         setenv("SDL_AUDIODRIVER", "dummy", 1);
