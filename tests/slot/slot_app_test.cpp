@@ -1,0 +1,65 @@
+// The game executable starts on the slot machine, and a script's "press
+// Spin" reaches its button through the real pointer path.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class SlotApp : public ::testing::Test {
+protected:
+    SlotApp() : dir(fs::temp_directory_path() / ("velmor_slot_app_" + std::to_string(::getpid()))) {
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    ~SlotApp() override { fs::remove_all(dir); }
+
+    // Runs a script with a fresh data folder and returns the final dump.
+    nlohmann::json play(const std::string& seed, const std::string& script) {
+        static int run = 0;
+        fs::path data = dir / ("data" + std::to_string(++run));
+        std::ofstream(dir / "script.txt") << script;
+        std::string cmd = "cd '" + dir.string() + "' && SDL_AUDIODRIVER=dummy '" VELMOR_EXE "' --headless --seed " + seed +
+                          " --data-dir '" + data.string() + "' --script script.txt --dump-state end.json >/dev/null 2>'" +
+                          (dir / "err.txt").string() + "'";
+        int status = std::system(cmd.c_str());
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << read(dir / "err.txt");
+        return nlohmann::json::parse(read(dir / "end.json"));
+    }
+    static std::string read(const fs::path& p) {
+        std::ifstream in(p);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+
+    fs::path dir;
+};
+
+TEST_F(SlotApp, StartsOnTheSlotAndAScriptedPressSpins) {
+    const std::string script = "0.5 press Spin\n4.5 quit\n";
+    nlohmann::json first = play("11", script);
+    EXPECT_EQ(first["scene"], "ZuzaziDiz");
+    EXPECT_EQ(first["spinning"], false);
+    EXPECT_EQ(first["experience"], 40.0) << "one spin of 40 lines at a line bet of 1";
+    float won = 0;
+    for (const auto& line : first["lines"]) won += std::max(0.0f, line["winningValue"].get<float>());
+    EXPECT_FLOAT_EQ(first["Coins"].get<float>(), 1000 - 40 + won);
+
+    // The same seed plays the same spin; only the calendar moment of the run differs.
+    nlohmann::json again = play("11", script);
+    for (nlohmann::json* j : {&first, &again}) {
+        j->erase("lastFreeBonus");
+        j->erase("lastFreeBonusDate");
+    }
+    EXPECT_EQ(again.dump(), first.dump());
+}
+
+}  // namespace
