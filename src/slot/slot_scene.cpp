@@ -1,5 +1,7 @@
 #include "slot/slot_scene.h"
 
+#include <sstream>
+
 #include "art/sounds.h"
 #include "art/sprites.h"
 #include "platform/audio_source.h"
@@ -279,7 +281,29 @@ VelmorSlots& buildSlotScene(Engine& e, const MachineInfo& m) {
     return slots;
 }
 
+// Breaks text into lines of at most `width` characters, at blanks where it can.
+static std::string wrapped(const std::string& text, size_t width) {
+    std::string out, line;
+    std::istringstream words(text);
+    std::string w;
+    while (words >> w) {
+        while (w.size() > width) {  // a path longer than a line
+            if (!line.empty()) out += line + "\n", line.clear();
+            out += w.substr(0, width) + "\n";
+            w = w.substr(width);
+        }
+        if (!line.empty() && line.size() + 1 + w.size() > width) out += line + "\n", line.clear();
+        line += (line.empty() ? "" : " ") + w;
+    }
+    return out + line;
+}
+
 void buildOutOfOrderScene(Engine& e, const std::string& machinePath, const std::vector<std::string>& faults) {
+    // Said again here: the notice is what the player meets, and the log may
+    // not have been listening when the machine was first read.
+    log::error("the slot machine '", machinePath, "' is out of order:");
+    for (const std::string& fault : faults) log::error(fault);
+
     GameObject cam = e.create("Main Camera");
     cam.setTag("MainCamera");
     cam.setPosition({0, 0, kCameraZ});
@@ -288,13 +312,20 @@ void buildOutOfOrderScene(Engine& e, const std::string& machinePath, const std::
     camera.aspect = kCameraAspect;
     camera.background = Color::rgb8(20, 8, 30);
     auto& title =
-        label(e, "OutOfOrder", {}, {0, 2.5f, 0}, "This machine is out of order", 0.36f, Color::rgb8(255, 200, 80));
+        label(e, "OutOfOrder", {}, {0, 2.8f, 0}, "This machine is out of order", 0.34f, Color::rgb8(255, 200, 80));
     title.outline = 3;
-    std::string detail = "Its file " + machinePath + " has " + std::to_string(faults.size()) +
-                         (faults.size() == 1 ? " fault" : " faults") + ":";
-    for (size_t i = 0; i < faults.size() && i < 6; ++i) detail += "\n" + faults[i];
-    if (faults.size() > 6) detail += "\n...";
-    auto& text = label(e, "Faults", {}, {0, 0.5f, 0}, detail, 0.16f, Color::white());
+    std::string detail = wrapped("Its file " + machinePath + " has " + std::to_string(faults.size()) +
+                                     (faults.size() == 1 ? " fault:" : " faults:"),
+                                 44);
+    for (size_t i = 0; i < faults.size() && i < 8; ++i) {
+        // The file is named above; each fault starts at its field.
+        std::string f =
+            faults[i].rfind(machinePath + ":", 0) == 0 ? faults[i].substr(machinePath.size() + 1) : faults[i];
+        detail += "\n\n" + wrapped(f, 44);
+    }
+    if (faults.size() > 8) detail += "\n\n... and " + std::to_string(faults.size() - 8) + " more";
+    auto& text = label(e, "Faults", {}, {-2.7f, 2.0f, 0}, detail, 0.2f, Color::white());
+    text.anchor = TextAnchor::UpperLeft;
     text.alignment = TextAlign::Left;
 }
 
