@@ -226,6 +226,8 @@ void collectLines(const Engine& engine, const Projector& project, const Camera& 
         cmd.texture = l->material.texture;
         cmd.clip = clips.clipFor(l->object().id());
         float depth = 0;
+        std::vector<RenderVertex> pairs;  // two edge points per line point
+        pairs.reserve(2 * n);
         for (size_t i = 0; i < n; ++i) {
             float t = total > 0 ? along[i] / total : static_cast<float>(i) / (n - 1);
             float halfWidth = lerp(l->startWidth, l->endWidth, t) * pixelsPerUnitFor(project, camera, world[i]) / 2;
@@ -243,13 +245,30 @@ void collectLines(const Engine& engine, const Projector& project, const Camera& 
             float cosine = normal.x * na.x + normal.y * na.y;
             float miter = halfWidth / std::max(0.5f, cosine);
             Color c = lerp(l->startColor, l->endColor, t) * l->material.color;
-            cmd.vertices.push_back({s[i].p + normal * miter, c, {t, 0}});
-            cmd.vertices.push_back({s[i].p - normal * miter, c, {t, 1}});
+            pairs.push_back({s[i].p + normal * miter, c, {t, 0}});
+            pairs.push_back({s[i].p - normal * miter, c, {t, 1}});
             depth += s[i].depth / n;
         }
-        for (int i = 0; i + 1 < static_cast<int>(n); ++i) {
-            int k = i * 2;
-            for (int j : {k, k + 2, k + 1, k + 1, k + 2, k + 3}) cmd.indices.push_back(j);
+        // Long segments are cut into short pieces of the same outline: rasterisers that walk a
+        // triangle's bounding box (software ones) then touch a thin diagonal's pixels, not a square.
+        auto mix = [](const RenderVertex& a, const RenderVertex& b, float f) {
+            return RenderVertex{a.position + (b.position - a.position) * f, lerp(a.color, b.color, f),
+                                a.uv + (b.uv - a.uv) * f};
+        };
+        auto distance = [](Vec2 a, Vec2 b) { return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y)); };
+        cmd.vertices.push_back(pairs[0]);
+        cmd.vertices.push_back(pairs[1]);
+        for (size_t i = 0; i + 1 < n; ++i) {
+            const RenderVertex &a0 = pairs[2 * i], &a1 = pairs[2 * i + 1], &b0 = pairs[2 * i + 2], &b1 = pairs[2 * i + 3];
+            float len = std::max(distance(a0.position, b0.position), distance(a1.position, b1.position));
+            int pieces = std::clamp(static_cast<int>(std::ceil(len / 24)), 1, 64);
+            for (int k = 1; k <= pieces; ++k) {
+                float f = static_cast<float>(k) / pieces;
+                int base = static_cast<int>(cmd.vertices.size()) - 2;
+                cmd.vertices.push_back(mix(a0, b0, f));
+                cmd.vertices.push_back(mix(a1, b1, f));
+                for (int j : {base, base + 2, base + 1, base + 1, base + 2, base + 3}) cmd.indices.push_back(j);
+            }
         }
         out.push_back({std::move(cmd), l->sortingOrder, depth, l->creationOrder()});
     }

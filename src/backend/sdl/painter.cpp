@@ -91,13 +91,18 @@ void Painter::setClip(const std::optional<Rect>& clip) {
 void Painter::flushBatch() {
     if (batchIndices_.empty()) return;
     setClip(batchClip_);
-    SDL_BlendMode mode = batchBlend_ == BlendMode::Add ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
+    // Opaque colours on an opaque texture (or none) look the same unblended, for much less work.
+    bool solid = batchBlend_ == BlendMode::Alpha && batchOpaque_ && (!batchTexture_ || opaque_.count(batchTexture_));
+    SDL_BlendMode mode = batchBlend_ == BlendMode::Add ? SDL_BLENDMODE_ADD
+                         : solid                       ? SDL_BLENDMODE_NONE
+                                                       : SDL_BLENDMODE_BLEND;
     if (batchTexture_) SDL_SetTextureBlendMode(batchTexture_, mode);
     else SDL_SetRenderDrawBlendMode(renderer_, mode);
     SDL_RenderGeometry(renderer_, batchTexture_, batchVertices_.data(), static_cast<int>(batchVertices_.size()),
                        batchIndices_.data(), static_cast<int>(batchIndices_.size()));
     batchVertices_.clear();
     batchIndices_.clear();
+    batchOpaque_ = true;
 }
 
 bool Painter::blitQuad(const DrawCommand& c, SDL_Texture* tex) {
@@ -155,10 +160,12 @@ void Painter::drawTriangles(const DrawCommand& c, const Assets& assets) {
         batchClip_ = c.clip;
     }
     int base = static_cast<int>(batchVertices_.size());
-    for (const RenderVertex& v : c.vertices)
+    for (const RenderVertex& v : c.vertices) {
+        batchOpaque_ = batchOpaque_ && v.color.a >= 1;
         batchVertices_.push_back({{v.position.x, v.position.y},
                                   {channel(v.color.r), channel(v.color.g), channel(v.color.b), channel(v.color.a)},
                                   {v.uv.x, v.uv.y}});
+    }
     for (int i : c.indices)
         if (i >= 0 && i < static_cast<int>(c.vertices.size())) batchIndices_.push_back(base + i);
 }

@@ -85,6 +85,7 @@ private:
     std::vector<int> batchIndices_;
     SDL_Texture* batchTexture_ = nullptr;
     BlendMode batchBlend_ = BlendMode::Alpha;
+    bool batchOpaque_ = true;
     std::optional<Rect> batchClip_;
     std::optional<Rect> currentClip_;
     bool clipSet_ = false;
