@@ -34,14 +34,12 @@ PayoutSummary CalculatePayout(const PayoutRules& rules, std::span<const int32_t>
     const int active = std::min<int>(settings.lineCount, static_cast<int>(lines.size()));
     for (int j = 0; j < active; ++j) {
         LineInfo& line = lines[j];
-        // The line's cells and rows in reading order.
+        // The line's cells in reading order.
         int32_t c[kReelCount];
-        int32_t rows[kReelCount];
         int bonus = 0;
         for (int k = 0; k < kReelCount; ++k) {
             const int reel = fromRight ? kReelCount - 1 - k : k;
             c[k] = face[line.lineNumbers[reel]];
-            rows[k] = line.LineNumbers.row(reel);
             bonus += type[c[k]] == IconType::Bonus;
         }
         if (bonus > 2) {
@@ -75,6 +73,8 @@ PayoutSummary CalculatePayout(const PayoutRules& rules, std::span<const int32_t>
         if (payable && amount >= 2 && (amount > 2 || multiplier > 0)) {
             line.winningValue = multiplier * settings.lineBet;
             line.winner = true;
+            int32_t rows[kReelCount];
+            for (int k = 0; k < amount; ++k) rows[k] = line.LineNumbers.row(fromRight ? kReelCount - 1 - k : k);
             line.winningIconIDs.assign(rows, rows + amount);
         }
         if (settings.doubleWinPayout) line.winningValue *= 2;

@@ -361,6 +361,35 @@ TEST_F(SlotScene, DumpHasTheSpinState) {
     EXPECT_EQ(j["panels"]["isOutofMoney"], false);
 }
 
+// A machine whose reels are all as long as the first.
+class EvenReels : public SlotTest {
+protected:
+    void SetUp() override {
+        std::ifstream in(defaultMachinePath());
+        nlohmann::json j = nlohmann::json::parse(std::string((std::istreambuf_iterator<char>(in)), {}));
+        j["iconsPerReelDifference"] = 0;
+        file_ = std::filesystem::temp_directory_path() / ("velmor-even-" + std::to_string(::getpid()) + ".json");
+        std::ofstream(file_) << j.dump();
+        startSlot(file_.string());
+    }
+    void TearDown() override { std::filesystem::remove(file_); }
+    std::filesystem::path file_;
+};
+
+TEST_F(EvenReels, AllReelsStopInTheSameFrame) {
+    user->coins = 5000;
+    press(ButtonFunction::Spin);
+    auto spinningReels = [&] {
+        int n = 0;
+        for (const ReelInfo& r : slots->reelInfo) n += r.spinning;
+        return n;
+    };
+    ASSERT_EQ(spinningReels(), 5);
+    ASSERT_TRUE(runner().until([&] { return spinningReels() < 5; }, 10));
+    EXPECT_EQ(spinningReels(), 0);
+    EXPECT_FALSE(slots->spinning);
+}
+
 TEST(SlotMachineFile, ABrokenMachineIsNeverPlayed) {
     namespace fs = std::filesystem;
     fs::path file = fs::temp_directory_path() / ("velmor-broken-" + std::to_string(::getpid()) + ".json");
