@@ -2,6 +2,7 @@
 
 #include <sstream>
 
+#include "ads/consent_panel.h"
 #include "art/sounds.h"
 #include "art/sprites.h"
 #include "platform/audio_source.h"
@@ -278,6 +279,8 @@ VelmorSlots& buildSlotScene(Engine& e, const MachineInfo& m) {
         panel(e, canvas, "DoubleWinPanel", "Double payout\nfor five minutes?",
               {{"WATCH", "watchnow", ok}, {"NOT NOW", "notnow", no}, {"NEVER", "dontofferagain", no}}, cam);
     slots.QuitPanel = panel(e, canvas, "QuitPanel", "Leave Velmor Slots?", {{"YES", "Yes", no}, {"NO", "No", ok}}, cam);
+    // The privacy-consent step: its panel stays hidden unless the country lookup asks for consent.
+    addConsentPanel(e);
     return slots;
 }
 
