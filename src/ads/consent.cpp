@@ -111,7 +111,7 @@ Routine Consent::LoadWebSetings() {
         co_await waitRequest(request);
         // Quitting cancels the lookup; that is no answer to act on, and nothing is stored.
         if (engine().quitDone()) co_return;
-        log::info(printable(request->text()));
+        log::info("country lookup: ", printable(request->text()));
         if (!request->error().empty()) {
             state = 2;
         } else {
