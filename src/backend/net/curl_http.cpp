@@ -136,6 +136,9 @@ std::shared_ptr<HttpRequest> CurlHttp::get(const std::string& url) {
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
     // Timeouts must not be delivered as signals: the game has other uses for them.
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    // A name still being looked up must not hold up a cancel (quitting): its
+    // resolver thread is left to finish on its own.
+    curl_easy_setopt(easy, CURLOPT_QUICK_EXIT, 1L);
     // When the server announces the size, an oversize reply is refused before any byte.
     curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits_.maxReplyBytes));
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Impl::receive);
