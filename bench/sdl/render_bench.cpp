@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/demo_scene.h"
+#include "app/scenes.h"
 #include "art/sprites.h"
 #include "backend/sdl/offscreen.h"
 #include "platform/camera.h"
@@ -115,6 +116,23 @@ void BM_ArtCacheStart_DemoScene(benchmark::State& state) {
     state.counters["sprites"] = static_cast<double>(sprites);
 }
 BENCHMARK(BM_ArtCacheStart_DemoScene)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The game's start scene, as the executable starts it.
+void BM_ArtCacheStart_GameScene(benchmark::State& state) {
+    size_t sprites = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Engine engine;
+        registerGameScenes(engine, AppOptions{});
+        engine.loadSceneNow(defaultStartScene(engine));
+        OffscreenRenderer screen(600, 1024);
+        state.ResumeTiming();
+        screen.painter().prepare(engine.assets());
+        sprites = screen.painter().artStats().sprites;
+    }
+    state.counters["sprites"] = static_cast<double>(sprites);
+}
+BENCHMARK(BM_ArtCacheStart_GameScene)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_DemoSceneFrame_600x1024(benchmark::State& state) {
     Engine engine;
