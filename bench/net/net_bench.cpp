@@ -46,7 +46,8 @@ BENCHMARK(BM_PollWhileWaiting)->Unit(benchmark::kMicrosecond);
 
 void BM_ParseAdReply(benchmark::State& state) {
     const std::string reply =
-        "ad|2|2|3|2|net|3|AlphaAds|BetaMedia|GammaNet|keyFromServer|yes|admobAppId|app|admobBanner|b|admobInterstitial|i";
+        "ad|2|2|3|2|net|3|AlphaAds|BetaMedia|GammaNet|keyFromServer|yes|admobAppId|app|admobBanner|b|admobInterstitial|"
+        "i";
     for (auto _ : state) benchmark::DoNotOptimize(parseAdReply(reply));
 }
 BENCHMARK(BM_ParseAdReply);

@@ -15,9 +15,15 @@ void MobileAdsAdapter::RequestBanner() {
 void AdEventLog::adLoaded(AdKind kind, bool precache) {
     log::debug("ad loaded: ", adKindName(kind), precache ? " (precache)" : "");
 }
-void AdEventLog::adFailedToLoad(AdKind kind) { log::debug("ad failed to load: ", adKindName(kind)); }
-void AdEventLog::adShown(AdKind kind) { log::debug("ad shown: ", adKindName(kind)); }
-void AdEventLog::adClicked(AdKind kind) { log::debug("ad clicked: ", adKindName(kind)); }
+void AdEventLog::adFailedToLoad(AdKind kind) {
+    log::debug("ad failed to load: ", adKindName(kind));
+}
+void AdEventLog::adShown(AdKind kind) {
+    log::debug("ad shown: ", adKindName(kind));
+}
+void AdEventLog::adClicked(AdKind kind) {
+    log::debug("ad clicked: ", adKindName(kind));
+}
 void AdEventLog::adClosed(AdKind kind, bool finished) {
     log::debug("ad closed: ", adKindName(kind), finished ? " (finished)" : "");
 }

@@ -73,7 +73,9 @@ void Ads::onCreate() {
     }
 }
 
-void Ads::onStart() { startRoutine(Begin()); }
+void Ads::onStart() {
+    startRoutine(Begin());
+}
 
 void Ads::onDestroy() {
     // The SDK outlives this component; it must not call our listeners afterwards.
@@ -165,10 +167,16 @@ void Ads::KeyFromServer(const AdReplyPlan& plan) {
     }
 }
 
-bool Ads::blockAllAds() const { return userData && userData->BlockAllAds; }
-bool Ads::consentFlag() const { return Consent::AgreeBool; }
+bool Ads::blockAllAds() const {
+    return userData && userData->BlockAllAds;
+}
+bool Ads::consentFlag() const {
+    return Consent::AgreeBool;
+}
 // A desktop pixel counts as one density-independent pixel.
-int Ads::screenHeightDp() const { return engine().screenHeight(); }
+int Ads::screenHeightDp() const {
+    return engine().screenHeight();
+}
 
 void Ads::Initialize() {
     if (initialized_) return;

@@ -70,9 +70,13 @@ void Consent::PanelClose() {
     if (TermsOfServicePanel) TermsOfServicePanel.setActive(false);
 }
 
-void Consent::OpenPolicy() { engine().system().openUrl(gameConfig().privacyPolicyPage); }
+void Consent::OpenPolicy() {
+    engine().system().openUrl(gameConfig().privacyPolicyPage);
+}
 
-bool Consent::panelShown() const { return TermsOfServicePanel && TermsOfServicePanel.activeSelf(); }
+bool Consent::panelShown() const {
+    return TermsOfServicePanel && TermsOfServicePanel.activeSelf();
+}
 
 void Consent::inspect(nlohmann::json& out) const {
     out["consent"] = {{"AgreeBool", AgreeBool},

@@ -29,8 +29,8 @@ public:
         "In order to play the game you must agree to this privacy policy and give an explicit and informed "
         "consent to the processing of your personal data in accordance with this privacy policy.";
 
-    GameObject ChangeText;            // carries the panel's main UiText
-    GameObject TermsOfServicePanel;   // hidden until the lookup asks for consent
+    GameObject ChangeText;           // carries the panel's main UiText
+    GameObject TermsOfServicePanel;  // hidden until the lookup asks for consent
     static bool AgreeBool;
     static bool windowClosed;
     UserData* userData = nullptr;

@@ -70,10 +70,14 @@ AdReplyPlan parseAdReply(std::string_view reply) {
 
     for (int i = 0; i + 1 < count; ++i) {
         const std::string& f = v[i];
-        if (f == "keyFromServer") plan.keyFromServer = v[i + 1];
-        else if (f == "admobAppId") plan.mobileAppId = v[i + 1];
-        else if (f == "admobBanner") plan.mobileBannerId = v[i + 1];
-        else if (f == "admobInterstitial") plan.mobileInterstitialId = v[i + 1];
+        if (f == "keyFromServer")
+            plan.keyFromServer = v[i + 1];
+        else if (f == "admobAppId")
+            plan.mobileAppId = v[i + 1];
+        else if (f == "admobBanner")
+            plan.mobileBannerId = v[i + 1];
+        else if (f == "admobInterstitial")
+            plan.mobileInterstitialId = v[i + 1];
     }
     return plan;
 }

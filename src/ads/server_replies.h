@@ -30,8 +30,8 @@ struct AdReplyPlan {
     // Fields 1..4: banner, interstitial, video, second video source; a code
     // outside 1..3 (or not a number, or missing) is none.
     std::array<std::optional<int>, 4> sources{};
-    std::optional<int> netPosition;  // index of the last "net" field
-    std::optional<int> numOfNet;     // the count after it, when it is a number
+    std::optional<int> netPosition;        // index of the last "net" field
+    std::optional<int> numOfNet;           // the count after it, when it is a number
     std::vector<std::string> networksOff;  // names after the count that exist
     // Key fields: the field after the last "keyFromServer", "admobAppId",
     // "admobBanner", "admobInterstitial" (a key as the last field has no value).

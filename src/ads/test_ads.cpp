@@ -19,7 +19,9 @@ constexpr Color kPageColor = Color::rgb8(12, 14, 26, 245);
 constexpr Color kBadgeColor = Color::rgb8(255, 214, 64);
 constexpr Color kAccent = Color::rgb8(90, 200, 255);
 
-int kindIndex(AdKind kind) { return static_cast<int>(kind); }
+int kindIndex(AdKind kind) {
+    return static_cast<int>(kind);
+}
 
 // "Test ad" in a yellow badge, as every test ad carries.
 void badge(Engine& engine, GameObject parent, Rect rect, float fontSize) {
@@ -160,13 +162,23 @@ TestAdSdks::TestAdSdks()
 
 TestAdSdks::~TestAdSdks() = default;
 
-MobileAdsSdk& TestAdSdks::mobileAds() { return *mobile_; }
-MediationSdk& TestAdSdks::mediation() { return *mediation_; }
-VideoAdsSdk& TestAdSdks::videoAds() { return *video_sdk_; }
+MobileAdsSdk& TestAdSdks::mobileAds() {
+    return *mobile_;
+}
+MediationSdk& TestAdSdks::mediation() {
+    return *mediation_;
+}
+VideoAdsSdk& TestAdSdks::videoAds() {
+    return *video_sdk_;
+}
 
-const std::vector<std::string>& TestAdSdks::switchedOffNetworks() const { return mediation_->switchedOff; }
+const std::vector<std::string>& TestAdSdks::switchedOffNetworks() const {
+    return mediation_->switchedOff;
+}
 
-bool TestAdSdks::bannerShown() const { return banner_ && banner_.activeSelf(); }
+bool TestAdSdks::bannerShown() const {
+    return banner_ && banner_.activeSelf();
+}
 
 void TestAdSdks::declareOperations(Operations& ops) {
     ops.add("CloseAd", [this] { CloseAd(); });
@@ -193,20 +205,20 @@ void TestAdSdks::onCreate() {
     ui::label(e, "InterstitialTitle", interstitial_, {40, 380, 520, 80}, "Interstitial", 48, kAccent);
     interstitialText_ = ui::label(e, "InterstitialText", interstitial_, {40, 470, 520, 60}, "", 24, Color::white(),
                                   TextAlign::Center, false);
-    ui::button(e, "CloseInterstitial", interstitial_, {516, 24, 60, 60}, "X", Color::rgb8(70, 74, 92), root,
-               "CloseAd", 30);
+    ui::button(e, "CloseInterstitial", interstitial_, {516, 24, 60, 60}, "X", Color::rgb8(70, 74, 92), root, "CloseAd",
+               30);
     interstitial_.setActive(false);
 
     video_ = ui::blocker(e, "TestVideo", root, kPageColor);
     badge(e, video_, {210, 140, 180, 52}, 28);
     ui::label(e, "VideoTitle", video_, {40, 360, 520, 80}, "Rewarded video", 48, kAccent);
-    videoText_ = ui::label(e, "VideoText", video_, {40, 450, 520, 60}, "", 24, Color::white(), TextAlign::Center,
-                           false);
+    videoText_ =
+        ui::label(e, "VideoText", video_, {40, 450, 520, 60}, "", 24, Color::white(), TextAlign::Center, false);
     videoCountdown_ = ui::label(e, "VideoCountdown", video_, {40, 540, 520, 60}, "", 32);
     GameObject track = ui::box(e, "VideoTrack", video_, {100, 630, 400, 18}, Color::rgb8(60, 64, 84), 9);
     videoBar_ = ui::box(e, "VideoProgress", track, {0, 0, 400, 18}, kAccent, 9);
-    videoClose_ = ui::button(e, "CloseVideo", video_, {516, 24, 60, 60}, "X", Color::rgb8(70, 74, 92), root,
-                             "CloseAd", 30);
+    videoClose_ =
+        ui::button(e, "CloseVideo", video_, {516, 24, 60, 60}, "X", Color::rgb8(70, 74, 92), root, "CloseAd", 30);
     video_.setActive(false);
 }
 

@@ -18,10 +18,18 @@ constexpr size_t kMaxFileBytes = 1 << 20;
 bool allOf(std::string_view s, const std::function<bool(char)>& ok) {
     return std::all_of(s.begin(), s.end(), ok);
 }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-bool isLowerHex(char c) { return isDigit(c) || (c >= 'a' && c <= 'f'); }
-bool isLowerAlpha(char c) { return c >= 'a' && c <= 'z'; }
-bool isAlnum(char c) { return isDigit(c) || isLowerAlpha(c) || (c >= 'A' && c <= 'Z'); }
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+bool isLowerHex(char c) {
+    return isDigit(c) || (c >= 'a' && c <= 'f');
+}
+bool isLowerAlpha(char c) {
+    return c >= 'a' && c <= 'z';
+}
+bool isAlnum(char c) {
+    return isDigit(c) || isLowerAlpha(c) || (c >= 'A' && c <= 'Z');
+}
 
 std::string checkHex(std::string_view v, size_t length) {
     if (v.size() != length || !allOf(v, isLowerHex))
@@ -32,8 +40,8 @@ std::string checkHex(std::string_view v, size_t length) {
 // Publisher id: lowercase words joined by "-", then "-pub-" and 16 digits;
 // then the separator and 10 digits. 38 characters in all.
 std::string checkAdId(std::string_view v, char separator) {
-    std::string why = std::string("must be a publisher id (\"<name>-pub-\" and 16 digits), \"") + separator +
-                      "\" and 10 digits";
+    std::string why =
+        std::string("must be a publisher id (\"<name>-pub-\" and 16 digits), \"") + separator + "\" and 10 digits";
     if (v.size() != 38) return why;
     size_t sep = v.size() - 11;
     if (v[sep] != separator || !allOf(v.substr(sep + 1), isDigit)) return why;
@@ -100,8 +108,8 @@ std::string checkWebPage(std::string_view v) {
 std::string checkAnyPage(std::string_view v) {
     size_t colon = v.find(':');
     bool scheme = colon != std::string_view::npos && colon > 0 && isLowerAlpha(v[0]) &&
-                  allOf(v.substr(0, colon), [](char c) { return isLowerAlpha(c) || isDigit(c) || c == '+' ||
-                                                                c == '.' || c == '-'; });
+                  allOf(v.substr(0, colon),
+                        [](char c) { return isLowerAlpha(c) || isDigit(c) || c == '+' || c == '.' || c == '-'; });
     if (!scheme || colon + 1 >= v.size() || !noBlanksOrControls(v)) return "must be an address with a scheme";
     return {};
 }
@@ -120,8 +128,7 @@ const std::vector<Field>& fields() {
         {"mediationAppKey", &GameConfig::mediationAppKey, [](std::string& v) { return checkHex(v, 48); }},
         {"mobileAppId", &GameConfig::mobileAppId, [](std::string& v) { return checkAdId(v, '~'); }},
         {"mobileBannerId", &GameConfig::mobileBannerId, [](std::string& v) { return checkAdId(v, '/'); }},
-        {"mobileInterstitialId", &GameConfig::mobileInterstitialId,
-         [](std::string& v) { return checkAdId(v, '/'); }},
+        {"mobileInterstitialId", &GameConfig::mobileInterstitialId, [](std::string& v) { return checkAdId(v, '/'); }},
         {"storeAppPage", &GameConfig::storeAppPage, [](std::string& v) { return checkAnyPage(v); }},
         {"storeWebPage", &GameConfig::storeWebPage, [](std::string& v) { return checkWebPage(v); }},
         {"privacyPolicyPage", &GameConfig::privacyPolicyPage, [](std::string& v) { return checkWebPage(v); }},
@@ -208,8 +215,12 @@ ConfigLoad loadGameConfig(const std::string& path) {
     return parseGameConfig(text, path);
 }
 
-const GameConfig& gameConfig() { return current(); }
-void setGameConfig(const GameConfig& config) { current() = config; }
+const GameConfig& gameConfig() {
+    return current();
+}
+void setGameConfig(const GameConfig& config) {
+    current() = config;
+}
 
 int useGameConfigFile(const std::string& path) {
     ConfigLoad load = loadGameConfig(path);
@@ -221,10 +232,16 @@ int useGameConfigFile(const std::string& path) {
     return static_cast<int>(load.problems.size());
 }
 
-std::string defaultGameConfigPath() { return std::string(VELMOR_SOURCE_DATA_DIR) + "/config.json"; }
+std::string defaultGameConfigPath() {
+    return std::string(VELMOR_SOURCE_DATA_DIR) + "/config.json";
+}
 
-std::string adConfigEndpoint(const GameConfig& config) { return config.makerHost + "/slots/sourceads.php"; }
-std::string countryLookupEndpoint(const GameConfig& config) { return config.makerHost + "/slots/country-code.php"; }
+std::string adConfigEndpoint(const GameConfig& config) {
+    return config.makerHost + "/slots/sourceads.php";
+}
+std::string countryLookupEndpoint(const GameConfig& config) {
+    return config.makerHost + "/slots/country-code.php";
+}
 
 std::string maskId(std::string_view id) {
     // Short ids show nothing: four characters of eight would be half of it.

@@ -17,17 +17,17 @@
 namespace velmor {
 
 struct GameConfig {
-    std::string makerHost;  // scheme and host (and port), no path: "https://host"
-    std::string bundle;     // reverse-DNS identifier
-    std::string videoAppId;        // video-ads SDK: 24 lowercase hex digits
-    std::string mediationAppKey;   // mediation SDK: 48 lowercase hex digits
+    std::string makerHost;             // scheme and host (and port), no path: "https://host"
+    std::string bundle;                // reverse-DNS identifier
+    std::string videoAppId;            // video-ads SDK: 24 lowercase hex digits
+    std::string mediationAppKey;       // mediation SDK: 48 lowercase hex digits
     std::string mobileAppId;           // mobile-ads SDK: publisher id, "~", 10 digits
     std::string mobileBannerId;        // publisher id, "/", 10 digits
     std::string mobileInterstitialId;  // publisher id, "/", 10 digits
-    std::string storeAppPage;   // the store application's page (any scheme)
-    std::string storeWebPage;   // the store's web page (http/https)
-    std::string privacyPolicyPage;      // the maker's privacy policy (http/https)
-    std::string adPrivacyPolicyPage;    // the ad provider's privacy policy (http/https)
+    std::string storeAppPage;          // the store application's page (any scheme)
+    std::string storeWebPage;          // the store's web page (http/https)
+    std::string privacyPolicyPage;     // the maker's privacy policy (http/https)
+    std::string adPrivacyPolicyPage;   // the ad provider's privacy policy (http/https)
 };
 
 GameConfig defaultGameConfig();
@@ -52,7 +52,7 @@ int useGameConfigFile(const std::string& path);
 std::string defaultGameConfigPath();
 
 // The two endpoints on the maker's host.
-std::string adConfigEndpoint(const GameConfig& config);      // host + "/slots/sourceads.php"
+std::string adConfigEndpoint(const GameConfig& config);       // host + "/slots/sourceads.php"
 std::string countryLookupEndpoint(const GameConfig& config);  // host + "/slots/country-code.php"
 
 // An id as it may appear in a log: the first few characters, the rest starred.

@@ -96,9 +96,12 @@ public:
 
 inline const char* adKindName(AdKind kind) {
     switch (kind) {
-        case AdKind::Banner: return "banner";
-        case AdKind::Interstitial: return "interstitial";
-        case AdKind::RewardedVideo: return "rewarded video";
+        case AdKind::Banner:
+            return "banner";
+        case AdKind::Interstitial:
+            return "interstitial";
+        case AdKind::RewardedVideo:
+            return "rewarded video";
     }
     return "?";
 }

@@ -115,7 +115,9 @@ public:
         listeners[k] = l;
         if (l) log_.push_back(std::string("mediation.listen ") + adKindName(k));
     }
-    void useSmartBanners(bool on) override { log_.push_back(std::string("mediation.useSmartBanners ") + (on ? "on" : "off")); }
+    void useSmartBanners(bool on) override {
+        log_.push_back(std::string("mediation.useSmartBanners ") + (on ? "on" : "off"));
+    }
     void showBannerAtBottom(const std::string& placement) override {
         log_.push_back("mediation.showBannerAtBottom " + placement);
     }

@@ -142,7 +142,10 @@ INSTANTIATE_TEST_SUITE_P(
                       HostileCase{"ten_megabytes", HttpTestServer::Kind::Http, Route{Answer::HugeChunked}, 2},
                       HostileCase{"garbage_bytes", HttpTestServer::Kind::Garbage, Route{}, 2},
                       HostileCase{"garbage_reply", HttpTestServer::Kind::Http,
-                                  Route{Answer::Reply, std::string("\x00\xff|\x01" "ad|9|9", 10)}, 0},
+                                  Route{Answer::Reply, std::string("\x00\xff|\x01"
+                                                                   "ad|9|9",
+                                                                   10)},
+                                  0},
                       HostileCase{"server_error", HttpTestServer::Kind::Http, Route{Answer::Reply, "ad|1|1|1|1", 500},
                                   2}),
     [](const ::testing::TestParamInfo<HostileCase>& info) { return std::string(info.param.name); });

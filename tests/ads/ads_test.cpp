@@ -84,8 +84,8 @@ TEST_F(AdsTest, OffAndroidTheVideoSdkIsNeverStarted) {
 }
 
 TEST_F(AdsTest, CodesOutsideOneToThreeLeaveThoseSourcesAsTheyWere) {
-    for (auto [key, v] : {std::pair{"BannerSource", 3}, {"InterstitialSource", 2}, {"VideoSource", 3},
-                          {"VideoSource2", 3}})
+    for (auto [key, v] :
+         {std::pair{"BannerSource", 3}, {"InterstitialSource", 2}, {"VideoSource", 3}, {"VideoSource2", 3}})
         store.setInt(key, v);
     http.reply(kAdUrl, "ad|0|4|2|2");
     agreedRun();
@@ -133,7 +133,8 @@ TEST_F(AdsTest, AReplyWithoutKeysStillWritesTheKeysHeldAtThatMoment) {
 }
 
 TEST_F(AdsTest, ServerIdsAreUsedOnlyWhenThisRunsReplySaysYes) {
-    http.reply(kAdUrl, "ad|1|1|2|2|keyFromServer|yes|admobAppId|srv-app|admobBanner|srv-banner|admobInterstitial|srv-int");
+    http.reply(kAdUrl,
+               "ad|1|1|2|2|keyFromServer|yes|admobAppId|srv-app|admobBanner|srv-banner|admobInterstitial|srv-int");
     auto& sdks = agreedRun();
     EXPECT_EQ(sdks.adCalls().at(0), "mobile.loadBanner srv-banner standard");
     EXPECT_EQ(sdks.adCalls().at(2), "mobile.loadInterstitial srv-int");
@@ -203,8 +204,10 @@ TEST_P(AdsShowTest, EachSourceServesItsKind) {
     std::string reply = "ad|" + std::to_string(c.sources[0]) + "|" + std::to_string(c.sources[1]) + "|" +
                         std::to_string(c.sources[2]) + "|" + std::to_string(c.sources[3]);
     if (!c.failedRequest) http.reply(kAdUrl, reply);
-    for (auto [key, v] : {std::pair{"BannerSource", c.sources[0]}, {"InterstitialSource", c.sources[1]},
-                          {"VideoSource", c.sources[2]}, {"VideoSource2", c.sources[3]}})
+    for (auto [key, v] : {std::pair{"BannerSource", c.sources[0]},
+                          {"InterstitialSource", c.sources[1]},
+                          {"VideoSource", c.sources[2]},
+                          {"VideoSource2", c.sources[3]}})
         store.setInt(key, v);
     system.android = true;
     auto& sdks = agreedRun();
@@ -227,30 +230,99 @@ TEST_P(AdsShowTest, EachSourceServesItsKind) {
 
 const CallLog kMediationVideo{"mediation.showRewardedVideo"};
 const CallLog kNothing{};
-INSTANTIATE_TEST_SUITE_P(
-    SourceTable, AdsShowTest,
-    ::testing::Values(
-        ShowCase{"all_one", {1, 1, 1, 1}, false, true, true, true, false, kNothing,
-                 {"mobile.showInterstitial", "mobile.loadInterstitial " + kConfig.mobileInterstitialId},
-                 {"mobile.hideBanner"}},
-        ShowCase{"mobile_interstitial_not_loaded", {1, 1, 2, 2}, false, false, false, false, false, kMediationVideo,
-                 {"mobile.loadInterstitial " + kConfig.mobileInterstitialId}, {"mobile.hideBanner"}},
-        ShowCase{"mediation_everything", {2, 2, 2, 2}, false, true, false, true, false, kMediationVideo,
-                 {"mediation.showInterstitial"}, {"mediation.hideBanner"}},
-        ShowCase{"mediation_precache_only", {3, 3, 2, 1}, false, false, false, true, true, kMediationVideo,
-                 {"mediation.prefetchInterstitial"}, {"mediation.hideBanner"}},
-        ShowCase{"mediation_not_loaded", {2, 2, 2, 2}, false, false, false, false, false, kMediationVideo,
-                 {"mediation.prefetchInterstitial"}, {"mediation.hideBanner"}},
-        ShowCase{"video_sdk_ready", {2, 2, 3, 2}, false, true, false, true, false, {"video.playWithDefaults"},
-                 {"mediation.showInterstitial"}, {"mediation.hideBanner"}},
-        ShowCase{"video_sdk_empty_falls_back", {2, 2, 3, 2}, false, false, false, true, false, kMediationVideo,
-                 {"mediation.showInterstitial"}, {"mediation.hideBanner"}},
-        ShowCase{"video_sdk_empty_no_fallback", {2, 2, 3, 3}, false, false, false, true, false, kNothing,
-                 {"mediation.showInterstitial"}, {"mediation.hideBanner"}},
-        ShowCase{"after_a_failed_request_the_video_sdk_is_skipped", {1, 1, 3, 2}, true, true, false, false, false,
-                 kMediationVideo, {"mobile.loadInterstitial " + kConfig.mobileInterstitialId},
-                 {"mobile.hideBanner"}}),
-    [](const ::testing::TestParamInfo<ShowCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(SourceTable, AdsShowTest,
+                         ::testing::Values(ShowCase{"all_one",
+                                                    {1, 1, 1, 1},
+                                                    false,
+                                                    true,
+                                                    true,
+                                                    true,
+                                                    false,
+                                                    kNothing,
+                                                    {"mobile.showInterstitial",
+                                                     "mobile.loadInterstitial " + kConfig.mobileInterstitialId},
+                                                    {"mobile.hideBanner"}},
+                                           ShowCase{"mobile_interstitial_not_loaded",
+                                                    {1, 1, 2, 2},
+                                                    false,
+                                                    false,
+                                                    false,
+                                                    false,
+                                                    false,
+                                                    kMediationVideo,
+                                                    {"mobile.loadInterstitial " + kConfig.mobileInterstitialId},
+                                                    {"mobile.hideBanner"}},
+                                           ShowCase{"mediation_everything",
+                                                    {2, 2, 2, 2},
+                                                    false,
+                                                    true,
+                                                    false,
+                                                    true,
+                                                    false,
+                                                    kMediationVideo,
+                                                    {"mediation.showInterstitial"},
+                                                    {"mediation.hideBanner"}},
+                                           ShowCase{"mediation_precache_only",
+                                                    {3, 3, 2, 1},
+                                                    false,
+                                                    false,
+                                                    false,
+                                                    true,
+                                                    true,
+                                                    kMediationVideo,
+                                                    {"mediation.prefetchInterstitial"},
+                                                    {"mediation.hideBanner"}},
+                                           ShowCase{"mediation_not_loaded",
+                                                    {2, 2, 2, 2},
+                                                    false,
+                                                    false,
+                                                    false,
+                                                    false,
+                                                    false,
+                                                    kMediationVideo,
+                                                    {"mediation.prefetchInterstitial"},
+                                                    {"mediation.hideBanner"}},
+                                           ShowCase{"video_sdk_ready",
+                                                    {2, 2, 3, 2},
+                                                    false,
+                                                    true,
+                                                    false,
+                                                    true,
+                                                    false,
+                                                    {"video.playWithDefaults"},
+                                                    {"mediation.showInterstitial"},
+                                                    {"mediation.hideBanner"}},
+                                           ShowCase{"video_sdk_empty_falls_back",
+                                                    {2, 2, 3, 2},
+                                                    false,
+                                                    false,
+                                                    false,
+                                                    true,
+                                                    false,
+                                                    kMediationVideo,
+                                                    {"mediation.showInterstitial"},
+                                                    {"mediation.hideBanner"}},
+                                           ShowCase{"video_sdk_empty_no_fallback",
+                                                    {2, 2, 3, 3},
+                                                    false,
+                                                    false,
+                                                    false,
+                                                    true,
+                                                    false,
+                                                    kNothing,
+                                                    {"mediation.showInterstitial"},
+                                                    {"mediation.hideBanner"}},
+                                           ShowCase{"after_a_failed_request_the_video_sdk_is_skipped",
+                                                    {1, 1, 3, 2},
+                                                    true,
+                                                    true,
+                                                    false,
+                                                    false,
+                                                    false,
+                                                    kMediationVideo,
+                                                    {"mobile.loadInterstitial " + kConfig.mobileInterstitialId},
+                                                    {"mobile.hideBanner"}}),
+                         [](const ::testing::TestParamInfo<ShowCase>& info) { return std::string(info.param.name); });
 
 TEST_F(AdsTest, AdsStartWithinATenthOfASecondOfTheConsentStepEnding) {
     http.reply(kCountryUrl, "EU|1");

@@ -108,15 +108,16 @@ TEST_P(ConsentNotAskedTest, RecordsConsentBySelfAndTheNextRunDoesNotAsk) {
     EXPECT_TRUE(Consent::windowClosed);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Replies, ConsentNotAskedTest,
-    ::testing::Values(NotAskedCase{"just_one_without_a_bar", {"1", ""}, 0},
-                      NotAskedCase{"field_one_is_zero", {"EU|0", ""}, 0},
-                      NotAskedCase{"field_one_is_padded", {"EU| 1", ""}, 0},
-                      NotAskedCase{"empty_reply", {"", ""}, 0},
-                      NotAskedCase{"no_network", {"", "network unreachable"}, 2},
-                      NotAskedCase{"server_error", {"EU|1", "server answered HTTP 500"}, 2}),
-    [](const ::testing::TestParamInfo<NotAskedCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Replies, ConsentNotAskedTest,
+                         ::testing::Values(NotAskedCase{"just_one_without_a_bar", {"1", ""}, 0},
+                                           NotAskedCase{"field_one_is_zero", {"EU|0", ""}, 0},
+                                           NotAskedCase{"field_one_is_padded", {"EU| 1", ""}, 0},
+                                           NotAskedCase{"empty_reply", {"", ""}, 0},
+                                           NotAskedCase{"no_network", {"", "network unreachable"}, 2},
+                                           NotAskedCase{"server_error", {"EU|1", "server answered HTTP 500"}, 2}),
+                         [](const ::testing::TestParamInfo<NotAskedCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(ConsentTest, AStoredTwoReadsAsNoAgreement) {
     store.setInt("AgreeBool", 2);
@@ -131,7 +132,9 @@ TEST_F(ConsentTest, AStoredTwoReadsAsNoAgreement) {
 TEST_F(ConsentTest, ThePanelTakesPressesMeantForTheUiUnderIt) {
     struct Target : Behavior {
         int presses = 0;
-        void declareOperations(Operations& ops) override { ops.add("Spin", [this] { ++presses; }); }
+        void declareOperations(Operations& ops) override {
+            ops.add("Spin", [this] { ++presses; });
+        }
     };
     http.reply(kCountryUrl, "EU|1");
     GameObject under = engine->create("SpinButton");

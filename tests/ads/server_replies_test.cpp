@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "ads/server_replies.h"
+
+#include <gtest/gtest.h>
 
 namespace velmor {
 namespace {

@@ -1,7 +1,8 @@
+#include "ads/test_ads.h"
+
 #include <gtest/gtest.h>
 
 #include "ad_test_support.h"
-#include "ads/test_ads.h"
 #include "platform/log.h"
 #include "platform/ui.h"
 #include "platform/ui_layout.h"
@@ -123,7 +124,9 @@ TEST_F(TestAdsTest, ClosingAVideoEarlyEarnsNothing) {
 TEST_F(TestAdsTest, APageTakesPressesMeantForTheUiUnderIt) {
     struct Target : Behavior {
         int presses = 0;
-        void declareOperations(Operations& ops) override { ops.add("Spin", [this] { ++presses; }); }
+        void declareOperations(Operations& ops) override {
+            ops.add("Spin", [this] { ++presses; });
+        }
     };
     GameObject under = engine->create("SpinButton");
     under.add<UiRect>(Rect{0, 600, 600, 200});

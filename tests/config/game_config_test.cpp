@@ -1,3 +1,5 @@
+#include "config/game_config.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -5,7 +7,6 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
-#include "config/game_config.h"
 #include "platform/log.h"
 
 namespace velmor {
@@ -43,11 +44,17 @@ TEST_F(GameConfigTest, ShippedFileIsCleanAndMatchesTheBuiltInDefaults) {
     expectSame(load.config, defaultGameConfig());
     // Every built-in value passes the loader's own checks.
     const GameConfig d = defaultGameConfig();
-    nlohmann::json j = {{"makerHost", d.makerHost}, {"bundle", d.bundle}, {"videoAppId", d.videoAppId},
-                        {"mediationAppKey", d.mediationAppKey}, {"mobileAppId", d.mobileAppId},
-                        {"mobileBannerId", d.mobileBannerId}, {"mobileInterstitialId", d.mobileInterstitialId},
-                        {"storeAppPage", d.storeAppPage}, {"storeWebPage", d.storeWebPage},
-                        {"privacyPolicyPage", d.privacyPolicyPage}, {"adPrivacyPolicyPage", d.adPrivacyPolicyPage}};
+    nlohmann::json j = {{"makerHost", d.makerHost},
+                        {"bundle", d.bundle},
+                        {"videoAppId", d.videoAppId},
+                        {"mediationAppKey", d.mediationAppKey},
+                        {"mobileAppId", d.mobileAppId},
+                        {"mobileBannerId", d.mobileBannerId},
+                        {"mobileInterstitialId", d.mobileInterstitialId},
+                        {"storeAppPage", d.storeAppPage},
+                        {"storeWebPage", d.storeWebPage},
+                        {"privacyPolicyPage", d.privacyPolicyPage},
+                        {"adPrivacyPolicyPage", d.adPrivacyPolicyPage}};
     EXPECT_TRUE(parseGameConfig(j.dump(), "built-in").problems.empty());
 }
 
@@ -67,9 +74,9 @@ TEST_F(GameConfigTest, GoodFieldsReplaceTheDefaultsAndTheHostLosesItsTrailingSla
 }
 
 struct BadField {
-    const char* json;      // one field
+    const char* json;  // one field
     const char* field;
-    const char* problem;   // part of the message
+    const char* problem;  // part of the message
 };
 
 class GameConfigBadFieldTest : public GameConfigTest, public ::testing::WithParamInterface<BadField> {};
@@ -91,23 +98,22 @@ TEST_P(GameConfigBadFieldTest, IsReportedByFileAndFieldAndKeepsItsDefault) {
 
 INSTANTIATE_TEST_SUITE_P(
     Fields, GameConfigBadFieldTest,
-    ::testing::Values(
-        BadField{R"("makerHost": "ftp://host")", "makerHost", "https://"},
-        BadField{R"("makerHost": "https://host/slots")", "makerHost", "no path"},
-        BadField{R"("makerHost": "https://host:99999")", "makerHost", "https://"},
-        BadField{R"("makerHost": "https://ho st")", "makerHost", "https://"},
-        BadField{R"("makerHost": 7)", "makerHost", "must be a text, not number"},
-        BadField{R"("videoAppId": "5F3A9C1E7B2D4A6F8E0C1B3D")", "videoAppId", "24 lowercase hexadecimal"},
-        BadField{R"("videoAppId": "5f3a9c1e7b2d4a6f8e0c1b3")", "videoAppId", "24 lowercase hexadecimal"},
-        BadField{R"("mediationAppKey": "xyz")", "mediationAppKey", "48 lowercase hexadecimal"},
-        BadField{R"("mobileAppId": "velmor-pub-4816203957142638/5093817264")", "mobileAppId", "\"~\""},
-        BadField{R"("mobileInterstitialId": "velmor-pub-481620395714263/50938172645")", "mobileInterstitialId",
-                 "publisher id"},
-        BadField{R"("mobileBannerId": null)", "mobileBannerId", "not null"},
-        BadField{R"x("storeWebPage": "javascript:alert(1)")x", "storeWebPage", "http or https"},
-        BadField{R"("privacyPolicyPage": "https://a b")", "privacyPolicyPage", "http or https"},
-        BadField{R"("storeAppPage": "no scheme here")", "storeAppPage", "scheme"},
-        BadField{R"("colour": "blue")", "colour", "unknown field"}));
+    ::testing::Values(BadField{R"("makerHost": "ftp://host")", "makerHost", "https://"},
+                      BadField{R"("makerHost": "https://host/slots")", "makerHost", "no path"},
+                      BadField{R"("makerHost": "https://host:99999")", "makerHost", "https://"},
+                      BadField{R"("makerHost": "https://ho st")", "makerHost", "https://"},
+                      BadField{R"("makerHost": 7)", "makerHost", "must be a text, not number"},
+                      BadField{R"("videoAppId": "5F3A9C1E7B2D4A6F8E0C1B3D")", "videoAppId", "24 lowercase hexadecimal"},
+                      BadField{R"("videoAppId": "5f3a9c1e7b2d4a6f8e0c1b3")", "videoAppId", "24 lowercase hexadecimal"},
+                      BadField{R"("mediationAppKey": "xyz")", "mediationAppKey", "48 lowercase hexadecimal"},
+                      BadField{R"("mobileAppId": "velmor-pub-4816203957142638/5093817264")", "mobileAppId", "\"~\""},
+                      BadField{R"("mobileInterstitialId": "velmor-pub-481620395714263/50938172645")",
+                               "mobileInterstitialId", "publisher id"},
+                      BadField{R"("mobileBannerId": null)", "mobileBannerId", "not null"},
+                      BadField{R"x("storeWebPage": "javascript:alert(1)")x", "storeWebPage", "http or https"},
+                      BadField{R"("privacyPolicyPage": "https://a b")", "privacyPolicyPage", "http or https"},
+                      BadField{R"("storeAppPage": "no scheme here")", "storeAppPage", "scheme"},
+                      BadField{R"("colour": "blue")", "colour", "unknown field"}));
 
 TEST_F(GameConfigTest, ABundleThatWouldChangeTheQueryIsRefused) {
     for (const char* bundle : {"com.game&x=1", "com.game#top", "nodots", "com..game", ".com.game", "com.game "}) {

@@ -22,9 +22,9 @@ enum class Answer { Reply, Hang, Trickle, RedirectLoop, RedirectTo, Huge, HugeCh
 
 struct Route {
     Answer answer = Answer::Reply;
-    std::string body;       // Reply and Trickle
-    int status = 200;       // Reply
-    std::string location;   // RedirectTo
+    std::string body;           // Reply and Trickle
+    int status = 200;           // Reply
+    std::string location;       // RedirectTo
     size_t bytes = 10'000'000;  // Huge and HugeChunked
 };
 

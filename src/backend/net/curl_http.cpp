@@ -187,6 +187,8 @@ void CurlHttp::cancelAll() {
     for (auto& [request, why] : std::exchange(impl_->refused, {})) request->fail(why);
 }
 
-size_t CurlHttp::inFlight() const { return impl_->transfers.size(); }
+size_t CurlHttp::inFlight() const {
+    return impl_->transfers.size();
+}
 
 }  // namespace velmor

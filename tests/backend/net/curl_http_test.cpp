@@ -1,8 +1,9 @@
+#include "backend/net/curl_http.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
 
-#include "backend/net/curl_http.h"
 #include "backend/net/net_pump.h"
 #include "support/http_test_server.h"
 
@@ -57,7 +58,9 @@ struct HostileCase {
     int expectedHits;           // -1: not checked
 };
 
-std::ostream& operator<<(std::ostream& os, const HostileCase& c) { return os << c.name; }
+std::ostream& operator<<(std::ostream& os, const HostileCase& c) {
+    return os << c.name;
+}
 
 class CurlHostileTest : public ::testing::TestWithParam<HostileCase> {};
 
@@ -85,8 +88,10 @@ INSTANTIATE_TEST_SUITE_P(
         HostileCase{"hang", K::Http, Route{Answer::Hang}, "imed out", 1},
         HostileCase{"trickle", K::Http, Route{Answer::Trickle}, "imed out", 1},
         HostileCase{"redirect_loop", K::Http, Route{Answer::RedirectLoop}, "redirects", 4},
-        HostileCase{"redirect_to_ftp", K::Http, Route{Answer::RedirectTo, {}, 302, "ftp://127.0.0.1/x"}, "\"ftp\" not supported", 1},
-        HostileCase{"redirect_to_file", K::Http, Route{Answer::RedirectTo, {}, 302, "file:///etc/passwd"}, "\"file\" not supported", 1},
+        HostileCase{"redirect_to_ftp", K::Http, Route{Answer::RedirectTo, {}, 302, "ftp://127.0.0.1/x"},
+                    "\"ftp\" not supported", 1},
+        HostileCase{"redirect_to_file", K::Http, Route{Answer::RedirectTo, {}, 302, "file:///etc/passwd"},
+                    "\"file\" not supported", 1},
         HostileCase{"huge_with_length", K::Http, Route{Answer::Huge}, "reply larger than 65536 bytes", 1},
         HostileCase{"huge_chunked", K::Http, Route{Answer::HugeChunked}, "reply larger than 65536 bytes", 1},
         HostileCase{"one_byte_over_with_length", K::Http, Route{Answer::Huge, {}, 200, {}, 65537},

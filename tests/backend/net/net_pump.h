@@ -21,7 +21,8 @@ bool pumpUntil(HttpClient& http, Done done, double wallSeconds = 20) {
 }
 
 inline bool pumpUntilDone(HttpClient& http, const HttpRequest& r, double wallSeconds = 20) {
-    return pumpUntil(http, [&r] { return r.done(); }, wallSeconds);
+    return pumpUntil(
+        http, [&r] { return r.done(); }, wallSeconds);
 }
 
 }  // namespace velmor::testing
