@@ -33,7 +33,8 @@ void buildBusyScene(Engine& engine) {
     const char* glyphs[] = {"\xF0\x9F\x8D\x92", "\xF0\x9F\x92\x8E", "\xF0\x9F\x94\x94", "\xF0\x9F\x8D\x8B", "7"};
     std::vector<SpriteId> tiles;
     for (int i = 0; i < 5; ++i)
-        tiles.push_back(symbolTile(art, std::string("bench ") + std::to_string(i), glyphs[i], palette::plum, i < 4, 128));
+        tiles.push_back(
+            symbolTile(art, std::string("bench ") + std::to_string(i), glyphs[i], palette::plum, i < 4, 128));
     GameObject bg = engine.create("Background");
     auto& b = bg.add<SpriteRenderer>();
     b.sprite = background(art, "bench", palette::plum, palette::night, 600, 1024);

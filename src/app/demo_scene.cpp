@@ -120,7 +120,8 @@ protected:
         ops.add("ShowSeconds", [this](int s) {
             seconds = s;
             if (GameObject label = engine().find("Label"))
-                label.get<TextMesh>()->text = engine().activeScene() + ": <color=#FFD040>" + std::to_string(s) + "</color> s";
+                label.get<TextMesh>()->text =
+                    engine().activeScene() + ": <color=#FFD040>" + std::to_string(s) + "</color> s";
             log::info("demo: ", s, " s in '", engine().activeScene(), "'");
         });
         ops.add("Spin", [this] {
@@ -148,7 +149,8 @@ void buildDemo(Engine& e, const char* next, Color background, Color coinColor) {
 
     GameObject backdrop = e.create("Classic Background");
     auto& bg = backdrop.add<SpriteRenderer>();
-    bg.sprite = velmor::background(art, next, lerp(background, Color::white(), 0.15f), background * Color(0.4f, 0.4f, 0.4f));
+    bg.sprite =
+        velmor::background(art, next, lerp(background, Color::white(), 0.15f), background * Color(0.4f, 0.4f, 0.4f));
     bg.sortingOrder = -10;
 
     auto& director = e.create("Director").add<DemoDirector>();
@@ -177,8 +179,8 @@ void buildDemo(Engine& e, const char* next, Color background, Color coinColor) {
             director.faces.push_back(face);
         }
     auto& line = e.create("Payline").add<LineRenderer>();
-    line.points = {{-3, 2.1f, -0.5f}, {-2.2f, 2.1f, -0.5f}, {-1.1f, 3.2f, -0.5f}, {0, 2.1f, -0.5f},
-                   {1.1f, 1.0f, -0.5f}, {2.2f, 2.1f, -0.5f}, {3, 2.1f, -0.5f}};
+    line.points = {{-3, 2.1f, -0.5f},   {-2.2f, 2.1f, -0.5f}, {-1.1f, 3.2f, -0.5f}, {0, 2.1f, -0.5f},
+                   {1.1f, 1.0f, -0.5f}, {2.2f, 2.1f, -0.5f},  {3, 2.1f, -0.5f}};
     line.setWidth(0.07f, 0.07f);
     line.startColor = palette::gold;
     line.endColor = palette::ruby;
@@ -257,8 +259,10 @@ void buildDemo(Engine& e, const char* next, Color background, Color coinColor) {
 }  // namespace
 
 void registerDemoScenes(Engine& engine) {
-    engine.registerScene("DemoA", [](Engine& e) { buildDemo(e, "DemoB", Color(0.05f, 0.1f, 0.25f), Color::rgb8(255, 196, 0)); });
-    engine.registerScene("DemoB", [](Engine& e) { buildDemo(e, "DemoA", Color(0.25f, 0.05f, 0.1f), Color::rgb8(120, 220, 255)); });
+    engine.registerScene("DemoA",
+                         [](Engine& e) { buildDemo(e, "DemoB", Color(0.05f, 0.1f, 0.25f), Color::rgb8(255, 196, 0)); });
+    engine.registerScene(
+        "DemoB", [](Engine& e) { buildDemo(e, "DemoA", Color(0.25f, 0.05f, 0.1f), Color::rgb8(120, 220, 255)); });
 }
 
 }  // namespace velmor

@@ -15,8 +15,8 @@ struct AppOptions {
     bool headless = false;
     std::optional<double> seconds;
     uint64_t seed = 1;
-    std::string scene;      // empty: the game's start scene
-    std::string dataDir;    // empty: the default folder (dataFolder())
+    std::string scene;    // empty: the game's start scene
+    std::string dataDir;  // empty: the default folder (dataFolder())
     std::string scriptPath;
     std::string dumpStatePath;
     std::string configPath;  // kept for the slot configuration loader

@@ -108,8 +108,10 @@ ParsedScript parseScript(const std::string& text, const std::string& source) {
         } else if (verb == "screenshot") {
             c.verb = ScriptVerb::Screenshot;
             c.argument = rest;
-            if (rest.empty()) problem = "'screenshot' takes a file name ending in .png";
-            else if (!endsWithPng(rest)) problem = "screenshot file '" + rest + "' must end in .png";
+            if (rest.empty())
+                problem = "'screenshot' takes a file name ending in .png";
+            else if (!endsWithPng(rest))
+                problem = "screenshot file '" + rest + "' must end in .png";
         } else if (verb == "dump") {
             c.verb = ScriptVerb::Dump;
             c.argument = rest;
@@ -171,8 +173,10 @@ void ScriptPlayer::run(Engine& engine, const ScriptCommand& c) {
     };
     switch (c.verb) {
         case ScriptVerb::Press:
-            if (auto p = findControl(engine, c.argument)) press(*p);
-            else log::warning("script line ", c.line, ": press ", c.argument, ": no such control on screen");
+            if (auto p = findControl(engine, c.argument))
+                press(*p);
+            else
+                log::warning("script line ", c.line, ": press ", c.argument, ": no such control on screen");
             break;
         case ScriptVerb::Click: {
             float kx = engine.screenWidth() / kReferenceWidth, ky = engine.screenHeight() / kReferenceHeight;
@@ -195,9 +199,15 @@ void ScriptPlayer::run(Engine& engine, const ScriptCommand& c) {
             if (!callOperation(engine, c.argument))
                 log::warning("script line ", c.line, ": call ", c.argument, ": no controller has that operation");
             break;
-        case ScriptVerb::Screenshot: shots_.push_back(c.argument); break;
-        case ScriptVerb::Dump: dumps_.push_back(c.argument); break;
-        case ScriptVerb::Quit: quit_ = true; break;
+        case ScriptVerb::Screenshot:
+            shots_.push_back(c.argument);
+            break;
+        case ScriptVerb::Dump:
+            dumps_.push_back(c.argument);
+            break;
+        case ScriptVerb::Quit:
+            quit_ = true;
+            break;
     }
 }
 

@@ -96,8 +96,7 @@ int runVelmor(const std::vector<std::string>& args) {
             if (!o.headless) log::error("without a display, run with --headless");
             code = 1;
         } else {
-            double toFirst =
-                std::chrono::duration<double>(loopStart - started).count() + report.firstFrameSeconds;
+            double toFirst = std::chrono::duration<double>(loopStart - started).count() + report.firstFrameSeconds;
             std::string art = report.artCompleteFrame == 0
                                   ? std::string("art cache still filling")
                                   : log::concat("art cache ", report.artComplete.sprites, " sprites in ",

@@ -17,8 +17,12 @@ std::string key(std::string_view kind, std::string_view name) {
     return k;
 }
 
-Color darker(Color c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
-Color lighter(Color c, float k) { return {c.r + (1 - c.r) * k, c.g + (1 - c.g) * k, c.b + (1 - c.b) * k, c.a}; }
+Color darker(Color c, float k) {
+    return {c.r * k, c.g * k, c.b * k, c.a};
+}
+Color lighter(Color c, float k) {
+    return {c.r + (1 - c.r) * k, c.g + (1 - c.g) * k, c.b + (1 - c.b) * k, c.a};
+}
 
 ArtLayer shape(ArtShape s, Rect area, Color top, Color bottom, float radius = 0.2f) {
     ArtLayer l;
@@ -45,13 +49,20 @@ ArtLayer glyph(std::string_view text, Rect area, Color color, ArtFont font) {
 
 const char* effectName(ArtEffect e) {
     switch (e) {
-        case ArtEffect::None: return "none";
-        case ArtEffect::Pulse: return "pulse";
-        case ArtEffect::Glow: return "glow";
-        case ArtEffect::Rotate: return "rotate";
-        case ArtEffect::Brighten: return "brighten";
-        case ArtEffect::Darken: return "darken";
-        case ArtEffect::Tint: return "tint";
+        case ArtEffect::None:
+            return "none";
+        case ArtEffect::Pulse:
+            return "pulse";
+        case ArtEffect::Glow:
+            return "glow";
+        case ArtEffect::Rotate:
+            return "rotate";
+        case ArtEffect::Brighten:
+            return "brighten";
+        case ArtEffect::Darken:
+            return "darken";
+        case ArtEffect::Tint:
+            return "tint";
     }
     return "?";
 }
@@ -60,8 +71,8 @@ SpriteId symbolTile(Assets& assets, std::string_view name, std::string_view text
     std::string n = key("tile", name);
     if (SpriteId existing = assets.findSprite(n)) return existing;
     SpriteDesc d{n, size, size, 100};
-    ArtLayer body = shape(ArtShape::RoundedRect, {0.04f, 0.04f, 0.92f, 0.92f}, lighter(frame, 0.25f),
-                          darker(frame, 0.35f), 0.18f);
+    ArtLayer body =
+        shape(ArtShape::RoundedRect, {0.04f, 0.04f, 0.92f, 0.92f}, lighter(frame, 0.25f), darker(frame, 0.35f), 0.18f);
     body.outline = std::max(2.0f, size / 32.0f);
     body.outlineColor = palette::gold;
     d.layers.push_back(body);
@@ -188,8 +199,8 @@ SpriteId numberBox(Assets& assets) {
     if (SpriteId existing = assets.findSprite("number-box")) return existing;
     SpriteDesc d{"number-box", 64, 64, 100};
     // White so the line's colour tints it; a darker rim keeps the box readable on any colour.
-    ArtLayer box = shape(ArtShape::RoundedRect, {0.06f, 0.06f, 0.88f, 0.88f}, Color::white(), Color::rgb8(215, 215, 215),
-                         0.28f);
+    ArtLayer box =
+        shape(ArtShape::RoundedRect, {0.06f, 0.06f, 0.88f, 0.88f}, Color::white(), Color::rgb8(215, 215, 215), 0.28f);
     box.outline = 3;
     box.outlineColor = Color::rgb8(120, 120, 120);
     d.layers.push_back(box);
@@ -235,16 +246,25 @@ std::vector<SpriteId> animationFrames(Assets& assets, SpriteId base, ArtEffect s
         d.base = base;
         d.effect = style;
         switch (style) {
-            case ArtEffect::Pulse: d.amount = 0.14f * wave; break;
+            case ArtEffect::Pulse:
+                d.amount = 0.14f * wave;
+                break;
             case ArtEffect::Glow:
                 d.amount = baseDesc.width * (0.02f + 0.08f * wave);
                 d.tint = palette::gold;
                 break;
-            case ArtEffect::Rotate: d.amount = 360.0f * phase; break;
+            case ArtEffect::Rotate:
+                d.amount = 360.0f * phase;
+                break;
             case ArtEffect::Brighten:
-            case ArtEffect::Darken: d.amount = 0.6f * wave; break;
-            case ArtEffect::Tint: d.tint = lerp(Color::white(), palette::gold, wave); break;
-            case ArtEffect::None: break;
+            case ArtEffect::Darken:
+                d.amount = 0.6f * wave;
+                break;
+            case ArtEffect::Tint:
+                d.tint = lerp(Color::white(), palette::gold, wave);
+                break;
+            case ArtEffect::None:
+                break;
         }
         frames.push_back(assets.addSprite(d));
     }

@@ -62,7 +62,9 @@ struct Projector {
     bool visible(const ScreenPoint& s) const { return s.depth >= camera.nearClip && s.depth <= camera.farClip; }
 };
 
-Color scaledAlpha(Color c, float a) { return {c.r, c.g, c.b, c.a * a}; }
+Color scaledAlpha(Color c, float a) {
+    return {c.r, c.g, c.b, c.a * a};
+}
 
 void addQuad(DrawCommand& cmd, const Vec2 corners[4], Color color, Vec2 uv0, Vec2 uv1) {
     // corners: top-left, top-right, bottom-right, bottom-left; uv0 top-left, uv1 bottom-right.
@@ -259,7 +261,8 @@ void collectLines(const Engine& engine, const Projector& project, const Camera& 
         cmd.vertices.push_back(pairs[0]);
         cmd.vertices.push_back(pairs[1]);
         for (size_t i = 0; i + 1 < n; ++i) {
-            const RenderVertex &a0 = pairs[2 * i], &a1 = pairs[2 * i + 1], &b0 = pairs[2 * i + 2], &b1 = pairs[2 * i + 3];
+            const RenderVertex &a0 = pairs[2 * i], &a1 = pairs[2 * i + 1], &b0 = pairs[2 * i + 2],
+                               &b1 = pairs[2 * i + 3];
             float len = std::max(distance(a0.position, b0.position), distance(a1.position, b1.position));
             int pieces = std::clamp(static_cast<int>(std::ceil(len / 24)), 1, 64);
             for (int k = 1; k <= pieces; ++k) {
@@ -395,14 +398,19 @@ void appendWorld(const Engine& engine, RenderList& list) {
 
 TextAnchor anchorFor(TextAlign a) {
     switch (a) {
-        case TextAlign::Left: return TextAnchor::MiddleLeft;
-        case TextAlign::Right: return TextAnchor::MiddleRight;
-        case TextAlign::Center: break;
+        case TextAlign::Left:
+            return TextAnchor::MiddleLeft;
+        case TextAlign::Right:
+            return TextAnchor::MiddleRight;
+        case TextAlign::Center:
+            break;
     }
     return TextAnchor::MiddleCenter;
 }
 
-Color shade(Color c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
+Color shade(Color c, float k) {
+    return {c.r * k, c.g * k, c.b * k, c.a};
+}
 
 void appendUi(const Engine& engine, RenderList& list) {
     float k = uiScale(list.screenWidth);
@@ -462,13 +470,19 @@ DrawCommand guiText(const GuiCommand& c, Rect box, TextAnchor anchor) {
     t.box = box;
     t.anchor = anchor;
     switch (anchor) {
-        case TextAnchor::UpperLeft: case TextAnchor::MiddleLeft: case TextAnchor::LowerLeft:
+        case TextAnchor::UpperLeft:
+        case TextAnchor::MiddleLeft:
+        case TextAnchor::LowerLeft:
             t.alignment = TextAlign::Left;
             break;
-        case TextAnchor::UpperRight: case TextAnchor::MiddleRight: case TextAnchor::LowerRight:
+        case TextAnchor::UpperRight:
+        case TextAnchor::MiddleRight:
+        case TextAnchor::LowerRight:
             t.alignment = TextAlign::Right;
             break;
-        default: t.alignment = TextAlign::Center; break;
+        default:
+            t.alignment = TextAlign::Center;
+            break;
     }
     t.size = static_cast<float>(c.fontSize);
     t.color = c.textColor * c.color;
@@ -490,7 +504,8 @@ void appendRoundedRect(DrawCommand& into, Rect r, float radius, Color top, Color
         Vec2 corners[4] = {{r.x, r.y}, {r.x + r.width, r.y}, {r.x + r.width, r.y + r.height}, {r.x, r.y + r.height}};
         int base = static_cast<int>(into.vertices.size());
         for (int i = 0; i < 4; ++i)
-            into.vertices.push_back({corners[i], colorAt(corners[i].y), {i == 1 || i == 2 ? 1.0f : 0.0f, i >= 2 ? 1.0f : 0.0f}});
+            into.vertices.push_back(
+                {corners[i], colorAt(corners[i].y), {i == 1 || i == 2 ? 1.0f : 0.0f, i >= 2 ? 1.0f : 0.0f}});
         for (int i : {0, 1, 2, 0, 2, 3}) into.indices.push_back(base + i);
         return;
     }

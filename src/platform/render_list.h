@@ -58,11 +58,11 @@ struct DrawCommand {
     Rect box{};
     TextAnchor anchor = TextAnchor::MiddleCenter;
     TextAlign alignment = TextAlign::Center;
-    float size = 16;      // font size in pixels
-    float sizeUnit = 1;   // pixels per unit of a <size=N> run
+    float size = 16;     // font size in pixels
+    float sizeUnit = 1;  // pixels per unit of a <size=N> run
     bool bold = false;
-    float outline = 0;    // black outline, pixels
-    bool wrap = false;    // break lines at the box width
+    float outline = 0;  // black outline, pixels
+    bool wrap = false;  // break lines at the box width
 };
 
 struct RenderList {

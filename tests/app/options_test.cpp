@@ -1,10 +1,10 @@
+#include "app/options.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-
-#include "app/options.h"
 
 namespace velmor {
 namespace {

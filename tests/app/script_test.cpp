@@ -1,6 +1,7 @@
+#include "app/script.h"
+
 #include <gtest/gtest.h>
 
-#include "app/script.h"
 #include "platform/camera.h"
 #include "platform/inspect.h"
 #include "platform/ui.h"

@@ -2,10 +2,9 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
-#include <nlohmann/json.hpp>
-
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 namespace velmor {
@@ -72,7 +71,8 @@ TEST_F(VelmorCliTest, BadScriptLineStopsEverythingBeforeItRuns) {
     std::string script = write("bad.txt", "0 screenshot first.png\n1 hop\n");
     Outcome r = velmor("--headless " + data() + " --script '" + script + "'");
     EXPECT_EQ(r.code, 2);
-    EXPECT_EQ(r.err, "velmor: " + script + ":2: unknown command 'hop' (press, click, key, call, screenshot, dump, quit)\n");
+    EXPECT_EQ(r.err,
+              "velmor: " + script + ":2: unknown command 'hop' (press, click, key, call, screenshot, dump, quit)\n");
     EXPECT_FALSE(fs::exists(dir / "first.png")) << "nothing ran";
 }
 
@@ -82,7 +82,8 @@ TEST_F(VelmorCliTest, HeadlessRunPlaysTheScriptAndDumpsTheState) {
                                "0.5 press Spin\n"
                                "0.6 dump mid.json\n"
                                "1.2 quit\n");
-    Outcome r = velmor("--headless --scene DemoA --seed 7 " + data() + " --script '" + script + "' --dump-state end.json");
+    Outcome r =
+        velmor("--headless --scene DemoA --seed 7 " + data() + " --script '" + script + "' --dump-state end.json");
     ASSERT_EQ(r.code, 0) << r.err;
     ASSERT_TRUE(fs::exists(dir / "shots" / "start.png"));
     EXPECT_GT(fs::file_size(dir / "shots" / "start.png"), 10000u) << "a full frame, not a blank";
@@ -97,8 +98,8 @@ TEST_F(VelmorCliTest, HeadlessRunPlaysTheScriptAndDumpsTheState) {
 TEST_F(VelmorCliTest, SameSeedSameGame) {
     std::string script = write("spin.txt", "0.1 press Spin\n0.3 quit\n");
     auto faces = [&](const char* seed) {
-        Outcome r = velmor(std::string("--headless --scene DemoA --seed ") + seed + " " + data() + " --script '" + script +
-                       "' --dump-state s.json");
+        Outcome r = velmor(std::string("--headless --scene DemoA --seed ") + seed + " " + data() + " --script '" +
+                           script + "' --dump-state s.json");
         EXPECT_EQ(r.code, 0) << r.err;
         return nlohmann::json::parse(read(dir / "s.json"))["demo"]["faces"];
     };

@@ -57,7 +57,9 @@ struct Canvas {
     }
 };
 
-float length2(float x, float y) { return std::sqrt(x * x + y * y); }
+float length2(float x, float y) {
+    return std::sqrt(x * x + y * y);
+}
 
 float roundedBox(float qx, float qy, float hx, float hy, float r) {
     float dx = std::fabs(qx) - (hx - r), dy = std::fabs(qy) - (hy - r);
@@ -86,7 +88,7 @@ float polygon(const std::vector<V2>& v, float px, float py) {
         float t = std::clamp((wx * ex + wy * ey) / (ex * ex + ey * ey), 0.0f, 1.0f);
         float bx = wx - ex * t, by = wy - ey * t;
         d = std::min(d, bx * bx + by * by);
-        bool c1 = py >= v[i].y, c2 = py < v[j].y, c3 = ex * wy > ey * wx;
+        bool c1 = py >= v[i].y, c2 = py<v[j].y, c3 = ex * wy> ey * wx;
         if ((c1 && c2 && c3) || (!c1 && !c2 && !c3)) s = -s;
     }
     return s * std::sqrt(d);
@@ -94,8 +96,10 @@ float polygon(const std::vector<V2>& v, float px, float py) {
 
 std::vector<V2> outlineOf(ArtShape shape, float hx, float hy) {
     switch (shape) {
-        case ArtShape::Diamond: return {{0, -hy}, {hx, 0}, {0, hy}, {-hx, 0}};
-        case ArtShape::Triangle: return {{0, -hy}, {hx, hy}, {-hx, hy}};
+        case ArtShape::Diamond:
+            return {{0, -hy}, {hx, 0}, {0, hy}, {-hx, 0}};
+        case ArtShape::Triangle:
+            return {{0, -hy}, {hx, hy}, {-hx, hy}};
         case ArtShape::Star: {
             std::vector<V2> v;
             for (int i = 0; i < 10; ++i) {
@@ -106,7 +110,8 @@ std::vector<V2> outlineOf(ArtShape shape, float hx, float hy) {
             }
             return v;
         }
-        default: return {};
+        default:
+            return {};
     }
 }
 
@@ -116,14 +121,16 @@ std::vector<float> squareMax(const std::vector<float>& a, int w, int h, int r) {
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             float m = 0;
-            for (int i = std::max(0, x - r); i <= std::min(w - 1, x + r); ++i) m = std::max(m, a[static_cast<size_t>(y) * w + i]);
+            for (int i = std::max(0, x - r); i <= std::min(w - 1, x + r); ++i)
+                m = std::max(m, a[static_cast<size_t>(y) * w + i]);
             rows[static_cast<size_t>(y) * w + x] = m;
         }
     std::vector<float> out(a.size(), 0);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             float m = 0;
-            for (int j = std::max(0, y - r); j <= std::min(h - 1, y + r); ++j) m = std::max(m, rows[static_cast<size_t>(j) * w + x]);
+            for (int j = std::max(0, y - r); j <= std::min(h - 1, y + r); ++j)
+                m = std::max(m, rows[static_cast<size_t>(j) * w + x]);
             out[static_cast<size_t>(y) * w + x] = m;
         }
     return out;
@@ -215,41 +222,48 @@ void drawShape(Canvas& canvas, const ArtLayer& layer) {
     int y0 = std::max(0, static_cast<int>(cy - (extent ? extent : hy) - reach));
     int y1 = std::min(canvas.h, static_cast<int>(cy + (extent ? extent : hy) + reach + 1));
     auto rows = [&](int from, int to) {
-    for (int y = from; y < to; ++y) {
-        for (int x = x0; x < x1; ++x) {
-            float px = x + 0.5f - cx, py = y + 0.5f - cy;
-            // Clockwise rotation on screen: sample the shape turned back.
-            float qx = px * cr + py * sr, qy = -px * sr + py * cr;
-            float d;
-            switch (layer.shape) {
-                case ArtShape::Fill: d = roundedBox(qx, qy, hx, hy, 0); break;
-                case ArtShape::RoundedRect:
-                    d = roundedBox(qx, qy, hx, hy, std::clamp(layer.radius * shorter, 0.0f, std::min(hx, hy)));
-                    break;
-                case ArtShape::Ellipse: d = ellipse(qx, qy, hx, hy); break;
-                case ArtShape::Ring: {
-                    float t = std::max(1.0f, layer.radius * shorter);
-                    d = std::fabs(ellipse(qx, qy, hx - t / 2, hy - t / 2)) - t / 2;
-                    break;
+        for (int y = from; y < to; ++y) {
+            for (int x = x0; x < x1; ++x) {
+                float px = x + 0.5f - cx, py = y + 0.5f - cy;
+                // Clockwise rotation on screen: sample the shape turned back.
+                float qx = px * cr + py * sr, qy = -px * sr + py * cr;
+                float d;
+                switch (layer.shape) {
+                    case ArtShape::Fill:
+                        d = roundedBox(qx, qy, hx, hy, 0);
+                        break;
+                    case ArtShape::RoundedRect:
+                        d = roundedBox(qx, qy, hx, hy, std::clamp(layer.radius * shorter, 0.0f, std::min(hx, hy)));
+                        break;
+                    case ArtShape::Ellipse:
+                        d = ellipse(qx, qy, hx, hy);
+                        break;
+                    case ArtShape::Ring: {
+                        float t = std::max(1.0f, layer.radius * shorter);
+                        d = std::fabs(ellipse(qx, qy, hx - t / 2, hy - t / 2)) - t / 2;
+                        break;
+                    }
+                    case ArtShape::Diamond:
+                    case ArtShape::Star:
+                    case ArtShape::Triangle:
+                        d = polygon(poly, qx, qy);
+                        break;
+                    default:
+                        continue;
                 }
-                case ArtShape::Diamond:
-                case ArtShape::Star:
-                case ArtShape::Triangle: d = polygon(poly, qx, qy); break;
-                default: continue;
+                float coverage = clamp01(0.5f - d);
+                Premul glow{};
+                if (layer.glow > 0 && d > -0.5f) {
+                    float g = clamp01(1 - std::max(0.0f, d) / layer.glow);
+                    glow = premul(layer.color, g * g * 0.85f);
+                }
+                if (coverage <= 0 && glow.a <= 0) continue;
+                Color fill = layer.gradient ? lerp(layer.color, layer.color2, clamp01((qy + hy) / ah)) : layer.color;
+                if (layer.outline > 0) fill = lerp(layer.outlineColor, fill, clamp01(0.5f - (d + layer.outline)));
+                Premul shape = premul(fill, coverage);
+                canvas.at(x, y) = over(over(shape, glow), canvas.at(x, y));
             }
-            float coverage = clamp01(0.5f - d);
-            Premul glow{};
-            if (layer.glow > 0 && d > -0.5f) {
-                float g = clamp01(1 - std::max(0.0f, d) / layer.glow);
-                glow = premul(layer.color, g * g * 0.85f);
-            }
-            if (coverage <= 0 && glow.a <= 0) continue;
-            Color fill = layer.gradient ? lerp(layer.color, layer.color2, clamp01((qy + hy) / ah)) : layer.color;
-            if (layer.outline > 0) fill = lerp(layer.outlineColor, fill, clamp01(0.5f - (d + layer.outline)));
-            Premul shape = premul(fill, coverage);
-            canvas.at(x, y) = over(over(shape, glow), canvas.at(x, y));
         }
-    }
     };
     // Rows are independent: a big layer (backgrounds, frames) is shared out between a few threads.
     long area = static_cast<long>(std::max(0, x1 - x0)) * std::max(0, y1 - y0);
@@ -302,7 +316,8 @@ Image rotatedAboutCentre(const Image& src, float degrees) {
 Image withGlow(const Image& src, float radius, Color color) {
     if (radius <= 0) return src;
     int w = src.width(), h = src.height();
-    std::vector<float> halo = blur(dilate(alphaOf(src), w, h, radius / 3), w, h, std::max(1, static_cast<int>(radius / 3)));
+    std::vector<float> halo =
+        blur(dilate(alphaOf(src), w, h, radius / 3), w, h, std::max(1, static_cast<int>(radius / 3)));
     for (float& v : halo) v = clamp01(v * 1.6f);
     return underlay(src, halo, color);
 }
@@ -332,7 +347,8 @@ Image ArtRasterizer::rasterize(const SpriteDesc& desc) {
         Image glyphs = fonts_->render(layer.text, bold, pixels, Color::white());
         if (glyphs.empty()) continue;
         float k = std::min((aw - 2 * outline) / glyphs.width(), (ah - 2 * outline) / glyphs.height());
-        int gw = std::max(1, static_cast<int>(glyphs.width() * k)), gh = std::max(1, static_cast<int>(glyphs.height() * k));
+        int gw = std::max(1, static_cast<int>(glyphs.width() * k)),
+            gh = std::max(1, static_cast<int>(glyphs.height() * k));
         Image fitted = std::move(glyphs);
         if (k < 0.97f || k > 1.0f) fitted = fitted.resized(gw, gh);
         gw = fitted.width();
@@ -359,7 +375,8 @@ Image ArtRasterizer::rasterize(const SpriteDesc& desc) {
         if (layer.glow > 0) framed = withGlow(framed, layer.glow, layer.color);
         if (layer.rotation != 0) framed = rotatedAboutCentre(framed, layer.rotation);
         float cx = layer.area.x * w + aw / 2, cy = layer.area.y * h + ah / 2;
-        canvas.draw(framed, static_cast<int>(cx - framed.width() / 2.0f), static_cast<int>(cy - framed.height() / 2.0f));
+        canvas.draw(framed, static_cast<int>(cx - framed.width() / 2.0f),
+                    static_cast<int>(cy - framed.height() / 2.0f));
     }
     return canvas.toImage();
 }
@@ -370,19 +387,26 @@ Image ArtRasterizer::derive(const Assets& assets, const SpriteDesc& desc, int de
     if (base.width() != desc.width || base.height() != desc.height)
         base = base.resized(std::max(1, desc.width), std::max(1, desc.height));
     switch (desc.effect) {
-        case ArtEffect::None: return base;
-        case ArtEffect::Pulse: return scaledAboutCentre(base, 1 + desc.amount);
-        case ArtEffect::Glow: return withGlow(base, desc.amount, desc.tint);
-        case ArtEffect::Rotate: return rotatedAboutCentre(base, desc.amount);
+        case ArtEffect::None:
+            return base;
+        case ArtEffect::Pulse:
+            return scaledAboutCentre(base, 1 + desc.amount);
+        case ArtEffect::Glow:
+            return withGlow(base, desc.amount, desc.tint);
+        case ArtEffect::Rotate:
+            return rotatedAboutCentre(base, desc.amount);
         case ArtEffect::Brighten:
         case ArtEffect::Darken:
         case ArtEffect::Tint:
             for (Pixel& p : base.pixels()) {
                 Color c = toColor(p);
                 float k = clamp01(desc.amount);
-                if (desc.effect == ArtEffect::Brighten) c = {c.r + (1 - c.r) * k, c.g + (1 - c.g) * k, c.b + (1 - c.b) * k, c.a};
-                else if (desc.effect == ArtEffect::Darken) c = {c.r * (1 - k), c.g * (1 - k), c.b * (1 - k), c.a};
-                else c = c * desc.tint;
+                if (desc.effect == ArtEffect::Brighten)
+                    c = {c.r + (1 - c.r) * k, c.g + (1 - c.g) * k, c.b + (1 - c.b) * k, c.a};
+                else if (desc.effect == ArtEffect::Darken)
+                    c = {c.r * (1 - k), c.g * (1 - k), c.b * (1 - k), c.a};
+                else
+                    c = c * desc.tint;
                 p = toPixel(c);
             }
             return base;
@@ -410,6 +434,8 @@ Image ArtRasterizer::rasterizeAt(const Assets& assets, SpriteId id, int depth) {
     return img;
 }
 
-Image ArtRasterizer::rasterize(const Assets& assets, SpriteId id) { return rasterizeAt(assets, id, 0); }
+Image ArtRasterizer::rasterize(const Assets& assets, SpriteId id) {
+    return rasterizeAt(assets, id, 0);
+}
 
 }  // namespace velmor

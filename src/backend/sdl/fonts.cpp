@@ -58,7 +58,8 @@ Image fromSurface(SDL_Surface* s) {
     if (!rgba) return out;
     out = Image(rgba->w, rgba->h);
     for (int y = 0; y < rgba->h; ++y)
-        std::memcpy(out.row(y), static_cast<uint8_t*>(rgba->pixels) + y * rgba->pitch, static_cast<size_t>(rgba->w) * 4);
+        std::memcpy(out.row(y), static_cast<uint8_t*>(rgba->pixels) + y * rgba->pitch,
+                    static_cast<size_t>(rgba->w) * 4);
     SDL_FreeSurface(rgba);
     return out;
 }

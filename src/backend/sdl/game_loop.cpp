@@ -26,7 +26,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double since(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
+double since(Clock::time_point t) {
+    return std::chrono::duration<double>(Clock::now() - t).count();
+}
 
 // Keeps the audio chunks in step with clips added by scenes, then mirrors the sources.
 struct AudioOut {
@@ -152,8 +154,8 @@ public:
                 SDL_FreeSurface(s);
             }
         }
-        for (Uint32 flags : {Uint32(SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC), Uint32(SDL_RENDERER_ACCELERATED),
-                             Uint32(SDL_RENDERER_SOFTWARE)}) {
+        for (Uint32 flags : {Uint32(SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC),
+                             Uint32(SDL_RENDERER_ACCELERATED), Uint32(SDL_RENDERER_SOFTWARE)}) {
             renderer = SDL_CreateRenderer(window, -1, flags);
             if (renderer) break;
         }
@@ -253,7 +255,8 @@ LoopReport runWindow(Engine& engine, const LoopConfig& config, LoopHooks& hooks)
                         minimised = true;
                         engine.pause(true);
                     } else if ((e.window.event == SDL_WINDOWEVENT_RESTORED ||
-                                e.window.event == SDL_WINDOWEVENT_SHOWN) && minimised) {
+                                e.window.event == SDL_WINDOWEVENT_SHOWN) &&
+                               minimised) {
                         minimised = false;
                         engine.pause(false);
                     }
@@ -265,8 +268,10 @@ LoopReport runWindow(Engine& engine, const LoopConfig& config, LoopHooks& hooks)
             win.updateGeometry(engine, input);
             if (engine.keepScreenOn != screenKeptOn) {
                 screenKeptOn = engine.keepScreenOn;
-                if (screenKeptOn) SDL_DisableScreenSaver();
-                else SDL_EnableScreenSaver();
+                if (screenKeptOn)
+                    SDL_DisableScreenSaver();
+                else
+                    SDL_EnableScreenSaver();
             }
             auto now = Clock::now();
             float dt = static_cast<float>(std::min(0.1, std::chrono::duration<double>(now - last).count()));

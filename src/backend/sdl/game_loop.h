@@ -51,7 +51,7 @@ public:
 
 struct LoopReport {
     uint64_t frames = 0;
-    std::string renderer;        // the SDL renderer used
+    std::string renderer;           // the SDL renderer used
     ArtCacheStats artAtFirstFrame;  // what the first frame had to rasterise
     ArtCacheStats artComplete;      // the whole art cache, once filled
     uint64_t artCompleteFrame = 0;  // the frame after which it was full

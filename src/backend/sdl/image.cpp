@@ -111,6 +111,8 @@ Pixel toPixel(Color c) {
     return {q(c.r), q(c.g), q(c.b), q(c.a)};
 }
 
-Color toColor(Pixel p) { return Color::rgb8(p.r, p.g, p.b, p.a); }
+Color toColor(Pixel p) {
+    return Color::rgb8(p.r, p.g, p.b, p.a);
+}
 
 }  // namespace velmor

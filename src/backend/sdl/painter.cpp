@@ -14,7 +14,8 @@ namespace {
 
 SDL_Texture* upload(SDL_Renderer* renderer, const Image& img) {
     if (img.empty()) return nullptr;
-    SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, img.width(), img.height());
+    SDL_Texture* t =
+        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, img.width(), img.height());
     if (!t) {
         log::error("art: cannot make a ", img.width(), "x", img.height(), " texture: ", SDL_GetError());
         return nullptr;
@@ -25,13 +26,17 @@ SDL_Texture* upload(SDL_Renderer* renderer, const Image& img) {
     return t;
 }
 
-Uint8 channel(float v) { return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255 + 0.5f); }
+Uint8 channel(float v) {
+    return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255 + 0.5f);
+}
 
 bool sameClip(const std::optional<Rect>& a, const std::optional<Rect>& b) {
     return a.has_value() == b.has_value() && (!a || *a == *b);
 }
 
-bool isSpace(char c) { return c == ' ' || c == '\t'; }
+bool isSpace(char c) {
+    return c == ' ' || c == '\t';
+}
 
 }  // namespace
 
@@ -81,7 +86,8 @@ void Painter::setClip(const std::optional<Rect>& clip) {
         return;
     }
     int x0 = static_cast<int>(std::floor(clip->x)), y0 = static_cast<int>(std::floor(clip->y));
-    int x1 = static_cast<int>(std::ceil(clip->x + clip->width)), y1 = static_cast<int>(std::ceil(clip->y + clip->height));
+    int x1 = static_cast<int>(std::ceil(clip->x + clip->width)),
+        y1 = static_cast<int>(std::ceil(clip->y + clip->height));
     SDL_Rect r{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
     // An empty clip rect means "no clip" to SDL; a one-pixel rect far outside hides everything instead.
     if (r.w == 0 || r.h == 0) r = {-10, -10, 1, 1};
@@ -96,8 +102,10 @@ void Painter::flushBatch() {
     SDL_BlendMode mode = batchBlend_ == BlendMode::Add ? SDL_BLENDMODE_ADD
                          : solid                       ? SDL_BLENDMODE_NONE
                                                        : SDL_BLENDMODE_BLEND;
-    if (batchTexture_) SDL_SetTextureBlendMode(batchTexture_, mode);
-    else SDL_SetRenderDrawBlendMode(renderer_, mode);
+    if (batchTexture_)
+        SDL_SetTextureBlendMode(batchTexture_, mode);
+    else
+        SDL_SetRenderDrawBlendMode(renderer_, mode);
     SDL_RenderGeometry(renderer_, batchTexture_, batchVertices_.data(), static_cast<int>(batchVertices_.size()),
                        batchIndices_.data(), static_cast<int>(batchIndices_.size()));
     batchVertices_.clear();
@@ -262,22 +270,32 @@ void Painter::drawText(const DrawCommand& c) {
     }
     float x0 = c.box.x, y0 = c.box.y;
     switch (c.anchor) {
-        case TextAnchor::UpperCenter: case TextAnchor::MiddleCenter: case TextAnchor::LowerCenter:
+        case TextAnchor::UpperCenter:
+        case TextAnchor::MiddleCenter:
+        case TextAnchor::LowerCenter:
             x0 += (c.box.width - blockW) / 2;
             break;
-        case TextAnchor::UpperRight: case TextAnchor::MiddleRight: case TextAnchor::LowerRight:
+        case TextAnchor::UpperRight:
+        case TextAnchor::MiddleRight:
+        case TextAnchor::LowerRight:
             x0 += c.box.width - blockW;
             break;
-        default: break;
+        default:
+            break;
     }
     switch (c.anchor) {
-        case TextAnchor::MiddleLeft: case TextAnchor::MiddleCenter: case TextAnchor::MiddleRight:
+        case TextAnchor::MiddleLeft:
+        case TextAnchor::MiddleCenter:
+        case TextAnchor::MiddleRight:
             y0 += (c.box.height - blockH) / 2;
             break;
-        case TextAnchor::LowerLeft: case TextAnchor::LowerCenter: case TextAnchor::LowerRight:
+        case TextAnchor::LowerLeft:
+        case TextAnchor::LowerCenter:
+        case TextAnchor::LowerRight:
             y0 += c.box.height - blockH;
             break;
-        default: break;
+        default:
+            break;
     }
     int outline = std::max(0, static_cast<int>(std::lround(c.outline)));
     setClip(c.clip);
@@ -329,7 +347,9 @@ void Painter::draw(const RenderList& list, const Assets& assets) {
                 SDL_RenderFillRect(renderer_, &all);
                 break;
             }
-            case DrawKind::Triangles: drawTriangles(c, assets); break;
+            case DrawKind::Triangles:
+                drawTriangles(c, assets);
+                break;
             case DrawKind::Text:
                 flushBatch();
                 drawText(c);

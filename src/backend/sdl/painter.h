@@ -20,8 +20,8 @@ namespace velmor {
 class Assets;
 
 struct ArtCacheStats {
-    size_t sprites = 0;   // textures made so far
-    double seconds = 0;   // time spent rasterising and uploading them
+    size_t sprites = 0;  // textures made so far
+    double seconds = 0;  // time spent rasterising and uploading them
 };
 
 class Painter {

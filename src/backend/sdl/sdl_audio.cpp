@@ -53,8 +53,10 @@ SdlAudio::SdlAudio() {
         std::string keep = previous ? previous : "";
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         open_ = openDevice(rate_);
-        if (previous) setenv("SDL_AUDIODRIVER", keep.c_str(), 1);
-        else unsetenv("SDL_AUDIODRIVER");
+        if (previous)
+            setenv("SDL_AUDIODRIVER", keep.c_str(), 1);
+        else
+            unsetenv("SDL_AUDIODRIVER");
     }
     if (!open_) {
         log::warning("audio: cannot open any audio driver: ", Mix_GetError(), "; the game stays silent");
@@ -108,7 +110,9 @@ void SdlAudio::setVolume(int channel, float volume) {
     if (open_) Mix_Volume(channel, static_cast<int>(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f));
 }
 
-bool SdlAudio::playing(int channel) const { return open_ && Mix_Playing(channel) != 0; }
+bool SdlAudio::playing(int channel) const {
+    return open_ && Mix_Playing(channel) != 0;
+}
 
 void SdlAudio::pauseAll(bool paused) {
     if (!open_) return;

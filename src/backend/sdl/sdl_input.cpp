@@ -26,19 +26,34 @@ Letterbox fitPortrait(int dw, int dh) {
 
 std::optional<Key> keyFor(SDL_Keycode code) {
     switch (code) {
-        case SDLK_ESCAPE: case SDLK_AC_BACK: return Key::Escape;
-        case SDLK_SPACE: return Key::Space;
-        case SDLK_RETURN: case SDLK_KP_ENTER: return Key::Enter;
-        case SDLK_LEFT: return Key::Left;
-        case SDLK_RIGHT: return Key::Right;
-        case SDLK_UP: return Key::Up;
-        case SDLK_DOWN: return Key::Down;
-        case SDLK_F11: return Key::F11;
-        case SDLK_m: return Key::M;
-        case SDLK_p: return Key::P;
-        case SDLK_s: return Key::S;
-        case SDLK_BACKSPACE: return Key::Backspace;
-        default: return std::nullopt;
+        case SDLK_ESCAPE:
+        case SDLK_AC_BACK:
+            return Key::Escape;
+        case SDLK_SPACE:
+            return Key::Space;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+            return Key::Enter;
+        case SDLK_LEFT:
+            return Key::Left;
+        case SDLK_RIGHT:
+            return Key::Right;
+        case SDLK_UP:
+            return Key::Up;
+        case SDLK_DOWN:
+            return Key::Down;
+        case SDLK_F11:
+            return Key::F11;
+        case SDLK_m:
+            return Key::M;
+        case SDLK_p:
+            return Key::P;
+        case SDLK_s:
+            return Key::S;
+        case SDLK_BACKSPACE:
+            return Key::Backspace;
+        default:
+            return std::nullopt;
     }
 }
 
@@ -85,7 +100,8 @@ bool InputCollector::handle(const SDL_Event& e) {
             TouchPhase phase = e.type == SDL_FINGERDOWN ? TouchPhase::Began
                                : e.type == SDL_FINGERUP ? TouchPhase::Ended
                                                         : TouchPhase::Moved;
-            auto it = std::find_if(state_.touches.begin(), state_.touches.end(), [&](const Touch& t) { return t.id == id; });
+            auto it =
+                std::find_if(state_.touches.begin(), state_.touches.end(), [&](const Touch& t) { return t.id == id; });
             if (it == state_.touches.end()) {
                 state_.touches.push_back({id, p, phase});
             } else {
@@ -111,7 +127,8 @@ bool InputCollector::handle(const SDL_Event& e) {
             state_.keysHeld.reset(i);
             return true;
         }
-        default: return false;
+        default:
+            return false;
     }
 }
 

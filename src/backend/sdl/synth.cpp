@@ -12,11 +12,15 @@ constexpr double kTwoPi = 6.283185307179586;
 double wave(Wave w, double phase, uint32_t& noise) {
     double p = phase - std::floor(phase);
     switch (w) {
-        case Wave::Sine: return std::sin(kTwoPi * p);
+        case Wave::Sine:
+            return std::sin(kTwoPi * p);
         // Square and saw are softened a little: the raw edges buzz at game volumes.
-        case Wave::Square: return std::tanh(std::sin(kTwoPi * p) * 4) * 0.8;
-        case Wave::Triangle: return 4 * std::fabs(p - 0.5) - 1;
-        case Wave::Saw: return (2 * p - 1) * 0.8;
+        case Wave::Square:
+            return std::tanh(std::sin(kTwoPi * p) * 4) * 0.8;
+        case Wave::Triangle:
+            return 4 * std::fabs(p - 0.5) - 1;
+        case Wave::Saw:
+            return (2 * p - 1) * 0.8;
         case Wave::Noise:
             noise = noise * 1664525u + 1013904223u;
             return static_cast<double>(noise >> 8) / (1 << 23) - 1;

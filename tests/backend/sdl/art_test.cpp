@@ -36,14 +36,14 @@ protected:
 TEST_F(ArtTest, ShapesCoverWhatTheyShouldAndNoMore) {
     struct Case {
         ArtShape shape;
-        int cx, cy;      // inside
-        int ox, oy;      // outside
+        int cx, cy;  // inside
+        int ox, oy;  // outside
     } cases[] = {
-        {ArtShape::RoundedRect, 32, 32, 1, 1},   // the corner is cut
+        {ArtShape::RoundedRect, 32, 32, 1, 1},  // the corner is cut
         {ArtShape::Ellipse, 32, 32, 4, 4},
-        {ArtShape::Ring, 32, 2, 32, 32},         // hollow middle
+        {ArtShape::Ring, 32, 2, 32, 32},  // hollow middle
         {ArtShape::Diamond, 32, 32, 8, 8},
-        {ArtShape::Star, 32, 12, 32, 60},        // the top point in; between the two lower points out
+        {ArtShape::Star, 32, 12, 32, 60},  // the top point in; between the two lower points out
         {ArtShape::Triangle, 32, 50, 8, 8},
     };
     for (const Case& c : cases) {

@@ -178,9 +178,12 @@ TEST(SynthTest, ToneLandsWhereTheRecipePutsItAtItsVolume) {
     int before = 0, during = 0, after = 0;
     for (size_t i = 0; i < s.size(); ++i) {
         int v = std::abs(s[i]);
-        if (i < 8820) before = std::max(before, v);
-        else if (i < 17640) during = std::max(during, v);
-        else after = std::max(after, v);
+        if (i < 8820)
+            before = std::max(before, v);
+        else if (i < 17640)
+            during = std::max(during, v);
+        else
+            after = std::max(after, v);
     }
     EXPECT_EQ(before, 0);
     EXPECT_EQ(after, 0);

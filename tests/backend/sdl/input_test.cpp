@@ -11,11 +11,9 @@ TEST(LetterboxTest, PortraitAreaIsCentredInAnyWindow) {
         int w, h;
         Letterbox box;
     } cases[] = {
-        {600, 1024, {0, 0, 600, 1024}},
-        {1000, 1024, {200, 0, 600, 1024}},   // wide: bars left and right
-        {600, 2048, {0, 512, 600, 1024}},    // tall: bars above and below
-        {300, 512, {0, 0, 300, 512}},
-        {0, 0, {0, 0, 1, 1}},                // a minimised window never gives zero
+        {600, 1024, {0, 0, 600, 1024}},   {1000, 1024, {200, 0, 600, 1024}},  // wide: bars left and right
+        {600, 2048, {0, 512, 600, 1024}},                                     // tall: bars above and below
+        {300, 512, {0, 0, 300, 512}},     {0, 0, {0, 0, 1, 1}},               // a minimised window never gives zero
     };
     for (const Case& c : cases) {
         Letterbox b = fitPortrait(c.w, c.h);

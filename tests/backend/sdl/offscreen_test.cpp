@@ -1,11 +1,12 @@
 // Real pixels from the software renderer: what a player would see.
+#include "backend/sdl/offscreen.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
 #include "backend/sdl/art_rasterizer.h"
 #include "backend/sdl/fonts.h"
-#include "backend/sdl/offscreen.h"
 #include "platform/camera.h"
 #include "platform/clip_area.h"
 #include "platform/gui.h"
@@ -24,7 +25,9 @@ namespace {
 constexpr int kW = 300, kH = 512;
 constexpr float kPpu = kH / 10.0f;
 
-Vec2 toScreen(float x, float y) { return {kW / 2.0f + x * kPpu, kH / 2.0f - y * kPpu}; }
+Vec2 toScreen(float x, float y) {
+    return {kW / 2.0f + x * kPpu, kH / 2.0f - y * kPpu};
+}
 
 bool near(Pixel p, Pixel q, int tolerance = 12) {
     return std::abs(p.r - q.r) <= tolerance && std::abs(p.g - q.g) <= tolerance && std::abs(p.b - q.b) <= tolerance;
@@ -234,8 +237,10 @@ TEST_F(OffscreenTest, MeshShowsFrontFacesWithVertexColoursAndCullsBackFaces) {
         f.mesh.vertices = {{-0.5f, 0.5f, 0}, {0.5f, 0.5f, 0}, {0.5f, -0.5f, 0}, {-0.5f, -0.5f, 0}};
         f.mesh.colors = {Color::red(), Color::red(), Color::green(), Color::green()};
         f.mesh.uv = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
-        if (clockwise) f.mesh.submeshes = {{0, 1, 2, 0, 2, 3}};
-        else f.mesh.submeshes = {{0, 2, 1, 0, 3, 2}};
+        if (clockwise)
+            f.mesh.submeshes = {{0, 1, 2, 0, 2, 3}};
+        else
+            f.mesh.submeshes = {{0, 2, 1, 0, 3, 2}};
         o.add<MeshRenderer>();
     };
     addQuad("front", -1, true);

@@ -1,11 +1,12 @@
 // What the render list says a frame shows, before any pixel is drawn.
+#include "platform/render_list.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/camera.h"
 #include "platform/clip_area.h"
 #include "platform/gui.h"
 #include "platform/particles.h"
-#include "platform/render_list.h"
 #include "platform/sprite_renderer.h"
 #include "platform/text.h"
 #include "platform/ui.h"
