@@ -385,8 +385,11 @@ void readLines(Reader& r, const json& root, MachineInfo& m) {
     r.checkKnown(*li, path, {"lineWidth", "lineBoxSize", "lineNumberSize", "lineShader", "lineInfo"});
     LinesInfo& L = m.linesInfo;
     L.lineWidth = r.number(*li, path, "lineWidth", true, true).value_or(L.lineWidth);
-    if (auto s = r.numbers(*li, path, "lineBoxSize", true, 2, 2, true, false, "[width, height] in pixels"))
+    if (auto s = r.numbers(*li, path, "lineBoxSize", true, 2, 2, true, false, "[width, height] in pixels")) {
+        if ((*s)[0] > 200 || (*s)[1] > 200)
+            r.fail(Reader::join(path, "lineBoxSize"), "a box is at most 200 pixels wide and high");
         L.lineBoxSize = {(*s)[0], (*s)[1]};
+    }
     L.lineNumberSize = r.number(*li, path, "lineNumberSize", true, true).value_or(L.lineNumberSize);
     L.lineShader = r.text(*li, path, "lineShader", false).value_or(L.lineShader);
 
@@ -432,10 +435,14 @@ void readLayout(Reader& r, const json* v, const std::string& path, ControlLayout
     if (!v) return;
     if (auto rect =
             r.numbers(*v, path, "rect", false, 4, 4, false, true, "[x, y, width, height] in reference pixels")) {
-        if ((*rect)[2] <= 0 || (*rect)[3] <= 0) {
-            r.fail(Reader::join(path, "rect"), "width and height must be above 0");
+        const float x = (*rect)[0], y = (*rect)[1], w = (*rect)[2], h = (*rect)[3];
+        // Controls are drawn at their size: keep them to what a screen can show.
+        if (w <= 0 || h <= 0 || w > 1024 || h > 1024) {
+            r.fail(Reader::join(path, "rect"), "width and height must be above 0 and at most 1024 pixels");
+        } else if (x < -1024 || x > 2048 || y < -1024 || y > 2048) {
+            r.fail(Reader::join(path, "rect"), "lies far off the 600 x 1024 screen");
         } else {
-            out.rect = {(*rect)[0], (*rect)[1], (*rect)[2], (*rect)[3]};
+            out.rect = {x, y, w, h};
             placed = true;
         }
     }
@@ -541,6 +548,8 @@ void readMachineLayout(Reader& r, const json& root, MachineInfo& m) {
     if (auto p = r.numbers(*l, "layout", "cameraPosition", false, 2, 2, false, true, "[x, y] in world units"))
         L.cameraPosition = {(*p)[0], (*p)[1]};
     L.orthographicSize = r.number(*l, "layout", "orthographicSize", false, true).value_or(L.orthographicSize);
+    if (L.orthographicSize < 1 || L.orthographicSize > 100)
+        r.fail("layout.orthographicSize", fmt(L.orthographicSize) + " is out of range (expected 1 to 100 world units)");
     if (auto c = r.color(*l, "layout", "backgroundTop", false)) L.backgroundTop = *c;
     if (auto c = r.color(*l, "layout", "backgroundBottom", false)) L.backgroundBottom = *c;
     if (auto c = r.color(*l, "layout", "frame", false)) L.frame = *c;
@@ -554,11 +563,11 @@ MachineLoad parseMachine(std::string_view jsonText, const std::string& file) {
     json root;
     try {
         root = json::parse(jsonText);
-    } catch (const json::parse_error& e) {
-        // e.what() carries the byte offset and what was expected.
+    } catch (const json::exception& e) {
+        // Bad syntax, or a number too large to hold (6e1428): e.what() says where.
         std::string what = e.what();
-        auto colon = what.find("parse error");
-        out.errors.push_back(file + ": not valid JSON: " + (colon == std::string::npos ? what : what.substr(colon)));
+        auto tail = what.find("] ");
+        out.errors.push_back(file + ": not valid JSON: " + (tail == std::string::npos ? what : what.substr(tail + 2)));
         return out;
     }
     if (!root.is_object()) {
@@ -579,6 +588,7 @@ MachineLoad parseMachine(std::string_view jsonText, const std::string& file) {
     m.iconsPerReelDifference =
         r.integer(root, "", "iconsPerReelDifference", true, 0, 100, "a whole number from 0 to 100").value_or(0);
     m.iconSize = r.number(root, "", "iconSize", true, true).value_or(1);
+    if (m.iconSize > 4) r.fail("iconSize", "cells are drawn at most 4 times their size (got " + fmt(m.iconSize) + ")");
     m.spinSpeed = r.number(root, "", "spinSpeed", true, true).value_or(20);
     m.reboundAmount = r.number(root, "", "reboundAmount", true, false).value_or(0);
     m.reboundSpeed = r.integer(root, "", "reboundSpeed", true, 1, 1000, "a whole number from 1 to 1000").value_or(10);

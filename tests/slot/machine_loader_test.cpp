@@ -115,6 +115,11 @@ INSTANTIATE_TEST_SUITE_P(
                 "audioInfo[1].audioClip: unknown sound 'boing'"},
         BadCase{"DoubleButtonMoved", [](json& j) { std::swap(j["buttonInfo"][8], j["buttonInfo"][10]); },
                 "buttonInfo[8].functionType: position 8 is reserved for the Double button"},
+        BadCase{"HugeButton",
+                [](json& j) {
+                    j["buttonInfo"][0]["rect"] = {0, 0, 1e6, 50};
+                },
+                "buttonInfo[0].rect: width and height must be above 0 and at most 1024 pixels"},
         BadCase{"TypoField", [](json& j) { j["iconInfo"][2]["xFiev"] = 3; }, "iconInfo[2].xFiev: unknown field"},
         BadCase{"IconsNotAList", [](json& j) { j["iconInfo"] = json::object(); },
                 "iconInfo: must be a list, not an object"}),
@@ -136,7 +141,12 @@ TEST(MachineLoader, ReportsEveryFaultAtOnce) {
 TEST(MachineLoader, UnreadableFiles) {
     MachineLoad notJson = parseMachine("{\"iconInfo\": [", "cut.json");
     ASSERT_EQ(notJson.errors.size(), 1u);
-    EXPECT_EQ(notJson.errors[0].rfind("cut.json: not valid JSON: parse error", 0), 0u) << notJson.errors[0];
+    EXPECT_EQ(notJson.errors[0].rfind("cut.json: not valid JSON: parse error at line 1, column 15", 0), 0u)
+        << notJson.errors[0];
+
+    MachineLoad huge = parseMachine("{\"iconsPerReel\": 6e1428}", "huge.json");
+    ASSERT_EQ(huge.errors.size(), 1u);
+    EXPECT_EQ(huge.errors[0], "huge.json: not valid JSON: number overflow parsing '6e1428'");
 
     MachineLoad array = parseMachine("[1, 2]", "list.json");
     ASSERT_EQ(array.errors.size(), 1u);
