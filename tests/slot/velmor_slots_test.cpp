@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "platform/camera.h"
 #include "platform/clip_area.h"
@@ -361,22 +362,37 @@ TEST_F(SlotScene, DumpHasTheSpinState) {
     EXPECT_EQ(j["panels"]["isOutofMoney"], false);
 }
 
-// A machine whose reels are all as long as the first.
-class EvenReels : public SlotTest {
+// The default machine with a change, played like the default.
+class MachineVariant : public SlotTest {
 protected:
-    void SetUp() override {
+    void SetUp() override {}
+    void TearDown() override { std::filesystem::remove(file_); }
+    void start(const std::function<void(nlohmann::json&)>& change) {
         std::ifstream in(defaultMachinePath());
         nlohmann::json j = nlohmann::json::parse(std::string((std::istreambuf_iterator<char>(in)), {}));
-        j["iconsPerReelDifference"] = 0;
-        file_ = std::filesystem::temp_directory_path() / ("velmor-even-" + std::to_string(::getpid()) + ".json");
+        change(j);
+        file_ = std::filesystem::temp_directory_path() / ("velmor-variant-" + std::to_string(::getpid()) + ".json");
         std::ofstream(file_) << j.dump();
         startSlot(file_.string());
     }
-    void TearDown() override { std::filesystem::remove(file_); }
     std::filesystem::path file_;
 };
 
-TEST_F(EvenReels, AllReelsStopInTheSameFrame) {
+TEST_F(MachineVariant, LongSpinRunsTheLastReelsSlowly) {
+    start([](nlohmann::json& j) { j["longSpin"] = true; });
+    user->coins = 5000;
+    press(ButtonFunction::Spin);
+    ASSERT_TRUE(runner().until([&] { return !slots->reelInfo[1].spinning; }, 10));
+    EXPECT_TRUE(slots->slowSpeed);
+    frames(1);
+    EXPECT_FLOAT_EQ(slots->curSpinSpeed, VelmorSlots::kSlowSpeed);
+    ASSERT_TRUE(untilStopped());
+    press(ButtonFunction::Spin);  // every spin starts at full speed again
+    EXPECT_FALSE(slots->slowSpeed);
+}
+
+TEST_F(MachineVariant, EvenReelsAllStopInTheSameFrame) {
+    start([](nlohmann::json& j) { j["iconsPerReelDifference"] = 0; });
     user->coins = 5000;
     press(ButtonFunction::Spin);
     auto spinningReels = [&] {
