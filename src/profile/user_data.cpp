@@ -358,8 +358,9 @@ void UserData::stepPayoutClocks(float dt) {
         // payout is actually on, so an idle profile does not log each frame.
         if (tripleWinPayout) ResetTripleWinPayout();
         // A double payout held off during the triple one comes back with the
-        // seconds it had left.
-        if (doubleWinPayoutTimer >= 0) doubleWinPayout = true;
+        // seconds it had left. A timer of exactly 0 is one that never ran (a
+        // fresh profile): resuming it would hand out a free double payout.
+        if (doubleWinPayoutTimer > 0) doubleWinPayout = true;
     }
 }
 

@@ -203,6 +203,15 @@ TEST_F(CoinsTest, ADoublePayoutThatRanOutStaysOffAfterTriple) {
     EXPECT_FALSE(profile->doubleWinPayout);
 }
 
+TEST_F(CoinsTest, AFreshProfileNeverGetsAFreeDoublePayout) {
+    // Both timers start at 0; only a double payout that really ran may resume.
+    ASSERT_EQ(profile->doubleWinPayoutTimer, 0);
+    LogCapture log;
+    frames(3);
+    EXPECT_FALSE(profile->doubleWinPayout);
+    EXPECT_FALSE(log.contains("DoubleWinPayout reset"));
+}
+
 // Stands in for the slot camera's controller.
 class CollectBonusListener : public Behavior {
 public:
