@@ -1,5 +1,7 @@
 #include "config/game_config.h"
 
+#include "platform/data_dir.h"
+
 #include <algorithm>
 #include <cctype>
 #include <fstream>
@@ -233,7 +235,7 @@ int useGameConfigFile(const std::string& path) {
 }
 
 std::string defaultGameConfigPath() {
-    return std::string(VELMOR_SOURCE_DATA_DIR) + "/config.json";
+    return shippedDataDir() + "/config.json";
 }
 
 std::string adConfigEndpoint(const GameConfig& config) {

@@ -74,7 +74,7 @@ MachineLoad parseMachine(std::string_view jsonText, const std::string& file);
 MachineLoad loadMachine(const std::string& path);
 
 // Where the game's machine files live: $VELMOR_MACHINES_DIR when set, else
-// the machines folder of the source tree's data.
+// the machines folder of the shipped data (platform/data_dir.h).
 std::string machinesDirectory();
 std::string defaultMachinePath();
 

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "art/sounds.h"
+#include "platform/data_dir.h"
 #include "slot/line_geometry.h"
 #include "slot/machine.h"
 
@@ -636,7 +637,7 @@ MachineLoad loadMachine(const std::string& path) {
 
 std::string machinesDirectory() {
     if (const char* dir = std::getenv("VELMOR_MACHINES_DIR"); dir && *dir) return dir;
-    return std::string(VELMOR_SOURCE_DATA_DIR) + "/machines";
+    return shippedDataDir() + "/machines";
 }
 
 std::string defaultMachinePath() {
