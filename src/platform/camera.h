@@ -5,6 +5,8 @@
 // The camera looks along its local +z (rotate it to look elsewhere).
 #pragma once
 
+#include <cstdint>
+
 #include "platform/component.h"
 #include "platform/math.h"
 
@@ -27,6 +29,10 @@ public:
     float depth = 0;   // cameras draw in increasing depth
     Color background = Color::black();
     bool clearBackground = true;
+    // Bit n set: objects on layer n are drawn through this camera.
+    uint32_t cullingMask = 0xFFFFFFFFu;
+
+    bool sees(int layer) const { return layer >= 0 && layer < 32 && (cullingMask >> layer) & 1u; }
 
     float effectiveAspect() const;
     Mat4 viewMatrix() const;        // world -> camera (camera looks along -z in view space)

@@ -50,6 +50,11 @@ public:
     const std::string& tag() const;
     void setTag(std::string tag);
     bool compareTag(std::string_view tag) const;
+    // Drawing layer, 0..31 (camera.h's cullingMask); this object only, not its children.
+    int layer() const;
+    void setLayer(int layer);
+    // The same layer for the object and everything below it.
+    void setLayerRecursively(int layer);
 
     bool activeSelf() const;
     bool activeInHierarchy() const;

@@ -60,6 +60,12 @@ struct Projector {
         return {{(ndc.x + 1) / 2 * width, (1 - ndc.y) / 2 * height}, -v.z};
     }
     bool visible(const ScreenPoint& s) const { return s.depth >= camera.nearClip && s.depth <= camera.farClip; }
+    // Whether the camera draws the object's layer.
+    bool sees(const Component& c) const {
+        if (camera.cullingMask == 0xFFFFFFFFu) return true;
+        const Node* n = c.world().node(c.object().id());
+        return n && camera.sees(n->layer);
+    }
 };
 
 Color scaledAlpha(Color c, float a) {
@@ -153,7 +159,7 @@ float pixelsPerUnitFor(const Projector& project, const Camera& camera, Vec3 worl
 void collectSprites(const Engine& engine, const Projector& project, ClipFinder& clips, std::vector<WorldItem>& out) {
     const Assets& assets = engine.assets();
     for (SpriteRenderer* r : engine.world().findComponents<SpriteRenderer>()) {
-        if (!r->enabled() || !assets.valid(r->sprite)) continue;
+        if (!r->enabled() || !assets.valid(r->sprite) || !project.sees(*r)) continue;
         GameObject o = r->object();
         Color tint = r->tint();
         if (tint.a <= 0) continue;
@@ -183,7 +189,7 @@ void collectSprites(const Engine& engine, const Projector& project, ClipFinder& 
 void collectTexts(const Engine& engine, const Projector& project, const Camera& camera, ClipFinder& clips,
                   std::vector<WorldItem>& out) {
     for (TextMesh* t : engine.world().findComponents<TextMesh>()) {
-        if (!t->enabled() || t->text.empty() || t->color.a <= 0) continue;
+        if (!t->enabled() || t->text.empty() || t->color.a <= 0 || !project.sees(*t)) continue;
         GameObject o = t->object();
         ScreenPoint s = project(o.position());
         if (!project.visible(s)) continue;
@@ -209,7 +215,7 @@ void collectTexts(const Engine& engine, const Projector& project, const Camera& 
 void collectLines(const Engine& engine, const Projector& project, const Camera& camera, ClipFinder& clips,
                   std::vector<WorldItem>& out) {
     for (LineRenderer* l : engine.world().findComponents<LineRenderer>()) {
-        if (!l->enabled() || l->points.size() < 2) continue;
+        if (!l->enabled() || l->points.size() < 2 || !project.sees(*l)) continue;
         std::vector<Vec3> world = l->worldPoints();
         size_t n = world.size();
         std::vector<ScreenPoint> s(n);
@@ -279,7 +285,7 @@ void collectLines(const Engine& engine, const Projector& project, const Camera& 
 
 void collectMeshes(const Engine& engine, const Projector& project, std::vector<WorldItem>& out) {
     for (MeshRenderer* r : engine.world().findComponents<MeshRenderer>()) {
-        if (!r->enabled()) continue;
+        if (!r->enabled() || !project.sees(*r)) continue;
         GameObject o = r->object();
         auto* filter = o.get<MeshFilter>();
         if (!filter) continue;
@@ -322,7 +328,7 @@ void collectMeshes(const Engine& engine, const Projector& project, std::vector<W
 void collectParticles(const Engine& engine, const Projector& project, const Camera& camera,
                       std::vector<WorldItem>& out) {
     for (ParticleEmitter* e : engine.world().findComponents<ParticleEmitter>()) {
-        if (!e->enabled() || e->particles().empty()) continue;
+        if (!e->enabled() || e->particles().empty() || !project.sees(*e)) continue;
         DrawCommand cmd;
         cmd.source = DrawSource::Particles;
         cmd.texture = engine.assets().valid(e->sprite) ? e->sprite : SpriteId{};
@@ -350,7 +356,9 @@ void collectParticles(const Engine& engine, const Projector& project, const Came
 
 void collectLights(const Engine& engine, const Projector& project, const Camera& camera, std::vector<WorldItem>& out) {
     for (Light* l : engine.world().findComponents<Light>()) {
-        if (!l->enabled() || l->kind == LightKind::Directional || l->intensity <= 0 || l->range <= 0) continue;
+        if (!l->enabled() || l->kind == LightKind::Directional || l->intensity <= 0 || l->range <= 0 ||
+            !project.sees(*l))
+            continue;
         Vec3 at = l->object().position();
         ScreenPoint s = project(at);
         if (!project.visible(s)) continue;

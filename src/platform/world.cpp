@@ -223,6 +223,15 @@ const std::string& GameObject::name() const { return node().name; }
 void GameObject::setName(std::string name) { node().name = std::move(name); }
 const std::string& GameObject::tag() const { return node().tag; }
 void GameObject::setTag(std::string tag) { node().tag = std::move(tag); }
+int GameObject::layer() const { return node().layer; }
+void GameObject::setLayer(int layer) {
+    if (layer < 0 || layer > 31) throw std::out_of_range("layer " + std::to_string(layer) + " is not 0..31");
+    node().layer = layer;
+}
+void GameObject::setLayerRecursively(int layer) {
+    setLayer(layer);
+    for (GameObject c : children()) c.setLayerRecursively(layer);
+}
 bool GameObject::compareTag(std::string_view tag) const { return alive() && node().tag == tag; }
 
 bool GameObject::activeSelf() const { return node().activeSelf; }

@@ -24,6 +24,7 @@ struct Node {
     ObjectId id;
     std::string name;
     std::string tag = "Untagged";
+    int layer = 0;  // 0..31; cameras draw the layers in their culling mask
     bool activeSelf = true;
     bool persistent = false;
     ObjectId parent{};

@@ -102,6 +102,28 @@ TEST_F(RenderListTest, CamerasDrawByDepthAndOnlyClearingOnesClear) {
     EXPECT_EQ(buildRenderList(engine()).count(DrawSource::Sprite), 1u);
 }
 
+// Two cameras over one world: each draws only the layers of its mask.
+TEST_F(RenderListTest, ACameraDrawsOnlyTheLayersOfItsMask) {
+    GameObject second = engine().create("Second Camera");
+    second.setPosition({0, 0, -10});
+    auto& other = second.add<Camera>();
+    other.orthographicSize = camera->orthographicSize;
+    other.depth = -1;
+    other.cullingMask = 1u << 5;
+    camera->cullingMask = ~(1u << 5);
+    addSprite("everyday", {-2, 0, 0});
+    SpriteRenderer& special = addSprite("special", {2, 0, 0});
+    GameObject child = engine().create("child of special", special.object());
+    child.add<TextMesh>().text = "5";
+    special.object().setLayerRecursively(5);
+    EXPECT_EQ(child.layer(), 5);
+    RenderList list = buildRenderList(engine());
+    // The second camera draws first (depth -1): the special sprite, then the main camera the other.
+    expectNear(spriteXs(list), {450, 50});
+    EXPECT_EQ(list.count(DrawSource::TextMesh), 1u);
+    EXPECT_THROW(child.setLayer(32), std::out_of_range);
+}
+
 TEST_F(RenderListTest, NearestClipAreaClipsDescendants) {
     GameObject outer = engine().create("outer");
     outer.add<ClipArea>().size = {4, 4};
