@@ -15,6 +15,42 @@ PayoutRules PayoutRules::from(const std::vector<IconInfo>& icons) {
     return r;
 }
 
+LineRead readLine(const PayoutRules& rules, std::span<const int32_t, kReelCount> c) {
+    const IconType* type = rules.type.data();
+    LineRead out;
+    for (int k = 0; k < kReelCount; ++k) out.bonus += type[c[k]] == IconType::Bonus;
+
+    // A leading run of wilds pays as the first ordinary symbol behind it;
+    // a bonus or scatter met first keeps the wild in c1 as the symbol.
+    int32_t p = c[0];
+    if (type[p] == IconType::Wild) {
+        for (int k = 1; k < kReelCount; ++k) {
+            IconType t = type[c[k]];
+            if (t == IconType::Normal) {
+                p = c[k];
+                break;
+            }
+            if (t != IconType::Wild) break;
+        }
+    }
+    out.symbol = p;
+
+    int amount = 1;
+    while (amount < kReelCount && (c[amount] == p || type[c[amount]] == IconType::Wild)) ++amount;
+    out.amount = amount;
+
+    const IconType pt = type[p];
+    const bool payable = pt == IconType::Normal || pt == IconType::Wild;
+    // Only a run of two checks its multiplier: a three with xThree 0 is
+    // still a winner worth 0.
+    const float multiplier = rules.pays[p][amount - 2 < 0 ? 0 : amount - 2];
+    if (payable && amount >= 2 && (amount > 2 || multiplier > 0)) {
+        out.pays = true;
+        out.multiplier = multiplier;
+    }
+    return out;
+}
+
 PayoutSummary CalculatePayout(const PayoutRules& rules, std::span<const int32_t> face, std::span<LineInfo> lines,
                               const PayoutSettings& settings) {
     assert(face.size() >= static_cast<size_t>(kFaceSize));
@@ -36,46 +72,19 @@ PayoutSummary CalculatePayout(const PayoutRules& rules, std::span<const int32_t>
         LineInfo& line = lines[j];
         // The line's cells in reading order.
         int32_t c[kReelCount];
-        int bonus = 0;
-        for (int k = 0; k < kReelCount; ++k) {
-            const int reel = fromRight ? kReelCount - 1 - k : k;
-            c[k] = face[line.lineNumbers[reel]];
-            bonus += type[c[k]] == IconType::Bonus;
-        }
-        if (bonus > 2) {
-            out.tempBonusState = bonus;
+        for (int k = 0; k < kReelCount; ++k) c[k] = face[line.lineNumbers[fromRight ? kReelCount - 1 - k : k]];
+        const LineRead read = readLine(rules, c);
+        if (read.bonus > 2) {
+            out.tempBonusState = read.bonus;
             line.winner = true;
         }
-
-        // A leading run of wilds pays as the first ordinary symbol behind it;
-        // a bonus or scatter met first keeps the wild in c1 as the symbol.
-        int32_t p = c[0];
-        if (type[p] == IconType::Wild) {
-            for (int k = 1; k < kReelCount; ++k) {
-                IconType t = type[c[k]];
-                if (t == IconType::Normal) {
-                    p = c[k];
-                    break;
-                }
-                if (t != IconType::Wild) break;
-            }
-        }
-
-        int amount = 1;
-        while (amount < kReelCount && (c[amount] == p || type[c[amount]] == IconType::Wild)) ++amount;
-
-        const IconType pt = type[p];
-        const bool payable = pt == IconType::Normal || pt == IconType::Wild;
-        if (amount == kReelCount) out.ifFiveOfKind = true;
-        // Only a run of two checks its multiplier: a three with xThree 0 is
-        // still a winner worth 0.
-        const float multiplier = rules.pays[p][amount - 2 < 0 ? 0 : amount - 2];
-        if (payable && amount >= 2 && (amount > 2 || multiplier > 0)) {
-            line.winningValue = multiplier * settings.lineBet;
+        if (read.amount == kReelCount) out.ifFiveOfKind = true;
+        if (read.pays) {
+            line.winningValue = read.multiplier * settings.lineBet;
             line.winner = true;
             int32_t rows[kReelCount];
-            for (int k = 0; k < amount; ++k) rows[k] = line.LineNumbers.row(fromRight ? kReelCount - 1 - k : k);
-            line.winningIconIDs.assign(rows, rows + amount);
+            for (int k = 0; k < read.amount; ++k) rows[k] = line.LineNumbers.row(fromRight ? kReelCount - 1 - k : k);
+            line.winningIconIDs.assign(rows, rows + read.amount);
         }
         if (settings.doubleWinPayout) line.winningValue *= 2;
         if (settings.tripleWinPayout) line.winningValue *= 3;

@@ -41,6 +41,19 @@ struct PayoutSummary {
     float total = 0;  // sum of the positive line values
 };
 
+// One payline read on its own: the five cells in reading order decide the
+// symbol the run pays for, the run's length and the pay tier. The face-wide
+// evaluation below and the simulator's line tables both read lines with it.
+struct LineRead {
+    int32_t symbol = 0;   // P: the symbol the run pays for
+    int amount = 1;       // run length, 1 to 5
+    int bonus = 0;        // bonus symbols anywhere on the line
+    bool pays = false;    // a pay tier applied: the line is a winner worth `multiplier` line bets
+    float multiplier = 0;
+};
+
+LineRead readLine(const PayoutRules& rules, std::span<const int32_t, kReelCount> cells);
+
 // Free spins for n scatter symbols anywhere on the face.
 constexpr int freeSpinsFor(int scatters) {
     return scatters > 2 ? scatters * (scatters - 2) : 0;

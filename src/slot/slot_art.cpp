@@ -188,3 +188,29 @@ SpriteId sparkleSprite(Assets& assets) {
 }
 
 }  // namespace velmor
+
+namespace velmor {
+
+SpriteId bannerPlate(Assets& assets, const std::string& name, Vec2 size, float ppu, Color top, Color bottom,
+                     Color frame) {
+    const int w = px(size.x, ppu), h = px(size.y, ppu);
+    SpriteDesc d{"slot plate " + name + " " + std::to_string(w) + "x" + std::to_string(h), w, h, ppu};
+    ArtLayer body = layer(ArtShape::RoundedRect, {0.01f, 0.01f, 0.98f, 0.98f}, top, bottom, 24.0f / std::min(w, h));
+    body.outline = std::max(3.0f, std::min(w, h) / 40.0f);
+    body.outlineColor = frame;
+    d.layers.push_back(body);
+    d.layers.push_back(layer(ArtShape::RoundedRect, {0.04f, 0.03f, 0.92f, 0.22f}, Color::white().withAlpha(0.18f),
+                             Color::white().withAlpha(0), 0.5f));
+    return once(assets, std::move(d));
+}
+
+SpriteId litSprite(Assets& assets, SpriteId base) {
+    const SpriteDesc& b = assets.sprite(base);
+    SpriteDesc d{b.name + " lit", b.width, b.height, b.pixelsPerUnit};
+    d.base = base;
+    d.effect = ArtEffect::Brighten;
+    d.amount = 0.45f;
+    return once(assets, std::move(d));
+}
+
+}  // namespace velmor

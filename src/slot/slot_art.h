@@ -38,3 +38,13 @@ SpriteId coinSprite(Assets& assets);
 SpriteId sparkleSprite(Assets& assets);
 
 }  // namespace velmor
+
+namespace velmor {
+
+// A banner or overlay plate `worldSize` units large: a gradient body in a bright frame.
+SpriteId bannerPlate(Assets& assets, const std::string& name, Vec2 worldSize, float pixelsPerUnit, Color top,
+                     Color bottom, Color frame);
+// The lit look of a button: its own sprite, brighter.
+SpriteId litSprite(Assets& assets, SpriteId base);
+
+}  // namespace velmor

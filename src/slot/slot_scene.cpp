@@ -18,6 +18,8 @@
 #include "platform/ui.h"
 #include "slot/line_geometry.h"
 #include "slot/slot_art.h"
+#include "slot/slot_layout.h"
+#include "slot/slot_overlays.h"
 #include "slot/velmor_slots.h"
 
 namespace velmor {
@@ -27,44 +29,16 @@ namespace {
 constexpr float kCameraZ = -10;
 constexpr float kCameraAspect = 600.0f / 1024.0f;
 
-// Converts reference pixels (600 x 1024, top-left origin) to world units
-// seen through the slot camera.
-struct Layout {
-    Vec2 camera;
-    float ppu;  // reference pixels per world unit
-
-    Vec3 world(Vec2 ref, float z = 0) const {
-        return {camera.x + (ref.x - kReferenceWidth / 2) / ppu, camera.y + (kReferenceHeight / 2 - ref.y) / ppu, z};
-    }
-    Vec3 centre(Rect r, float z = 0) const { return world(r.center(), z); }
-    Vec2 size(Rect r) const { return {r.width / ppu, r.height / ppu}; }
-    float units(float refPixels) const { return refPixels / ppu; }
-};
-
-// Textures are drawn at twice the reference resolution, so they stay sharp
-// on screens larger than the reference.
-constexpr float kTextureScale = 2;
+using Layout = SlotLayout;
+constexpr float kTextureScale = kSlotTextureScale;
 
 GameObject sprite(Engine& e, const char* name, GameObject parent, Vec3 at, SpriteId id, int order) {
-    GameObject o = e.create(name, parent);
-    o.setPosition(at);
-    auto& r = o.add<SpriteRenderer>();
-    r.sprite = id;
-    r.sortingOrder = order;
-    return o;
+    return slotSprite(e, name, parent, at, id, order);
 }
 
 TextMesh& label(Engine& e, const std::string& name, GameObject parent, Vec3 at, const std::string& text, float height,
                 Color color, int order = 30) {
-    GameObject o = e.create(name, parent);
-    o.setPosition(at);
-    auto& t = o.add<TextMesh>();
-    t.text = text;
-    t.characterSize = height;
-    t.color = color;
-    t.outline = 2;
-    t.sortingOrder = order;
-    return t;
+    return slotLabel(e, name, parent, at, text, height, color, order);
 }
 
 // A centred panel of the screen-space UI with a message and its buttons.
@@ -135,6 +109,9 @@ VelmorSlots& buildSlotScene(Engine& e, const MachineInfo& m) {
     camera.orthographicSize = L.orthographicSize;
     camera.aspect = kCameraAspect;
     camera.background = L.backgroundBottom;
+    // The bonus camera beneath clears the screen and draws the pick-bonus screen alone.
+    camera.clearBackground = false;
+    camera.cullingMask = ~(1u << VelmorSlots::kBonusLayer);
     const float cell = kCellWorldSize * m.iconSize;
     const ReelPlacement place;
     const float left = reelX(place, 0, cell) - cell / 2, right = reelX(place, 4, cell) + cell / 2;
@@ -158,14 +135,19 @@ VelmorSlots& buildSlotScene(Engine& e, const MachineInfo& m) {
 
     // Backdrop, the reel window and the title.
     const Vec2 view{2 * L.orthographicSize * kCameraAspect, 2 * L.orthographicSize};
-    sprite(e, "Classic Background", {}, {L.cameraPosition.x, L.cameraPosition.y, 8},
-           screenBackground(assets, L.backgroundTop, L.backgroundBottom, view, at.ppu), -20);
+    GameObject backdrop = sprite(e, "Classic Background", {}, {L.cameraPosition.x, L.cameraPosition.y, 8},
+                                 screenBackground(assets, L.backgroundTop, L.backgroundBottom, view, at.ppu), -20);
+    slots.freeSpinBackgroundImage =
+        screenBackground(assets, Color::rgb8(12, 60, 110), Color::rgb8(4, 14, 40), view, at.ppu);
+    slots.freeSpinAudioClip = soundClip(assets, Sound::FreeSpinMusic);
     const Vec2 frameSize{windowSize.x + 0.24f, windowSize.y + 0.24f};
-    sprite(e, "ReelWindow", {}, {windowCentre.x, windowCentre.y, 4}, reelWindow(assets, frameSize, texturePpu, L.frame),
-           -10);
+    GameObject window = sprite(e, "ReelWindow", {}, {windowCentre.x, windowCentre.y, 4},
+                               reelWindow(assets, frameSize, texturePpu, L.frame), -10);
     slots.freeSpinfire = sprite(e, "FreeSpinGlow", {}, {windowCentre.x, windowCentre.y, 3.5f},
                                 freeSpinGlow(assets, {frameSize.x + 0.3f, frameSize.y + 0.3f}, texturePpu), -9);
     slots.freeSpinfire.setActive(false);
+    // What fades away as the pick bonus comes up behind the machine.
+    slots.bonusInfo.fadeObjects = {backdrop, window, slots.freeSpinfire};
     if (!L.title.empty())
         label(e, "MachineTitle", {}, at.world({300, 108}, -1), L.title, at.units(34), Color::rgb8(255, 214, 90))
             .outline = 3;
@@ -201,7 +183,8 @@ VelmorSlots& buildSlotScene(Engine& e, const MachineInfo& m) {
     for (DisplayInfo& d : slots.displayInfo) {
         const Rect r = d.layout.rect;
         const std::string name = std::string(enumName(d.functionType));
-        sprite(e, ("Plate " + name).c_str(), {}, at.centre(r, 0.5f), displayPlate(assets, at.size(r), texturePpu), -5);
+        slots.bonusInfo.fadeObjects.push_back(sprite(e, ("Plate " + name).c_str(), {}, at.centre(r, 0.5f),
+                                                     displayPlate(assets, at.size(r), texturePpu), -5));
         if (!d.layout.label.empty())
             label(e, "Caption " + name, {}, at.world({r.center().x, r.y + 12}, -1), d.layout.label, at.units(15),
                   Color::rgb8(220, 180, 255));
@@ -225,6 +208,14 @@ VelmorSlots& buildSlotScene(Engine& e, const MachineInfo& m) {
         Vec2 s = at.size(r);
         box.size = {s.x, s.y, 0.2f};
     }
+    // The double-up and free-bonus buttons blink between their own look and a lit one.
+    if (slots.buttonInfo.size() > 8 && slots.buttonInfo[8].buttonUp)
+        slots.winBetButtonUpLight = litSprite(assets, slots.buttonInfo[8].buttonUp);
+    if (slots.buttonInfo.size() > 9 && slots.buttonInfo[9].buttonUp)
+        slots.collectBonusButtonUpLight = litSprite(assets, slots.buttonInfo[9].buttonUp);
+    buildWinBanners(e, slots, at, texturePpu);
+    buildPaytable(e, slots, cam, at, texturePpu);
+    buildPickBonus(e, slots, L, at, view, texturePpu);
 
     // Effects and sound sources.
     slots.coinShower = e.create("CoinShower");

@@ -11,6 +11,7 @@
 #include "platform/text.h"
 #include "profile/profile_template.h"
 #include "profile/user_data.h"
+#include "slot/paytable.h"
 
 namespace velmor {
 
@@ -121,6 +122,8 @@ void VelmorSlots::onCreate() {
         }
     }
 
+    paytable = nullptr;
+    if (GameObject slot = engine().find("SlotCamera")) paytable = slot.get<Paytable>();
     if (scatterObject) scatterObject.setActive(false);
     if (bonusInfo.bonusInfoParent) bonusInfo.bonusInfoParent.setActive(false);
     if (coinShower)
@@ -157,9 +160,18 @@ void VelmorSlots::onStart() {
         spriteSizeY = reelInfo[0].slotOrder[0].size.y;
     }
     background = engine().find("Classic Background");
+    MakeSquares();
     setText(infoWord, infoWordDefault);
     UpdateText();
     if (Camera* c = camera()) c->aspect = 0.5859375f;
+
+    returnFromBonusGames();
+    // The double-up button shows only while a win may be doubled, the
+    // free-bonus button only while the free bonus is ready.
+    if (buttonInfo.size() > 8 && buttonInfo[8].sprite) buttonInfo[8].sprite.setActive(false);
+    if (buttonInfo.size() > 9 && buttonInfo[9].sprite) buttonInfo[9].sprite.setActive(false);
+    if (userData && userData->freeBonusActive) startRoutine(ShowCollectBonus());
+    if (userData && userData->scatterSpinning) SetFreeSpinBack();
 }
 
 void VelmorSlots::GetSavedData() {
@@ -172,14 +184,18 @@ void VelmorSlots::GetSavedData() {
 void VelmorSlots::onFrame() {
     const float dt = engine().deltaTime();
     if (prevIconCount != iconsPerReel) GenerateNewReels();
+    if (generatingLine) GenerateNewLine();
     pointerInput();
     keyInput();
     touchInput();
+    fadeStep(dt);
     reelStep(dt);
+    presentationStep(dt);
     freeSpinStep();
     settleReels(dt);
     escapeKey();
     spinMusicFade(dt);
+    bigWinTextStep();
 }
 
 void VelmorSlots::onPointerDown() {
@@ -211,11 +227,21 @@ void VelmorSlots::declareOperations(Operations& ops) {
     ops.add("watchnow", [this] { watchnow(); });
     ops.add("No", [this] { showPanel(QuitPanel, false); });
     ops.add("Yes", [this] { engine().requestQuit(); });
+    ops.add("PayTable", [this] { PayTable(); });
+    ops.add("HidePayTable", [this] { HidePayTable(); });
+    ops.add("LeaderBoard", [this] { LeaderBoard(); });
+    ops.add("Double", [this] { Double(); });
+    ops.add("CollectBonus", [this] { CollectBonus(); });
+    ops.add("CallBonus", [this] { CallBonus(); });
+    ops.add("SkipPresentation", [this] { SkipPresentation(); });
+    ops.add("CreateLine", [this] { CreateLine(); });
     // Buttons of screens still to come: present, and say so when pressed.
-    for (const char* later : {"PayTable", "HidePayTable", "LeaderBoard", "Boost", "Double", "CollectBonus"}) {
+    for (const char* later : {"Boost"}) {
         std::string name = later;
         ops.add(name, [name] { log::info(name, ": not available yet"); });
     }
+    ops.addRoutine("ShowCollectBonus", [this] { return ShowCollectBonus(); });
+    ops.addRoutine("EndBonusGame", [this] { return EndBonusGame(); });
     ops.addRoutine("BlinkWinBet", [this] { return BlinkWinBet(); });
     ops.addRoutine("ChangeWiningLine", [this] { return ChangeWiningLine(); });
     ops.addRoutine("ShowBigFreeSpin", [this](int n) { return ShowBigFreeSpin(n); });
@@ -243,6 +269,13 @@ void VelmorSlots::inspect(nlohmann::json& out) const {
     out["ifFiveOfKind"] = ifFiveOfKind;
     out["Coins"] = userData ? userData->coins : 0.0f;
     out["scattersLeft"] = userData ? userData->scattersLeft : 0;
+    out["bonusGame"] = userData ? userData->bonusGame : 0;
+    out["inBonusGame"] = userData && userData->inBonusGame;
+    out["picks"] = picks;
+    out["bonusWinnings"] = bonusWinnings;
+    out["displayWinningLine"] = displayWinningLine;
+    out["winningLineCount"] = winningLineCount;
+    out["displayWinningEffects"] = displayWinningEffects;
     nlohmann::json& panels = out["panels"] = nlohmann::json::object();
     const std::pair<const char*, GameObject> named[] = {{"BonusSpinPanel", BonusSpinPanel},
                                                         {"QuitPanel", QuitPanel},

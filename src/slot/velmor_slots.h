@@ -9,9 +9,14 @@
 //   velmor_slots.cpp           creation, first activation, the frame, inspection
 //   velmor_slots_reels.cpp     strips, Spin, reel motion, StopReel
 //   velmor_slots_controls.cpp  bets, lines, buttons, displays, input, panels
-//   velmor_slots_lines.cpp     paylines: positions, drawing, number boxes
-//   velmor_slots_features.cpp presentation and bonus features: win display,
-//                              free spins, bonus games, boosts
+//   velmor_slots_lines.cpp     paylines: positions, drawing, cuts, outlines, number boxes
+//   velmor_slots_presentation.cpp  the win presentation: line cycle, animated
+//                              cells, banners, coin shower, level-up, skipping
+//   velmor_slots_free_spins.cpp    free spins: the award, the timer, the backdrop
+//   velmor_slots_bonus.cpp     the bonus rotation and the in-reel pick bonus
+//   velmor_slots_handoff.cpp   trips to the bonus-game scenes and back, the
+//                              double-up, leaderboard and free-bonus buttons, ads
+//   velmor_slots_features.cpp  offers, gifts and the spin music
 //
 // Fields carry the names the machine's data and logs use. Configuration
 // fields are filled from the machine file (machine.h) before creation.
@@ -28,6 +33,7 @@
 #include "profile/coin_carriers.h"
 #include "slot/machine.h"
 #include "slot/payout.h"
+#include "slot/square.h"
 #include "slot/strip_builder.h"
 
 namespace velmor {
@@ -37,12 +43,15 @@ class Paytable;
 class Camera;
 class AudioSource;
 class ParticleEmitter;
+class Gui;
 
 class VelmorSlots : public Behavior, public Inspectable {
 public:
     static constexpr float kSlowSpeed = 20;        // world units per second once slowSpeed is set
     static constexpr float kBigWinLineBets = 200;  // a spin's win above this many line bets is a big win
     static constexpr float kOutOfMoneyBelow = 100;
+    // Drawing layer of the pick-bonus screen: only the bonus camera draws it.
+    static constexpr int kBonusLayer = 8;
 
     // ---- configuration, from the machine ------------------------------------
     PayoutOrder payoutOrder = PayoutOrder::fromLeft;
@@ -117,6 +126,7 @@ public:
     bool doubleWin = false;
     float backGroundAudioTimer = 0;
     bool isBackGroundAudioFadeOut = false;
+    std::vector<Square> square;
 
     // ---- scene objects (set by the scene; any may be absent) -----------------
     UserData* userData = nullptr;
@@ -125,6 +135,14 @@ public:
     GameObject infoWord;  // TextMesh
     GameObject scatterObject, scatterCountObject, freeSpinfire;
     GameObject bigWin, bigWinText, fiveOfKind;
+    GameObject nextLevel;                 // level-up banner: child "Level Text", an audio source
+    GameObject bigFreeSpins, numOfSpins;  // free-spin award banner and its number
+    GameObject winAmountText;             // the spin's total win, large, while lines cycle
+    GameObject animacijaBonusSpin;
+    SpriteId freeSpinBackgroundImage{}, tempBackgroundImage{};
+    ClipId freeSpinAudioClip{}, tempBackGroundSpinAudio{};
+    SpriteId openChest{}, closedChest{};
+    SpriteId collectBonusButtonUpLight{};
     GameObject coinShower, sendDiamonds;                             // ParticleEmitter
     GameObject specialAudio, bonusSymbolAudio, backgroundSpinAudio;  // AudioSource
     GameObject doubleWinIdicator;
@@ -171,32 +189,79 @@ public:
     void GenerateLineInfo();
     void LineVisuals(int ID);
     void ReverseLineVisuals(int ID);
+    void MakeSquares();
+    void MakeSquareLines(int n);
     void HideSquares();
+    void CutLine(int r);
+    void CreateLine();
+    void GenerateNewLine();
+    // A label with a one-pixel outline in `outColor`, the text in the GUI's colour.
+    static void DrawOutline(Gui& gui, Rect position, const std::string& text, Color outColor);
 
-    // Presentation and features the spin cycle hands over to.
+    // The paytable.
+    void PayTable();
+    void HidePayTable();
+
+    // The win presentation.
     void setDefaultButtonLeaderBoard();
     void LightIcons();
     void DarkIcons();
-    void CallBonus();
-    void SetFreeSpinBack();
-    void ReSetFreeSpinBack();
+    void IncWinningLineCount();
+    void HideAllLines();
+    void AnimateLineIcons();
+    Routine AnimateIcon(int r, int s);
+    Routine BonusAnimatedIcon(int r, int s);
+    Routine BlinkWinBet();
+    Routine ChangeWiningLine();
+    Routine ShowBigWin(float payout);
+    Routine ShowFiveOfKind();
+    Routine LevelChange();
+    // A press of Space or a click while coins count up or a banner shows:
+    // the presentation jumps to its end (the balance shown as it is, the
+    // banners down); what is owed is paid as it would have been.
+    bool presentationSkippable() const;
+    void SkipPresentation();
+
+    // Free spins.
     void EngageScatters();
     void ScatterTimerAdd();
+    void SetFreeSpinBack();
+    void ReSetFreeSpinBack();
+    Routine ShowBigFreeSpin(int scattersLeft);
+    Routine HideAnimacijaBonusSpin();
+
+    // The bonus rotation and the pick bonus.
+    void CallBonus();
+    void SetNextBonus();
+    Routine BonusFade();
+    void ClickBonus(Vec2 position);
+    Routine CheckPicks();
+    Routine EndBonusGame();
+    void CloseChest();
+    void RandomArrangement(std::vector<float>& values);
     void BonusSpinWin();
-    void GetCoin();
+
+    // Trips to the bonus-game scenes and back.
+    Routine Wheel();
+    Routine Memory();
+    Routine Dice();
+    Routine HorceRace();
+    Routine ExternalBonusFade();
+    void Double();
+    void LeaderBoard();
+    void CollectBonus();
+    Routine ShowCollectBonus();
+    void EndExternalBonusGame();
+    void HideUserData();
+    void ShowUserData();
     void InterstitialAds();
+
+    // Offers, gifts, saved data.
+    void GetCoin();
     void GetSavedData();
     void notnow();
     void dontofferagain();
     void watchnow();
-    Routine BonusAnimatedIcon(int r, int s);
-    Routine HideAnimacijaBonusSpin();
-    Routine BlinkWinBet();
-    Routine ChangeWiningLine();
-    Routine ShowBigFreeSpin(int scattersLeft);
-    Routine ShowBigWin(float payout);
-    Routine ShowFiveOfKind();
-    Routine LevelChange();
 
     // The machine's results for the current spin, as the payout evaluation left them.
     const PayoutSummary& lastPayout() const { return payout_; }
@@ -225,11 +290,27 @@ private:
     void reelStep(float dt);
     void settleReels(float dt);
     void pointerInput();
+    void routePress(Vec2 position);
+    bool hitsButton(Vec2 position) const;
     void touchInput();
     void keyInput();
     void escapeKey();
     void spinMusicFade(float dt);
     void freeSpinStep();
+    void fadeStep(float dt);
+    void presentationStep(float dt);
+    void bigWinTextStep();
+    void drawLineBoxes(Gui& gui);
+    void drawBonusValues(Gui& gui);
+    void returnFromBonusGames();
+    // A trip to a bonus-game scene: false (logged, nothing changed) when the scene is missing.
+    bool canLeaveFor(const char* scene) const;
+    Routine leaveForBonusGame(int game);
+    WaitUntil waitOrSkip(float seconds);
+    void finishCountUp();
+    void showBanner(GameObject banner);
+    void startBlinkWinBet();
+    GameObject cellObject(int r, int s) const;
     void pressButton(ButtonFunction function);
     void playOnce(GameObject source, size_t clipIndex);
     void showPanel(GameObject panel, bool shown);
@@ -238,6 +319,10 @@ private:
     float reelY(int ID) const;
     int cellsOn(int reel) const { return iconsPerReel + reel * iconsPerReelDifference; }
 
+    RoutineId blinkWinBet_ = 0;
+    RoutineId lineCycle_ = 0;
+    uint64_t skips_ = 0;
+    bool countingUp_ = false;  // a credit of the presentation is counting up on the balance
     PayoutRules payoutRules_;
     StripRules stripRules_;
     Strips strips_;

@@ -12,6 +12,7 @@
 #include "platform/sprite_renderer.h"
 #include "platform/text.h"
 #include "profile/user_data.h"
+#include "slot/paytable.h"
 #include "slot/velmor_slots.h"
 
 namespace velmor {
@@ -90,6 +91,22 @@ void VelmorSlots::SetVisuals() {
 void VelmorSlots::UpdateText() {
     for (const DisplayInfo& d : displayInfo)
         engine().sendMessage(object(), "Update" + std::string(enumName(d.functionType)), d.textObject);
+    // The keys change the bet while the paytable is open; its pays follow.
+    if (paytable && showPayTable) paytable->SetScore();
+}
+
+// ---- the paytable ------------------------------------------------------------------
+
+void VelmorSlots::PayTable() {
+    showPayTable = true;
+    showPanel(ButtonsMenu, false);
+    if (paytable) paytable->Show();
+}
+
+void VelmorSlots::HidePayTable() {
+    showPayTable = false;
+    showPanel(ButtonsMenu, true);
+    if (paytable) paytable->Hide();
 }
 
 void VelmorSlots::UpdateLineCount(GameObject text) {
@@ -123,6 +140,7 @@ void VelmorSlots::testLog(const std::string& text) {
 void VelmorSlots::AddCoins(float amount, bool increment) {
     if (userData) userData->AddCoins(amount, increment, static_cast<int>(userData->currentBet));
     totalPayout += amount;
+    if (increment && amount > 0) countingUp_ = true;
 }
 
 void VelmorSlots::AddExperience(float amount) {
@@ -141,7 +159,7 @@ void VelmorSlots::DarkenButtons() {
     for (const ButtonInfo& b : buttonInfo) {
         if (!b.sprite) continue;
         if (b.functionType == ButtonFunction::PayTable || b.functionType == ButtonFunction::Settings ||
-            b.functionType == ButtonFunction::Lobby)
+            b.functionType == ButtonFunction::Lobby || b.functionType == ButtonFunction::HidePayTable)
             continue;
         if (auto* r = b.sprite.get<SpriteRenderer>(); r && !(r->material.color == kGreyedOut))
             r->material.color = kGreyedOut;
@@ -159,6 +177,16 @@ void VelmorSlots::Click(Vec2 position) {
     Camera* cam = camera();
     if (!cam) return;
     auto hit = raycast(world(), cam->screenPointToRay(position), kClickReach);
+    if (showPayTable) {
+        // A click outside the open paytable closes it; one on it does nothing but its own buttons.
+        const bool onPaytable = hit && paytable && paytable->paytableBack &&
+                                (hit->object == paytable->paytableBack ||
+                                 hit->object.parent() == paytable->paytableBack);
+        if (!onPaytable) {
+            HidePayTable();
+            return;
+        }
+    }
     if (!hit) return;
     for (const ButtonInfo& b : buttonInfo) {
         if (!b.sprite || !(b.sprite == hit->object)) continue;
@@ -188,11 +216,38 @@ bool VelmorSlots::machineBlocked() const {
            shown(isOutofMoney) || modalOverlayShown(world());
 }
 
+// A press goes to the pick bonus while it runs, else it skips a running
+// presentation, else it works the machine.
+void VelmorSlots::routePress(Vec2 position) {
+    UserData* u = userData;
+    if (u && u->inBonusGame) {
+        if (picks > 0 && !u->inExternalBonusGame) ClickBonus(position);
+        return;
+    }
+    if (machineBlocked()) return;
+    // A press on a working button works it (a spin ends a count-up by itself); any other skips.
+    if (presentationSkippable() && !showPayTable && (spinning || !hitsButton(position))) {
+        SkipPresentation();
+        return;
+    }
+    Click(position);
+}
+
+bool VelmorSlots::hitsButton(Vec2 position) const {
+    const Camera* cam = camera();
+    if (!cam) return false;
+    auto hit = raycast(world(), cam->screenPointToRay(position), kClickReach);
+    if (!hit) return false;
+    for (const ButtonInfo& b : buttonInfo)
+        if (b.sprite && b.sprite == hit->object) return true;
+    return false;
+}
+
 void VelmorSlots::pointerInput() {
     const InputState& in = engine().input();
     if (in.pointerDown) {
         mouseButtonDown = true;
-        if (!(userData && userData->inBonusGame) && !machineBlocked()) Click(in.pointerPosition);
+        routePress(in.pointerPosition);
     }
     if (in.pointerUp) {
         mouseButtonDown = false;
@@ -204,7 +259,7 @@ void VelmorSlots::touchInput() {
     const InputState& in = engine().input();
     if (!in.touches.empty() && !touching && !mouseButtonDown && in.touches.front().phase == TouchPhase::Began) {
         touching = true;
-        if (!(userData && userData->inBonusGame) && !machineBlocked()) Click(in.touches.front().position);
+        routePress(in.touches.front().position);
     }
     if (touching) {
         bool ended = in.touches.empty() || in.touches.front().phase == TouchPhase::Ended ||
@@ -223,7 +278,12 @@ void VelmorSlots::keyInput() {
     const bool any = in.keyDown(Key::Space) || in.keyDown(Key::Left) || in.keyDown(Key::Right) || in.keyDown(Key::Up) ||
                      in.keyDown(Key::Down);
     if (!any || (userData && userData->inBonusGame) || machineBlocked()) return;
-    if (in.keyDown(Key::Space)) pressButton(ButtonFunction::Spin);
+    if (in.keyDown(Key::Space)) {
+        if (presentationSkippable())
+            SkipPresentation();
+        else
+            pressButton(ButtonFunction::Spin);
+    }
     if (in.keyDown(Key::Left)) DecreaseLines();
     if (in.keyDown(Key::Right)) IncreaseLines();
     if (in.keyDown(Key::Up)) IncreaseBet();

@@ -1,9 +1,11 @@
 // Paylines: the cell centres they run through, their drawing from the
-// numbered box across the five cells, and the boxes drawn in the GUI pass.
+// numbered box across the five cells, the cut at a framed cell's edge, the
+// cell outlines, and the boxes drawn in the GUI pass.
 #include "platform/camera.h"
 #include "platform/engine.h"
 #include "platform/gui.h"
 #include "platform/line_renderer.h"
+#include "platform/log.h"
 #include "platform/ui_layout.h"
 #include "slot/line_geometry.h"
 #include "slot/velmor_slots.h"
@@ -81,14 +83,130 @@ void VelmorSlots::ReverseLineVisuals(int ID) {
     }
 }
 
-void VelmorSlots::HideSquares() {
-    // The cell outlines belong to the win presentation; there are none to hide yet.
+// ---- cell outlines ------------------------------------------------------------------
+
+void VelmorSlots::MakeSquares() {
+    square.clear();
+    for (int i = 0; i < kReelCount; ++i) {
+        square.emplace_back(engine(), "Square " + std::to_string(i));
+        MakeSquareLines(i);
+        square.back().setSize(spriteSize, spriteSizeY);
+    }
 }
 
-// The payline number boxes beside the reels, all 40, active or not.
+void VelmorSlots::MakeSquareLines(int n) {
+    Square& sq = square[static_cast<size_t>(n)];
+    for (int i = 0; i < 4; ++i) {
+        sq.lineObject[i] = Line::make(engine(), "LineObject " + std::to_string(i), sq.object);
+        sq.line[i] = sq.lineObject[i].object.get<LineRenderer>();
+        sq.line[i]->material.shader = linesInfo.lineShader;
+    }
+}
+
+void VelmorSlots::HideSquares() {
+    for (Square& sq : square) sq.setActive(false);
+}
+
+// ---- the cut ---------------------------------------------------------------------------
+
+// The framed cell's half size: reel r's top strip cell, as the outline is drawn from it.
+static Vec2 halfCell(const VelmorSlots& s, int r) {
+    if (r < 0 || r >= static_cast<int>(s.reelInfo.size()) || s.reelInfo[r].slotOrder.empty()) return {};
+    return s.reelInfo[r].slotOrder.back().size * 0.5f;
+}
+
+void VelmorSlots::CutLine(int r) {
+    if (winningLineCount < 0 || winningLineCount >= static_cast<int>(linesInfo.lineInfo.size())) return;
+    if (r < 0 || r >= kReelCount) return;
+    LineInfo& line = linesInfo.lineInfo[static_cast<size_t>(winningLineCount)];
+    if (!line.lineParent) return;
+    auto* lead = line.lineParent.get<LineRenderer>();
+    auto segment = [&](int k) -> LineRenderer* {
+        GameObject c = line.lineParent.child(static_cast<size_t>(k));
+        return c ? c.get<LineRenderer>() : nullptr;
+    };
+    auto P = [&](int i) { return linePositions[static_cast<size_t>(line.lineNumbers[i])]; };
+    const Vec2 half = halfCell(*this, r);
+    const float x = half.x, y = half.y;
+    if (x <= 0 || y <= 0) return;
+    auto set = [](LineRenderer* l, size_t point, Vec3 p) {
+        if (l) l->setPosition(point, p);
+    };
+    auto edge = [&](int from, int towards) { return P(from) + CutSize(P(from), P(towards), x, y); };
+
+    if (line.lineBoxPosition.x <= 0) {
+        // Drawn left to right: the lead-in meets reel 0, child k runs from reel k to k + 1.
+        if (r == 0) {
+            set(lead, 1, P(0) + Vec3{-x, 0, 0});
+            set(segment(0), 0, edge(0, 1));
+        } else if (r == 4) {
+            set(segment(3), 1, edge(4, 3));
+            set(segment(4), 0, P(4) + Vec3{x, 0, 0});
+        } else {
+            set(segment(r - 1), 1, edge(r, r - 1));
+            set(segment(r), 0, edge(r, r + 1));
+        }
+    } else {
+        // Drawn right to left: the lead-in meets reel 4 from the right, child k
+        // runs from reel k to k - 1 and child 0 is the tail leaving on the left.
+        if (r == 4) {
+            set(lead, 1, P(4) + Vec3{x, 0, 0});
+            set(segment(4), 0, edge(4, 3));
+        } else if (r == 0) {
+            set(segment(1), 1, edge(0, 1));
+            set(segment(0), 0, P(0) + Vec3{-x, 0, 0});
+        } else {
+            set(segment(r + 1), 1, edge(r, r + 1));
+            set(segment(r), 0, edge(r, r - 1));
+        }
+    }
+}
+
+// ---- new line objects ------------------------------------------------------------------
+
+void VelmorSlots::CreateLine() {
+    generatingLine = true;
+}
+
+void VelmorSlots::GenerateNewLine() {
+    if (!lines) lines = engine().create("LineManager");
+    GameObject line = engine().create("NewLine");
+    line.add<LineRenderer>();
+    for (int k = 0; k < kReelCount; ++k) engine().create("Segment " + std::to_string(k), line).add<LineRenderer>();
+    line.setParent(lines);
+    line.setActive(false);
+    generatingLine = false;
+    log::info("new line object made under ", lines.name());
+}
+
+// ---- the GUI pass ------------------------------------------------------------------------
+
+void VelmorSlots::DrawOutline(Gui& gui, Rect position, const std::string& text, Color outColor) {
+    const Color kept = gui.color;
+    gui.color = outColor;
+    // The outline is drawn in outColor, so the label's own text colour must not tint it.
+    GuiStyle style = gui.labelStyle;
+    const Color textColor = style.textColor;
+    style.textColor = Color::white();
+    for (Vec2 d : {Vec2{-1, 0}, Vec2{1, 0}, Vec2{0, -1}, Vec2{0, 1}})
+        gui.label({position.x + d.x, position.y + d.y, position.width, position.height}, text, style);
+    gui.color = kept;
+    style.textColor = textColor;
+    gui.label(position, text, style);
+}
+
 void VelmorSlots::onGui(Gui& gui) {
+    drawLineBoxes(gui);
+    drawBonusValues(gui);
+    gui.color = Color::white();
+}
+
+// The payline number boxes beside the reels, all 40, active or not. They
+// belong to the slot camera's view and go with it while the pick bonus fills the screen.
+void VelmorSlots::drawLineBoxes(Gui& gui) {
     const Camera* cam = camera();
-    if (!cam) return;
+    // The open paytable covers the reels and their boxes.
+    if (!cam || !cam->enabled() || showPayTable) return;
     // Boxes are sized for the 600-pixel-wide reference screen and scale with it.
     const float k = uiScale(gui.screenWidth());
     for (size_t i = 0; i < linesInfo.lineInfo.size(); ++i) {

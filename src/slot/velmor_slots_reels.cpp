@@ -270,9 +270,10 @@ void VelmorSlots::StopReel(int key) {
             tempButtonUp = buttonInfo[8].buttonUp;
             tempButtonDown = buttonInfo[8].buttonDown;
         }
-        startRoutine(BlinkWinBet());
+        startBlinkWinBet();
         displayWinningLine = true;
-        startRoutine(ChangeWiningLine());
+        stopRoutine(lineCycle_);
+        lineCycle_ = startRoutine(ChangeWiningLine());
     } else if (u) {
         u->winDoubleBet = false;
     }
@@ -310,7 +311,7 @@ void VelmorSlots::StopReel(int key) {
                 tempButtonUp = buttonInfo[8].buttonUp;
                 tempButtonDown = buttonInfo[8].buttonDown;
             }
-            startRoutine(BlinkWinBet());
+            startBlinkWinBet();
         }
         AddCoins(u->totalFreeCoins, true);
         u->totalFreeCoins = 0;

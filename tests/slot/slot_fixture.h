@@ -19,6 +19,14 @@
 
 namespace velmor::testing {
 
+// Whether a cell showing `sprite` shows this symbol: its still or a frame of its animation.
+inline bool showsSymbol(const IconInfo& icon, SpriteId sprite) {
+    if (icon.sprite == sprite) return true;
+    for (SpriteId frame : icon.spriteAnimation)
+        if (frame == sprite) return true;
+    return false;
+}
+
 class SlotTest : public EngineTest {
 protected:
     explicit SlotTest(uint64_t seed = 1) : EngineTest(0.1f, seed) {}
@@ -92,7 +100,7 @@ protected:
                 if (!best || bestDistance > 0.05f) continue;
                 SpriteId shown = best->sprite.get<SpriteRenderer>()->sprite;
                 for (size_t id = 0; id < slots->iconInfo.size(); ++id)
-                    if (slots->iconInfo[id].sprite == shown) face[r * kRowCount + row] = static_cast<int32_t>(id);
+                    if (showsSymbol(slots->iconInfo[id], shown)) face[r * kRowCount + row] = static_cast<int32_t>(id);
             }
         }
         return face;

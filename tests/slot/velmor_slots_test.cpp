@@ -142,7 +142,7 @@ TEST_F(SlotScene, ButtonsGreyDuringASpinExceptPaytableSettingsAndLobby) {
     for (const ButtonInfo& b : slots->buttonInfo) {
         if (!b.sprite) continue;
         bool stays = b.functionType == ButtonFunction::PayTable || b.functionType == ButtonFunction::Settings ||
-                     b.functionType == ButtonFunction::Lobby;
+                     b.functionType == ButtonFunction::Lobby || b.functionType == ButtonFunction::HidePayTable;
         EXPECT_EQ(b.sprite.get<SpriteRenderer>()->material.color, stays ? Color::white() : Color::grey())
             << enumName(b.functionType);
     }
@@ -191,9 +191,7 @@ TEST_F(SlotScene, APressShowsThePressedLookUntilRelease) {
 
 TEST_F(SlotScene, ButtonsOfLaterScreensSayTheyAreNotAvailable) {
     LogCapture log;
-    for (ButtonFunction f :
-         {ButtonFunction::PayTable, ButtonFunction::Settings, ButtonFunction::LeaderBoard, ButtonFunction::Boost,
-          ButtonFunction::Double, ButtonFunction::Lobby, ButtonFunction::CollectBonus}) {
+    for (ButtonFunction f : {ButtonFunction::Settings, ButtonFunction::Boost, ButtonFunction::Lobby}) {
         press(f);
         EXPECT_TRUE(log.contains(std::string(enumName(f)) + ": not available yet")) << enumName(f);
     }
