@@ -1,13 +1,27 @@
 #include "slot/line_table.h"
 
+#include <algorithm>
 #include <bit>
 
 namespace velmor {
 
 namespace {
-// Beyond this many symbols the table of three-cell starts stops paying for
-// itself (it is built from symbols^5 line reads); every line is read in full.
+
+// Beyond this many symbols the tables of starts stop paying for themselves
+// (they are built from symbols^5 line reads); every line is read in full.
 constexpr int kMostTabledSymbols = 36;
+
+struct Verdict {
+    bool pays = false;
+    float multiplier = 0;
+    bool five = false;
+    bool operator==(const Verdict&) const = default;
+};
+
+Verdict verdict(const LineRead& r) {
+    return {r.pays, r.multiplier, r.amount == kReelCount};
+}
+
 }  // namespace
 
 LineTable::LineTable(const PayoutRules& rules, std::span<const LineInfo> lines, const PayoutSettings& settings)
@@ -28,34 +42,56 @@ LineTable::LineTable(const PayoutRules& rules, std::span<const LineInfo> lines, 
         isBonus_.push_back(t == IconType::Bonus);
         isScatter_.push_back(t == IconType::Scatter);
     }
+    // Group the lines by their first two cells, keeping line order inside a group.
+    for (int j = 0; j < active; ++j) {
+        auto same = [&](const Group& g) { return g.first == cells_[j][0] && g.second == cells_[j][1]; };
+        if (std::find_if(groups_.begin(), groups_.end(), same) == groups_.end())
+            groups_.push_back({cells_[j][0], cells_[j][1], 0, 0});
+    }
+    for (Group& g : groups_) {
+        g.begin = static_cast<uint16_t>(order_.size());
+        for (int j = 0; j < active; ++j)
+            if (cells_[j][0] == g.first && cells_[j][1] == g.second) order_.push_back(static_cast<uint16_t>(j));
+        g.end = static_cast<uint16_t>(order_.size());
+    }
 
     tabled_ = symbols_ > 0 && symbols_ <= kMostTabledSymbols;
     if (!tabled_) return;
     const int s = symbols_;
+    // A start is decided when every ending gives the same verdict.
+    std::vector<uint8_t> open(static_cast<size_t>(s) * s, 0);
+    std::vector<Verdict> first(static_cast<size_t>(s) * s);
     starts_.assign(static_cast<size_t>(s) * s * s, Start{});
     int32_t c[kReelCount];
     for (c[0] = 0; c[0] < s; ++c[0])
-        for (c[1] = 0; c[1] < s; ++c[1])
+        for (c[1] = 0; c[1] < s; ++c[1]) {
+            const size_t pair = static_cast<size_t>(c[0]) * s + c[1];
             for (c[2] = 0; c[2] < s; ++c[2]) {
-                // Decided when every ending gives the same verdict.
-                bool decided = true, first = true;
-                LineRead ref;
-                for (c[3] = 0; c[3] < s && decided; ++c[3])
-                    for (c[4] = 0; c[4] < s && decided; ++c[4]) {
-                        LineRead r = readLine(rules_, c);
-                        if (first) {
-                            ref = r;
-                            first = false;
-                        } else if (r.pays != ref.pays || r.multiplier != ref.multiplier ||
-                                   (r.amount == kReelCount) != (ref.amount == kReelCount)) {
+                bool decided = true, seen = false;
+                Verdict ref;
+                for (c[3] = 0; c[3] < s; ++c[3])
+                    for (c[4] = 0; c[4] < s; ++c[4]) {
+                        const Verdict v = verdict(readLine(rules_, c));
+                        if (!seen) {
+                            ref = v;
+                            seen = true;
+                        } else if (!(v == ref)) {
                             decided = false;
                         }
                     }
-                Start& e = starts_[(static_cast<size_t>(c[0]) * s + c[1]) * s + c[2]];
+                if (c[2] == 0) first[pair] = ref;
+                if (!decided || !(ref == first[pair])) open[pair] = 1;
                 if (!decided) continue;
-                e.flags = kDecided | (ref.pays ? kPays : 0) | (ref.amount == kReelCount ? kFive : 0);
+                Start& e = starts_[pair * s + static_cast<size_t>(c[2])];
+                e.flags = kDecided | (ref.pays ? kPays : 0) | (ref.five ? kFive : 0);
                 e.multiplier = ref.multiplier;
             }
+        }
+    pairs_.assign(static_cast<size_t>(s) * s, Start{});
+    for (size_t pair = 0; pair < pairs_.size(); ++pair) {
+        if (open[pair]) continue;
+        pairs_[pair] = starts_[pair * s];
+    }
 }
 
 PayoutSummary LineTable::evaluate(std::span<const int32_t> face) const {
@@ -67,43 +103,61 @@ PayoutSummary LineTable::evaluate(std::span<const int32_t> face) const {
         scatters += isScatter_[face[i]];
     }
     out.tempScatter = freeSpinsFor(scatters);
-    const bool bonusPossible = std::popcount(bonusMask) > 2;
 
-    const size_t s = static_cast<size_t>(symbols_);
-    const float lineBet = settings_.lineBet;
-    const int lines = static_cast<int>(cells_.size());
-    for (int j = 0; j < lines; ++j) {
+    // Paying lines as (line, value); summed in line order at the end, as
+    // CalculatePayout sums them, so the float total is the same to the bit.
+    struct Paid {
+        uint16_t line;
+        float value;
+    };
+    Paid paid[kLineCount];
+    int paidCount = 0;
+    auto pay = [&](uint16_t line, float multiplier) {
+        float value = multiplier * settings_.lineBet;
+        if (settings_.doubleWinPayout) value *= 2;
+        if (settings_.tripleWinPayout) value *= 3;
+        if (value > 0) paid[paidCount++] = {line, value};
+    };
+    auto readFull = [&](uint16_t j) {
         const std::array<uint8_t, 5>& c = cells_[j];
-        bool pays = false, decided = false;
-        float multiplier = 0;
         if (tabled_) {
+            const size_t s = static_cast<size_t>(symbols_);
             const Start e = starts_[(face[c[0]] * s + face[c[1]]) * s + face[c[2]]];
             if (e.flags & kDecided) {
-                decided = true;
-                pays = e.flags & kPays;
-                multiplier = e.multiplier;
                 if (e.flags & kFive) out.ifFiveOfKind = true;
+                if (e.flags & kPays) pay(j, e.multiplier);
+                return;
             }
         }
-        if (!decided) {
-            const int32_t cells[kReelCount] = {face[c[0]], face[c[1]], face[c[2]], face[c[3]], face[c[4]]};
-            const LineRead r = readLine(rules_, cells);
-            pays = r.pays;
-            multiplier = r.multiplier;
-            if (r.amount == kReelCount) out.ifFiveOfKind = true;
+        const int32_t cells[kReelCount] = {face[c[0]], face[c[1]], face[c[2]], face[c[3]], face[c[4]]};
+        const LineRead r = readLine(rules_, cells);
+        if (r.amount == kReelCount) out.ifFiveOfKind = true;
+        if (r.pays) pay(j, r.multiplier);
+    };
+
+    for (const Group& g : groups_) {
+        if (tabled_) {
+            const Start e = pairs_[face[g.first] * static_cast<size_t>(symbols_) + face[g.second]];
+            if (e.flags & kDecided) {
+                if (e.flags & kFive) out.ifFiveOfKind = true;
+                if (e.flags & kPays)
+                    for (uint16_t i = g.begin; i < g.end; ++i) pay(order_[i], e.multiplier);
+                continue;
+            }
         }
-        if (bonusPossible) {
+        for (uint16_t i = g.begin; i < g.end; ++i) readFull(order_[i]);
+    }
+
+    if (paidCount > 1)
+        std::sort(paid, paid + paidCount, [](const Paid& a, const Paid& b) { return a.line < b.line; });
+    for (int i = 0; i < paidCount; ++i) out.total += paid[i].value;
+
+    // The last active line with three or more bonus symbols gives the picks.
+    if (std::popcount(bonusMask) > 2)
+        for (size_t j = 0; j < lineMask_.size(); ++j) {
             const int bonus = std::popcount(lineMask_[j] & bonusMask);
             if (bonus > 2) out.tempBonusState = bonus;
         }
-        if (pays) {
-            // The same float steps as CalculatePayout, so totals match exactly.
-            float value = multiplier * lineBet;
-            if (settings_.doubleWinPayout) value *= 2;
-            if (settings_.tripleWinPayout) value *= 3;
-            if (value > 0) out.total += value;
-        }
-    }
     return out;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "art/sprites.h"
 
@@ -154,7 +155,15 @@ SpriteId freeSpinGlow(Assets& assets, Vec2 size, float ppu) {
 
 SpriteId screenBackground(Assets& assets, Color top, Color bottom, Vec2 size, float ppu) {
     const int w = px(size.x, ppu), h = px(size.y, ppu);
-    SpriteDesc d{"slot background " + std::to_string(w) + "x" + std::to_string(h), w, h, ppu};
+    // Named by its colours too: the free-spin and bonus backdrops share the size of the machine's own.
+    auto hex = [](Color c) {
+        char b[10];
+        std::snprintf(b, sizeof b, "%02x%02x%02x", static_cast<int>(c.r * 255 + 0.5f), static_cast<int>(c.g * 255 + 0.5f),
+                      static_cast<int>(c.b * 255 + 0.5f));
+        return std::string(b);
+    };
+    SpriteDesc d{"slot background " + std::to_string(w) + "x" + std::to_string(h) + " " + hex(top) + "-" + hex(bottom),
+                 w, h, ppu};
     d.layers.push_back(layer(ArtShape::Fill, {0, 0, 1, 1}, top, bottom));
     for (int i = 0; i < 4; ++i) {
         ArtLayer band = layer(ArtShape::RoundedRect, {-0.35f + 0.4f * i, -0.2f, 0.16f, 1.4f},

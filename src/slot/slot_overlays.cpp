@@ -127,8 +127,8 @@ void buildPaytable(Engine& e, VelmorSlots& slots, GameObject slotCamera, const S
     back.setPosition(at.centre(panel, -3));
     table.paytableBack = back;
     auto& look = back.add<SpriteRenderer>();
-    look.sprite = bannerPlate(assets, "paytable", at.size(panel), ppu, Color::rgb8(34, 14, 70, 250),
-                              Color::rgb8(12, 4, 30, 250), kGold);
+    look.sprite = bannerPlate(assets, "paytable", at.size(panel), ppu, Color::rgb8(34, 14, 70),
+                              Color::rgb8(12, 4, 30), kGold);
     look.sortingOrder = kPaytableOrder;
     // A click on the panel stays on it; one outside closes it.
     auto& box = back.add<BoxCollider>();
@@ -149,9 +149,9 @@ void buildPaytable(Engine& e, VelmorSlots& slots, GameObject slotCamera, const S
     // The five paying symbols, two to a row: the picture, then its pays.
     for (size_t i = 0; i < Paytable::kLabels.size(); ++i) {
         const Paytable::Label& l = Paytable::kLabels[i];
-        const float x = i % 2 == 0 ? 72.0f : 342.0f, y = 230.0f + 112.0f * static_cast<float>(i / 2);
+        const float x = i % 2 == 0 ? 76.0f : 346.0f, y = 240.0f + 122.0f * static_cast<float>(i / 2);
         tile(std::string("Tile ") + l.objectName, l.symbol, {x, y}, 76);
-        auto& text = slotLabel(e, l.objectName, back, at.world({x + 46, y}, -3.1f), "", at.units(32), Color::white(),
+        auto& text = slotLabel(e, l.objectName, back, at.world({x + 50, y}, -3.1f), "", at.units(29), Color::white(),
                                kPaytableOrder + 2);
         text.anchor = TextAnchor::MiddleLeft;
         text.alignment = TextAlign::Left;
@@ -165,9 +165,9 @@ void buildPaytable(Engine& e, VelmorSlots& slots, GameObject slotCamera, const S
     const std::pair<const char*, IconType> specials[] = {
         {"WildText", IconType::Wild}, {"ScatterText", IconType::Scatter}, {"BonusText", IconType::Bonus}};
     for (size_t i = 0; i < 3; ++i) {
-        const float y = 588.0f + 98.0f * static_cast<float>(i);
-        tile(std::string("Tile ") + specials[i].first, firstOf(specials[i].second), {72, y}, 76);
-        auto& text = slotLabel(e, specials[i].first, back, at.world({118, y}, -3.1f), "", at.units(27),
+        const float y = 612.0f + 86.0f * static_cast<float>(i);
+        tile(std::string("Tile ") + specials[i].first, firstOf(specials[i].second), {76, y}, 70);
+        auto& text = slotLabel(e, specials[i].first, back, at.world({122, y}, -3.1f), "", at.units(23),
                                Color::rgb8(255, 236, 190), kPaytableOrder + 2);
         text.anchor = TextAnchor::MiddleLeft;
         text.alignment = TextAlign::Left;
@@ -176,7 +176,7 @@ void buildPaytable(Engine& e, VelmorSlots& slots, GameObject slotCamera, const S
     // Its close button is the machine's HidePayTable button.
     for (ButtonInfo& b : slots.buttonInfo) {
         if (b.functionType != ButtonFunction::HidePayTable || b.sprite) continue;
-        const Rect r{200, 848, 200, 60};
+        const Rect r{200, 852, 200, 58};
         if (b.layout.label.empty()) b.layout.label = "CLOSE";
         b.layout.color = Color::rgb8(122, 79, 208);
         ButtonSprites looks = machineButton(assets, b, at.size(r), ppu);
@@ -254,14 +254,14 @@ void buildPickBonus(Engine& e, VelmorSlots& slots, const MachineLayout& L, const
     root.setActive(false);
 
     // The word that opens every bonus game, over the reels.
-    auto& word = slotLabel(e, "BonusWord", {}, at.world({300, 330}, -3.5f), "BONUS GAME!", at.units(76), kGold, 70);
+    auto& word = slotLabel(e, "BonusWord", {}, at.world({300, 330}, -3.5f), "BONUS GAME!", at.units(60), kGold, 70);
     word.outline = 5;
     word.color.a = 0;
     auto& pop = word.object().add<Animation>();
     pop.clips.push_back({"ShowBonusWord",
                          3.1f,
                          false,
-                         {{AnimProperty::Scale, {{0, {0.2f, 0.2f, 1}}, {0.35f, {1.25f, 1.25f, 1}}, {0.55f, {1, 1, 1}}}},
+                         {{AnimProperty::Scale, {{0, {0.2f, 0.2f, 1}}, {0.35f, {1.15f, 1.15f, 1}}, {0.55f, {1, 1, 1}}}},
                           {AnimProperty::Alpha, {{0, {0, 0, 0}}, {0.15f, {1, 0, 0}}, {2.6f, {1, 0, 0}}, {3.1f, {0, 0, 0}}}}},
                          ""});
     bonus.bonusText = word.object();

@@ -8,7 +8,36 @@ StripRules StripRules::from(const std::vector<IconInfo>& icons, int32_t wildIcon
     for (const IconInfo& i : icons) r.frequency.push_back(static_cast<int32_t>(i.frequency));
     r.wildIconID = wildIconID;
     r.numOfWilds = wildIconID >= 0 && static_cast<size_t>(wildIconID) < icons.size() ? icons[wildIconID].numOfWilds : 1;
+    r.countAcceptance();
     return r;
+}
+
+namespace {
+
+// The acceptance test of drawCell, on the uniform value k / (2^24 - 1).
+bool accepts(uint32_t k, float d) {
+    return static_cast<float>(k) / 16777215.0f < 1.0f / d;
+}
+
+}  // namespace
+
+void StripRules::countAcceptance() {
+    for (int wild = 0; wild < 2; ++wild)
+        for (int f = 0; f < 4; ++f) {
+            float d = static_cast<float>(f + 1);
+            if (wild) d *= static_cast<float>(numOfWilds);
+            // The passing values form a prefix: find its length.
+            uint32_t lo = 0, hi = 1u << 24;
+            while (lo < hi) {
+                const uint32_t mid = lo + (hi - lo) / 2;
+                if (accepts(mid, d))
+                    lo = mid + 1;
+                else
+                    hi = mid;
+            }
+            acceptBelow[wild][f] = lo;
+        }
+    acceptPieces = numOfWilds;
 }
 
 int32_t drawCell(const StripRules& rules, Random& random, int32_t& nextIconWild) {
@@ -18,12 +47,20 @@ int32_t drawCell(const StripRules& rules, Random& random, int32_t& nextIconWild)
         return id;
     }
     const int candidates = static_cast<int>(rules.symbolCount()) - 1;
+    const bool counted = rules.acceptPieces == rules.numOfWilds;
     int32_t id;
     for (;;) {
         id = random.range(0, candidates);
-        float d = static_cast<float>(rules.frequency[id] + 1);
+        const int32_t f = rules.frequency[id];
+        const bool piece = rules.inWildRange(id);
+        if (counted && f >= 0 && f < 4) {
+            // value() is the top 24 bits over 2^24 - 1: the same verdict as below.
+            if ((random.next() >> 40) < rules.acceptBelow[piece][f]) break;
+            continue;
+        }
+        float d = static_cast<float>(f + 1);
         // All pieces together weigh what one symbol of the wild's class weighs.
-        if (rules.inWildRange(id)) d *= static_cast<float>(rules.numOfWilds);
+        if (piece) d *= static_cast<float>(rules.numOfWilds);
         if (random.value() < 1.0f / d) break;
     }
     if (rules.inWildRange(id)) {

@@ -19,7 +19,17 @@ struct StripRules {
     int32_t wildIconID = 0;
     int32_t numOfWilds = 1;  // pieces of the stacked wild, from the entry at wildIconID
 
+    // The acceptance test of a draw, `value() < 1 / d`, as the count of the
+    // random source's 2^24 uniform values that pass it, per frequency class
+    // ([0]) and for stacked-wild pieces ([1]). Comparing the raw draw with
+    // the count gives the same verdict on every draw without the float
+    // divisions. Worked out by `from` for `acceptPieces` pieces; drawCell
+    // falls back to the float test when the rules have changed since.
+    std::array<std::array<uint32_t, 4>, 2> acceptBelow{};
+    int32_t acceptPieces = 0;
+
     static StripRules from(const std::vector<IconInfo>& icons, int32_t wildIconID);
+    void countAcceptance();
     size_t symbolCount() const { return frequency.size(); }
     bool inWildRange(int32_t id) const { return id >= wildIconID && id <= wildIconID + numOfWilds - 1; }
 };

@@ -6,6 +6,7 @@
 #include "platform/gui.h"
 #include "platform/line_renderer.h"
 #include "platform/log.h"
+#include "platform/modal.h"
 #include "platform/ui_layout.h"
 #include "slot/line_geometry.h"
 #include "slot/velmor_slots.h"
@@ -206,7 +207,7 @@ void VelmorSlots::onGui(Gui& gui) {
 void VelmorSlots::drawLineBoxes(Gui& gui) {
     const Camera* cam = camera();
     // The open paytable covers the reels and their boxes.
-    if (!cam || !cam->enabled() || showPayTable) return;
+    if (!cam || !cam->enabled() || showPayTable || modalOverlayShown(world())) return;
     // Boxes are sized for the 600-pixel-wide reference screen and scale with it.
     const float k = uiScale(gui.screenWidth());
     for (size_t i = 0; i < linesInfo.lineInfo.size(); ++i) {
