@@ -67,6 +67,17 @@ protected:
         return runner().until([&] { return !slots->spinning; }, maxSeconds);
     }
 
+    // Frames until the fifth reel has stopped (a level-up then holds `spinning` for a while).
+    bool untilReelsStop(double maxSeconds = 10) {
+        return runner().until(
+            [&] {
+                for (const ReelInfo& r : slots->reelInfo)
+                    if (r.spinning) return false;
+                return true;
+            },
+            maxSeconds);
+    }
+
     // Frames until every reel rests at its target.
     bool untilSettled(double maxSeconds = 5) {
         return runner().until(
