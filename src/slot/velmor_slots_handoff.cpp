@@ -251,6 +251,7 @@ void VelmorSlots::ShowUserData() {
 
 void VelmorSlots::InterstitialAds() {
     if (!userData || userData->BlockAllAds) return;
+    log::info("interstitial requested");
     if (userData->ads)
         userData->ads->ShowInterstitial();
     else
