@@ -24,6 +24,7 @@ class SlotPixels : public SlotTest {
 protected:
     void SetUp() override {
         SlotTest::SetUp();
+        engine().setScreenSize(kW, kH);  // the GUI pass lays its boxes out for this screen
         screen_.painter().prepare(engine().assets());
     }
     Image render() {
@@ -100,6 +101,7 @@ TEST_F(SlotPixels, ThePaytableCoversTheMachine) {
 TEST_F(SlotPixels, ThePaytableAtTheSmallestWindow) {
     OffscreenRenderer small(150, 256);
     press(ButtonFunction::PayTable);
+    engine().setScreenSize(150, 256);
     frames(1);
     Image img = small.render(engine());
     save(img, "paytable-150x256.png");
