@@ -22,6 +22,8 @@ public:
     void reseed(uint64_t seed);
     uint64_t seed() const { return seed_; }
 
+    // Defined below, in the header: the simulator draws hundreds of millions
+    // of these a second and a call per draw would cost more than the draw.
     uint64_t next();
     int range(int minInclusive, int maxExclusive);
     float range(float minInclusive, float maxInclusive);
@@ -34,8 +36,51 @@ public:
     bool operator==(const Random&) const = default;
 
 private:
+    static constexpr uint64_t rotl(uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
+
     uint64_t s_[4]{};
     uint64_t seed_ = 0;
 };
+
+inline uint64_t Random::next() {
+    const uint64_t result = rotl(s_[1] * 5, 7) * 9;
+    const uint64_t t = s_[1] << 17;
+    s_[2] ^= s_[0];
+    s_[3] ^= s_[1];
+    s_[1] ^= s_[2];
+    s_[0] ^= s_[3];
+    s_[2] ^= t;
+    s_[3] = rotl(s_[3], 45);
+    return result;
+}
+
+inline uint64_t Random::below(uint64_t bound) {
+    // Lemire: the high word of x * bound is uniform once the low word clears the threshold.
+    __extension__ typedef unsigned __int128 u128;  // __extension__ keeps -Wpedantic quiet
+    u128 m = static_cast<u128>(next()) * bound;
+    uint64_t low = static_cast<uint64_t>(m);
+    if (low < bound) {
+        const uint64_t threshold = (0 - bound) % bound;
+        while (low < threshold) {
+            m = static_cast<u128>(next()) * bound;
+            low = static_cast<uint64_t>(m);
+        }
+    }
+    return static_cast<uint64_t>(m >> 64);
+}
+
+inline int Random::range(int minInclusive, int maxExclusive) {
+    if (maxExclusive <= minInclusive) {
+        next();
+        return minInclusive;
+    }
+    const uint64_t span = static_cast<uint64_t>(static_cast<int64_t>(maxExclusive) - minInclusive);
+    return static_cast<int>(minInclusive + static_cast<int64_t>(below(span)));
+}
+
+inline float Random::range(float minInclusive, float maxInclusive) {
+    const float u = static_cast<float>(next() >> 40) / 16777215.0f;
+    return minInclusive + (maxInclusive - minInclusive) * u;
+}
 
 }  // namespace velmor

@@ -128,34 +128,31 @@ FaceSampler::FaceSampler(const StripRules& rules, const StripShape& shape) : sha
     wildIconID_ = rules.wildIconID;
     pieces_ = odds.states();
 
-    // Vose's alias method: every column holds its own id with the chance in
-    // `threshold_` (out of 2^32) and its alias otherwise.
     const size_t n = odds.fresh.size();
-    columns_ = static_cast<uint32_t>(n);
-    threshold_.assign(n, 0);
-    primary_.resize(n);
-    alias_.resize(n);
-    std::vector<double> scaled(n);
-    std::vector<size_t> small, large;
+    empty_ = n == 0;
+    if (empty_) return;
+    // Cumulative shares on the 2^64 grid of a draw; the last reaches the top.
+    below_.resize(n);
+    long double sum = 0;
     for (size_t i = 0; i < n; ++i) {
-        scaled[i] = odds.fresh[i] * static_cast<double>(n);
-        primary_[i] = alias_[i] = static_cast<int32_t>(i);
-        (scaled[i] < 1.0 ? small : large).push_back(i);
+        sum += odds.fresh[i];
+        const long double scaled = sum * 18446744073709551616.0L;
+        below_[i] = scaled >= 18446744073709551615.0L ? UINT64_MAX : static_cast<uint64_t>(scaled);
     }
-    while (!small.empty() && !large.empty()) {
-        const size_t s = small.back(), l = large.back();
-        small.pop_back();
-        alias_[s] = static_cast<int32_t>(l);
-        threshold_[s] = static_cast<uint32_t>(std::min(scaled[s] * 4294967296.0, 4294967295.0));
-        scaled[l] -= 1.0 - scaled[s];
-        if (scaled[l] < 1.0) {
-            large.pop_back();
-            small.push_back(l);
-        }
+    below_[n - 1] = UINT64_MAX;
+    auto symbolOf = [&](uint64_t x) {
+        size_t id = 0;
+        while (id + 1 < n && x >= below_[id]) ++id;
+        return id;
+    };
+    const size_t buckets = size_t{1} << kBucketBits;
+    bucket_.resize(buckets);
+    for (size_t b = 0; b < buckets; ++b) {
+        const uint64_t lo = static_cast<uint64_t>(b) << (64 - kBucketBits);
+        const uint64_t hi = lo + ((uint64_t{1} << (64 - kBucketBits)) - 1);
+        const size_t first = symbolOf(lo);
+        bucket_[b] = static_cast<uint16_t>(first | (symbolOf(hi) != first ? kStraddles : 0));
     }
-    // What is left stands alone (its chance is 1 up to rounding).
-    for (size_t i : small) threshold_[i] = 0xFFFFFFFFu, alias_[i] = static_cast<int32_t>(i);
-    for (size_t i : large) threshold_[i] = 0xFFFFFFFFu, alias_[i] = static_cast<int32_t>(i);
 
     const ChainMatrix step = cellStep(odds);
     jump_.resize(kReelCount);
@@ -178,16 +175,17 @@ int32_t FaceSampler::freshDraw(Random& random, int& state) const {
         return id;
     }
     const uint64_t x = random.next();
-    const uint32_t column = static_cast<uint32_t>(((x >> 32) * columns_) >> 32);
-    const bool own = static_cast<uint32_t>(x) < threshold_[column] || threshold_[column] == 0xFFFFFFFFu;
-    const int32_t id = own ? primary_[column] : alias_[column];
+    uint16_t b = bucket_[x >> (64 - kBucketBits)];
+    int32_t id = b & ~kStraddles;
+    if (b & kStraddles) [[unlikely]]
+        while (x >= below_[static_cast<size_t>(id)]) ++id;
     if (id == wildIconID_ && pieces_ > 1) state = pieces_ - 1;
     return id;
 }
 
 void FaceSampler::draw(Random& random, std::span<const int32_t> previous, bool firstBuild,
                        std::span<int32_t> face) const {
-    if (columns_ == 0) {
+    if (empty_) {
         std::fill(face.begin(), face.begin() + kFaceSize, 0);
         return;
     }

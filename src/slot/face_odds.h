@@ -74,12 +74,16 @@ public:
     void draw(Random& random, std::span<const int32_t> previous, bool firstBuild, std::span<int32_t> face) const;
 
 private:
-    // Vose alias table over the fresh draw, sampled with one 64-bit draw.
-    std::vector<uint32_t> threshold_;
-    std::vector<int32_t> primary_, alias_;
-    uint32_t columns_ = 0;
+    // A fresh draw: the top bits of one 64-bit draw pick a bucket, and
+    // almost every bucket lies wholly inside one symbol's share (the rest
+    // are settled against the cumulative shares), so a draw is one lookup.
+    static constexpr int kBucketBits = 12;
+    static constexpr uint16_t kStraddles = 0x8000;
+    std::vector<uint16_t> bucket_;  // first symbol of the bucket, kStraddles if it is not the only one
+    std::vector<uint64_t> below_;   // below_[id]: draws under it show ids up to id (x 2^-64)
     int32_t wildIconID_ = 0;
     int pieces_ = 1;
+    bool empty_ = true;
     StripShape shape_;
     // jump_[reel][state * pieces + k]: cumulative chance, from `state` at the
     // reel's first cell, of being in state <= k at its first visible cell.

@@ -15,6 +15,10 @@ constexpr int kPickBonus = 1, kLastBonusGame = 5;
 constexpr int kNextBonus = 30, kOfferPicks = 3;
 // A line win above this many line bets is a big win.
 constexpr float kBigWinLineBets = 200;
+// Free spins of one paid spin beyond which the round is cut short: strips
+// that never redraw a visible cell (four cells) keep a scatter face, and its
+// free spins re-trigger without end.
+constexpr uint64_t kMostFreeSpinsPerRound = 100000;
 // How often the shared progress counter is raised.
 constexpr uint64_t kProgressStep = 4096;
 
@@ -55,6 +59,7 @@ void GameStats::merge(const GameStats& o) {
     externalGames += o.externalGames;
     fiveOfKind += o.fiveOfKind;
     bigWins += o.bigWins;
+    endlessRounds += o.endlessRounds;
     if (histogram.size() < o.histogram.size()) histogram.resize(o.histogram.size(), 0);
     for (size_t i = 0; i < o.histogram.size(); ++i) histogram[i] += o.histogram[i];
     if (convergence.size() < o.convergence.size()) convergence.resize(o.convergence.size());
@@ -129,15 +134,17 @@ GameMath::GameMath(const MachineInfo& machine, const GameOptions& options) : opt
 
 GameMath::~GameMath() = default;
 
-void GameMath::play(uint64_t spins, Random& random, GameStats& stats, std::atomic<uint64_t>* progress) const {
+void GameMath::play(uint64_t spins, Random& random, GameStats& stats, std::atomic<uint64_t>* progress,
+                    const FaceObserver* observer) const {
     if (options_.exactStream)
-        playWith<true>(spins, random, stats, progress);
+        playWith<true>(spins, random, stats, progress, observer);
     else
-        playWith<false>(spins, random, stats, progress);
+        playWith<false>(spins, random, stats, progress, observer);
 }
 
 template <bool Exact>
-void GameMath::playWith(uint64_t spins, Random& random, GameStats& stats, std::atomic<uint64_t>* progress) const {
+void GameMath::playWith(uint64_t spins, Random& random, GameStats& stats, std::atomic<uint64_t>* progress,
+                        const FaceObserver* observer) const {
     Table t;
     t.bonusGame = options_.firstBonusGame;
     t.arrangement = winningAmounts_;
@@ -149,6 +156,7 @@ void GameMath::playWith(uint64_t spins, Random& random, GameStats& stats, std::a
     } else {
         fast_->sampler.draw(random, {}, true, t.face);
     }
+    if (observer) (*observer)(t.face, 0);
     if (stats.histogram.size() < kHistogramBins) stats.histogram.resize(kHistogramBins, 0);
     if (stats.convergence.size() < kCheckpoints) stats.convergence.resize(kCheckpoints);
 
@@ -188,6 +196,7 @@ void GameMath::playWith(uint64_t spins, Random& random, GameStats& stats, std::a
             r = fast_->table.evaluate(t.next);
         }
         std::swap(t.face, t.next);
+        const uint64_t dealtBefore = stats.pickBonuses;
 
         (free ? round.free : round.line) += r.total;
         stats.fiveOfKind += r.ifFiveOfKind;
@@ -215,21 +224,32 @@ void GameMath::playWith(uint64_t spins, Random& random, GameStats& stats, std::a
                 round.feature = true;
             }
         }
+        if (observer) (*observer)(t.face, static_cast<int>(stats.pickBonuses - dealtBefore));
     };
 
-    // Running sums of this run alone, taken at even fractions of it:
-    // checkpoint j after spins * (j + 1) / kCheckpoints spins.
+    // Running sums of this run alone, taken at fractions of it spaced evenly
+    // on a log scale over five decades: checkpoint j after
+    // spins * 10^(-5 (1 - (j + 1) / kCheckpoints)) spins, the last at the end.
     Checkpoint run;
     int checkpoint = 0;
-    auto due = [&](int j) { return spins * static_cast<uint64_t>(j + 1) / kCheckpoints; };
-    while (checkpoint < kCheckpoints && due(checkpoint) == 0) ++checkpoint;
+    std::array<uint64_t, kCheckpoints> due{};
+    for (int j = 0; j < kCheckpoints; ++j) {
+        const double share = std::pow(10.0, -5.0 * (1.0 - static_cast<double>(j + 1) / kCheckpoints));
+        due[j] = j == kCheckpoints - 1 ? spins : static_cast<uint64_t>(static_cast<double>(spins) * share);
+    }
+    while (checkpoint < kCheckpoints && due[checkpoint] == 0) ++checkpoint;
     uint64_t reported = 0;
     for (uint64_t spin = 0; spin < spins; ++spin) {
         Round round;
         ++t.counterBonus;  // a spin request outside free spins
         spinOnce(false, round);
         const double line = round.line;
+        uint64_t played = 0;
         while (round.freeLeft > 0) {
+            if (++played > kMostFreeSpinsPerRound) {
+                ++stats.endlessRounds;
+                break;
+            }
             --round.freeLeft;
             ++stats.freeSpins;
             spinOnce(true, round);
@@ -252,7 +272,7 @@ void GameMath::playWith(uint64_t spins, Random& random, GameStats& stats, std::a
         ++run.spins;
         run.sum += x;
         run.sumSquares += x * x;
-        while (checkpoint < kCheckpoints && due(checkpoint) == spin + 1) {
+        while (checkpoint < kCheckpoints && due[checkpoint] == spin + 1) {
             Checkpoint& c = stats.convergence[static_cast<size_t>(checkpoint++)];
             c.spins += run.spins;
             c.sum += run.sum;

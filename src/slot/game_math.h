@@ -18,7 +18,9 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -70,8 +72,9 @@ struct GameStats {
     uint64_t offers = 0;          // bonus-spin offers taken
     uint64_t pickBonuses = 0, pickBonusesFromOffers = 0, externalGames = 0;
     uint64_t fiveOfKind = 0, bigWins = 0;  // spins, free spins too
+    uint64_t endlessRounds = 0;            // free spins that kept re-triggering, cut at 100,000
     std::vector<uint64_t> histogram;       // paid spins by return, see histogramBin
-    std::vector<Checkpoint> convergence;   // running sums at even steps through the run
+    std::vector<Checkpoint> convergence;   // running sums at steps through the run, even on a log scale
 
     void merge(const GameStats& other);
     double rtp() const { return spins ? sum / spins : 0; }
@@ -89,6 +92,11 @@ double histogramLow(int bin);
 
 constexpr int kCheckpoints = 256;
 
+// Sees every face a run draws, in order (the first build's face first),
+// with the number of pick-bonus deals made right after it (each deal is a
+// shuffle of the chests drawn from the same stream).
+using FaceObserver = std::function<void(std::span<const int32_t> face, int deals)>;
+
 class GameMath {
 public:
     // `machine` must be a loaded (valid) machine; options are checked by
@@ -99,7 +107,8 @@ public:
     // Plays `spins` paid spins on a fresh table (a new player at the slot's
     // first build), drawing from `random`; adds them to `stats`. `progress`,
     // when given, is raised every few thousand spins.
-    void play(uint64_t spins, Random& random, GameStats& stats, std::atomic<uint64_t>* progress = nullptr) const;
+    void play(uint64_t spins, Random& random, GameStats& stats, std::atomic<uint64_t>* progress = nullptr,
+              const FaceObserver* observer = nullptr) const;
 
     float lineBet() const { return lineBet_; }
     float totalBet() const { return lineBet_ * static_cast<float>(options_.lineCount); }
@@ -108,7 +117,8 @@ public:
 private:
     struct Table;
     template <bool Exact>
-    void playWith(uint64_t spins, Random& random, GameStats& stats, std::atomic<uint64_t>* progress) const;
+    void playWith(uint64_t spins, Random& random, GameStats& stats, std::atomic<uint64_t>* progress,
+                  const FaceObserver* observer) const;
 
     GameOptions options_;
     float lineBet_ = 1;

@@ -7,20 +7,9 @@ namespace velmor {
 
 namespace {
 
-// Beyond this many symbols the tables of starts stop paying for themselves
-// (they are built from symbols^5 line reads); every line is read in full.
+// Beyond this many symbols the table of starts stops paying for itself (it
+// is built from symbols^5 line reads); every line is then read in full.
 constexpr int kMostTabledSymbols = 36;
-
-struct Verdict {
-    bool pays = false;
-    float multiplier = 0;
-    bool five = false;
-    bool operator==(const Verdict&) const = default;
-};
-
-Verdict verdict(const LineRead& r) {
-    return {r.pays, r.multiplier, r.amount == kReelCount};
-}
 
 }  // namespace
 
@@ -38,119 +27,109 @@ LineTable::LineTable(const PayoutRules& rules, std::span<const LineInfo> lines, 
         cells_.push_back(c);
         lineMask_.push_back(mask);
     }
+    for (const std::array<uint8_t, 5>& c : cells_) {
+        const std::array<uint8_t, 2> pair{c[0], c[1]};
+        auto at = std::find(pairs_.begin(), pairs_.end(), pair);
+        if (at == pairs_.end()) at = pairs_.insert(pairs_.end(), pair);
+        pairOf_.push_back(static_cast<uint8_t>(at - pairs_.begin()));
+        thirdOf_.push_back(c[2]);
+    }
     for (IconType t : rules.type) {
         isBonus_.push_back(t == IconType::Bonus);
         isScatter_.push_back(t == IconType::Scatter);
     }
-    // Group the lines by their first two cells, keeping line order inside a group.
-    for (int j = 0; j < active; ++j) {
-        auto same = [&](const Group& g) { return g.first == cells_[j][0] && g.second == cells_[j][1]; };
-        if (std::find_if(groups_.begin(), groups_.end(), same) == groups_.end())
-            groups_.push_back({cells_[j][0], cells_[j][1], 0, 0});
-    }
-    for (Group& g : groups_) {
-        g.begin = static_cast<uint16_t>(order_.size());
-        for (int j = 0; j < active; ++j)
-            if (cells_[j][0] == g.first && cells_[j][1] == g.second) order_.push_back(static_cast<uint16_t>(j));
-        g.end = static_cast<uint16_t>(order_.size());
-    }
 
+    multipliers_.assign(1, 0.0f);
     tabled_ = symbols_ > 0 && symbols_ <= kMostTabledSymbols;
     if (!tabled_) return;
     const int s = symbols_;
-    // A start is decided when every ending gives the same verdict.
-    std::vector<uint8_t> open(static_cast<size_t>(s) * s, 0);
-    std::vector<Verdict> first(static_cast<size_t>(s) * s);
-    starts_.assign(static_cast<size_t>(s) * s * s, Start{});
-    int32_t c[kReelCount];
+    starts_.assign(static_cast<size_t>(s) * s * s, 0);
+    int32_t c[kReelCount] = {};
     for (c[0] = 0; c[0] < s; ++c[0])
-        for (c[1] = 0; c[1] < s; ++c[1]) {
-            const size_t pair = static_cast<size_t>(c[0]) * s + c[1];
-            for (c[2] = 0; c[2] < s; ++c[2]) {
-                bool decided = true, seen = false;
-                Verdict ref;
-                for (c[3] = 0; c[3] < s; ++c[3])
-                    for (c[4] = 0; c[4] < s; ++c[4]) {
-                        const Verdict v = verdict(readLine(rules_, c));
-                        if (!seen) {
-                            ref = v;
-                            seen = true;
-                        } else if (!(v == ref)) {
-                            decided = false;
-                        }
-                    }
-                if (c[2] == 0) first[pair] = ref;
-                if (!decided || !(ref == first[pair])) open[pair] = 1;
-                if (!decided) continue;
-                Start& e = starts_[pair * s + static_cast<size_t>(c[2])];
-                e.flags = kDecided | (ref.pays ? kPays : 0) | (ref.five ? kFive : 0);
-                e.multiplier = ref.multiplier;
-            }
+        for (c[1] = 0; c[1] < s; ++c[1])
+            for (c[2] = 0; c[2] < s; ++c[2])
+                starts_[(static_cast<size_t>(c[0]) * s + c[1]) * s + c[2]] = fold(c, 3);
+}
+
+// The entry for lines that start with the first `fixed` cells: settled when
+// every ending gives the same verdict, else a block for the next cell.
+uint32_t LineTable::fold(int32_t (&c)[kReelCount], int fixed) {
+    if (fixed == kReelCount) {
+        const LineRead r = readLine(rules_, c);
+        uint32_t index = 0;
+        if (r.pays) {
+            auto at = std::find(multipliers_.begin(), multipliers_.end(), r.multiplier);
+            if (at == multipliers_.end()) at = multipliers_.insert(multipliers_.end(), r.multiplier);
+            index = static_cast<uint32_t>(at - multipliers_.begin());
         }
-    pairs_.assign(static_cast<size_t>(s) * s, Start{});
-    for (size_t pair = 0; pair < pairs_.size(); ++pair) {
-        if (open[pair]) continue;
-        pairs_[pair] = starts_[pair * s];
+        return (index << kFlagBits) | kDecided | (r.pays ? kPays : 0) | (r.amount == kReelCount ? kFive : 0);
     }
+    std::vector<uint32_t> next(static_cast<size_t>(symbols_));
+    bool settled = true;
+    for (int x = 0; x < symbols_; ++x) {
+        c[fixed] = x;
+        next[x] = fold(c, fixed + 1);
+        settled = settled && (next[x] & kDecided) && next[x] == next[0];
+    }
+    if (settled) return next[0];
+    const uint32_t block = static_cast<uint32_t>(tree_.size() / static_cast<size_t>(symbols_));
+    tree_.insert(tree_.end(), next.begin(), next.end());
+    return block << kFlagBits;
 }
 
 PayoutSummary LineTable::evaluate(std::span<const int32_t> face) const {
     PayoutSummary out;
+    const int32_t* f = face.data();
+    const uint8_t* isBonus = isBonus_.data();
+    const uint8_t* isScatter = isScatter_.data();
     uint32_t bonusMask = 0;
     int scatters = 0;
     for (int i = 0; i < kFaceSize; ++i) {
-        bonusMask |= static_cast<uint32_t>(isBonus_[face[i]]) << i;
-        scatters += isScatter_[face[i]];
+        bonusMask |= static_cast<uint32_t>(isBonus[f[i]]) << i;
+        scatters += isScatter[f[i]];
     }
     out.tempScatter = freeSpinsFor(scatters);
 
-    // Paying lines as (line, value); summed in line order at the end, as
-    // CalculatePayout sums them, so the float total is the same to the bit.
-    struct Paid {
-        uint16_t line;
-        float value;
+    // Lines are read in line order and their values summed in that order,
+    // as CalculatePayout sums them, so the float total is the same to the bit.
+    const size_t s = static_cast<size_t>(symbols_);
+    const float lineBet = settings_.lineBet;
+    const bool doubled = settings_.doubleWinPayout, tripled = settings_.tripleWinPayout;
+    const int lines = static_cast<int>(cells_.size());
+    float total = 0;
+    bool five = false;
+    auto add = [&](float multiplier) {
+        float v = multiplier * lineBet;  // the same float steps as CalculatePayout
+        if (doubled) v *= 2;
+        if (tripled) v *= 3;
+        if (v > 0) total += v;
     };
-    Paid paid[kLineCount];
-    int paidCount = 0;
-    auto pay = [&](uint16_t line, float multiplier) {
-        float value = multiplier * settings_.lineBet;
-        if (settings_.doubleWinPayout) value *= 2;
-        if (settings_.tripleWinPayout) value *= 3;
-        if (value > 0) paid[paidCount++] = {line, value};
-    };
-    auto readFull = [&](uint16_t j) {
-        const std::array<uint8_t, 5>& c = cells_[j];
-        if (tabled_) {
-            const size_t s = static_cast<size_t>(symbols_);
-            const Start e = starts_[(face[c[0]] * s + face[c[1]]) * s + face[c[2]]];
-            if (e.flags & kDecided) {
-                if (e.flags & kFive) out.ifFiveOfKind = true;
-                if (e.flags & kPays) pay(j, e.multiplier);
-                return;
-            }
-        }
-        const int32_t cells[kReelCount] = {face[c[0]], face[c[1]], face[c[2]], face[c[3]], face[c[4]]};
+    auto readFull = [&](int j) {
+        const std::array<uint8_t, 5>& c = cells_[static_cast<size_t>(j)];
+        const int32_t cells[kReelCount] = {f[c[0]], f[c[1]], f[c[2]], f[c[3]], f[c[4]]};
         const LineRead r = readLine(rules_, cells);
-        if (r.amount == kReelCount) out.ifFiveOfKind = true;
-        if (r.pays) pay(j, r.multiplier);
+        five |= r.amount == kReelCount;
+        if (r.pays) add(r.multiplier);
     };
-
-    for (const Group& g : groups_) {
-        if (tabled_) {
-            const Start e = pairs_[face[g.first] * static_cast<size_t>(symbols_) + face[g.second]];
-            if (e.flags & kDecided) {
-                if (e.flags & kFive) out.ifFiveOfKind = true;
-                if (e.flags & kPays)
-                    for (uint16_t i = g.begin; i < g.end; ++i) pay(order_[i], e.multiplier);
-                continue;
-            }
+    if (tabled_) {
+        size_t row[kLineCount];
+        for (size_t p = 0; p < pairs_.size(); ++p) row[p] = (f[pairs_[p][0]] * s + f[pairs_[p][1]]) * s;
+        const uint32_t* starts = starts_.data();
+        const uint32_t* tree = tree_.data();
+        for (int j = 0; j < lines; ++j) {
+            uint32_t e = starts[row[pairOf_[j]] + static_cast<size_t>(f[thirdOf_[j]])];
+            if (e == kDecided) continue;  // most lines: settled, paying nothing
+            // An open run: the next cells decide.
+            for (int k = 3; !(e & kDecided); ++k)
+                e = tree[(e >> kFlagBits) * s + static_cast<size_t>(f[cells_[static_cast<size_t>(j)][k]])];
+            five |= (e & kFive) != 0;
+            if (e & kPays) add(multipliers_[e >> kFlagBits]);
         }
-        for (uint16_t i = g.begin; i < g.end; ++i) readFull(order_[i]);
+    } else {
+        for (int j = 0; j < lines; ++j) readFull(j);
     }
-
-    if (paidCount > 1)
-        std::sort(paid, paid + paidCount, [](const Paid& a, const Paid& b) { return a.line < b.line; });
-    for (int i = 0; i < paidCount; ++i) out.total += paid[i].value;
+    out.total = total;
+    out.ifFiveOfKind = five;
 
     // The last active line with three or more bonus symbols gives the picks.
     if (std::popcount(bonusMask) > 2)

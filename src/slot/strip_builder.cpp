@@ -70,8 +70,11 @@ int32_t drawCell(const StripRules& rules, Random& random, int32_t& nextIconWild)
     return id;
 }
 
-int32_t buildStrips(const StripRules& rules, const StripShape& shape, Random& random, std::span<const int32_t> prevFace,
+int32_t buildStrips(const StripRules& rules, const StripShape& shape, Random& source, std::span<const int32_t> prevFace,
                     bool iconsSet, Strips& out) {
+    // Drawn from a local copy, handed back at the end: the generator's state
+    // then stays in registers through the hundred-odd draws of a build.
+    Random random = source;
     int32_t nextIconWild = 0;
     for (int reel = 0; reel < kReelCount; ++reel) {
         const int n = shape.cells(reel);
@@ -86,6 +89,7 @@ int32_t buildStrips(const StripRules& rules, const StripShape& shape, Random& ra
                 strip[i] = drawn;
         }
     }
+    source = random;
     return nextIconWild;
 }
 

@@ -1,0 +1,376 @@
+#include "sim_report.h"
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <sstream>
+
+#include "slot/face_odds.h"
+#include "svg_plot.h"
+
+namespace velmor::sim {
+
+namespace {
+
+// z of a one-sided 95 % bound, the usual volatility index's confidence.
+constexpr double kZ90 = 1.6448536269514722;
+
+std::string format(const char* f, double v) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, f, v);
+    return buf;
+}
+
+std::string percent(double share, int decimals = 2) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.*f %%", decimals, share * 100);
+    return buf;
+}
+
+// "1 in 152" for a chance per spin.
+std::string oneIn(double rate) {
+    if (rate <= 0) return "never";
+    const double n = 1 / rate;
+    return "1 in " + format(n < 10 ? "%.2f" : n < 100 ? "%.1f" : "%.0f", n);
+}
+
+std::string grouped(uint64_t n) {
+    std::string s = std::to_string(n), out;
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (i > 0 && (s.size() - i) % 3 == 0) out += ',';
+        out += s[i];
+    }
+    return out;
+}
+
+std::string shortest(float f) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%g", static_cast<double>(f));
+    return buf;
+}
+
+double per(uint64_t count, uint64_t spins) {
+    return spins ? static_cast<double>(count) / static_cast<double>(spins) : 0;
+}
+
+std::string boostList(const GameOptions& g) {
+    std::string s;
+    auto add = [&](bool on, const char* name) {
+        if (!on) return;
+        if (!s.empty()) s += ", ";
+        s += name;
+    };
+    add(g.doubleWinPayout, "double payout");
+    add(g.tripleWinPayout, "triple payout");
+    add(g.moreBonus, "more bonus");
+    add(g.moreScatter, "more scatter");
+    return s.empty() ? "none" : s;
+}
+
+nlohmann::ordered_json boostJson(const GameOptions& g) {
+    nlohmann::ordered_json b = nlohmann::ordered_json::array();
+    if (g.doubleWinPayout) b.push_back("double");
+    if (g.tripleWinPayout) b.push_back("triple");
+    if (g.moreBonus) b.push_back("moreBonus");
+    if (g.moreScatter) b.push_back("moreScatter");
+    return b;
+}
+
+}  // namespace
+
+nlohmann::ordered_json runJson(const RunReport& r) {
+    const GameStats& s = r.result.stats;
+    const double n = static_cast<double>(s.spins);
+    nlohmann::ordered_json j;
+    j["machine"] = r.machine.layout.title.empty() ? r.machine.name : r.machine.layout.title;
+    j["file"] = r.path;
+    j["stream"] = r.game.exactStream ? "exact" : "fast";
+    j["seed"] = r.options.seed;
+    j["lines"] = r.game.lineCount;
+    j["betIndex"] = r.game.betIndex;
+    j["lineBet"] = r.math.lineBet();
+    j["totalBet"] = r.math.totalBet();
+    j["boosts"] = boostJson(r.game);
+    j["bonusOffer"] = r.game.bonusOffer;
+    j["pickItems"] = r.math.pickItems();
+    j["spins"] = s.spins;
+    j["seconds"] = r.result.seconds;
+    j["spinsPerSecond"] = r.result.seconds > 0 ? n / r.result.seconds : 0;
+    j["spinsPerSecondPerThread"] = r.result.seconds > 0 ? n / r.result.seconds / r.threads : 0;
+    j["threads"] = r.threads;
+    j["rtp"] = s.rtp();
+    j["rtpLine"] = n ? s.lineSum / n : 0;
+    j["rtpFreeSpins"] = n ? s.freeSum / n : 0;
+    j["rtpPickBonus"] = n ? (s.pickSymbolSum + s.pickOfferSum) / n : 0;
+    j["rtpPickBonusFromOffers"] = n ? s.pickOfferSum / n : 0;
+    j["hitFrequency"] = per(s.hits, s.spins);
+    j["lineHitFrequency"] = per(s.lineHits, s.spins);
+    j["freeSpinTriggerRate"] = per(s.freeSpinTriggers, s.spins);
+    j["freeSpinsPerTrigger"] = s.freeSpinTriggers ? per(s.freeSpinsAwarded, s.freeSpinTriggers) : 0;
+    j["freeSpinRetriggerRate"] = per(s.freeSpinRetriggers, s.freeSpins);
+    j["bonusTriggerRate"] = per(s.bonusTriggers, s.spins);
+    j["bonusOfferRate"] = per(s.offers, s.spins);
+    j["pickBonusRate"] = per(s.pickBonuses, s.spins);
+    j["externalGameRate"] = per(s.externalGames, s.spins);
+    j["fiveOfKindRate"] = per(s.fiveOfKind, s.spins);
+    j["bigWinRate"] = per(s.bigWins, s.spins);
+    j["maxWinMultiple"] = s.maxReturn;
+    j["stdDev"] = s.stdDev();
+    j["rtpCI95"] = s.rtpCI95();
+    j["rtpLineCI95"] = s.spins ? 1.959963984540054 * s.lineStdDev() / std::sqrt(n) : 0;
+    j["volatilityIndex90"] = kZ90 * s.stdDev();
+    j["endlessFreeSpinRounds"] = s.endlessRounds;
+    return j;
+}
+
+std::string runText(const RunReport& r) {
+    const nlohmann::ordered_json j = runJson(r);
+    const GameStats& s = r.result.stats;
+    auto d = [&](const char* key) { return j[key].get<double>(); };
+    std::ostringstream o;
+    o << j["machine"].get<std::string>() << " (" << r.path << "): " << r.game.lineCount << " lines, line bet "
+      << shortest(r.math.lineBet()) << " (bet index " << r.game.betIndex << "), boosts: " << boostList(r.game)
+      << "\n";
+    o << grouped(s.spins) << " paid spins on the " << (r.game.exactStream ? "exact stream" : "fast path") << ", seed "
+      << r.options.seed << ", " << r.threads << (r.threads == 1 ? " thread" : " threads") << ", "
+      << format("%.2f", r.result.seconds) << " s (" << format("%.2f", d("spinsPerSecond") / 1e6) << " M spins/s, "
+      << format("%.2f", d("spinsPerSecondPerThread") / 1e6) << " M per thread)\n\n";
+    auto row = [&](const std::string& label, const std::string& value, const std::string& note = "") {
+        char buf[256];
+        std::snprintf(buf, sizeof buf, "  %-26s %-16s %s\n", label.c_str(), value.c_str(), note.c_str());
+        o << buf;
+    };
+    row("RTP", percent(d("rtp")), "+/- " + percent(d("rtpCI95")) + " (95 % interval)");
+    row("  line wins", percent(d("rtpLine")));
+    row("  free spins", percent(d("rtpFreeSpins")));
+    row("  pick bonus", percent(d("rtpPickBonus")),
+        r.game.bonusOffer ? percent(d("rtpPickBonusFromOffers")) + " of it from the bonus-spin offer" : "");
+    row("hit frequency", percent(d("hitFrequency"), 1), "line wins alone " + percent(d("lineHitFrequency"), 1));
+    row("free spins", oneIn(d("freeSpinTriggerRate")),
+        format("%.1f", d("freeSpinsPerTrigger")) + " spins each; re-triggered " + oneIn(d("freeSpinRetriggerRate")) +
+            " free spins");
+    row("bonus symbols (3+ on a line)", oneIn(d("bonusTriggerRate")));
+    if (r.game.bonusOffer) row("bonus-spin offer", oneIn(d("bonusOfferRate")));
+    row("pick bonus", oneIn(d("pickBonusRate")),
+        std::to_string(r.math.pickItems()) + " chests; one bonus game in five in the rotation");
+    row("external bonus games", oneIn(d("externalGameRate")), "not valued: their scenes pay their own prizes");
+    row("five of a kind", oneIn(d("fiveOfKindRate")));
+    row("big win (> 200 line bets)", oneIn(d("bigWinRate")));
+    row("largest spin", format("%.1f", d("maxWinMultiple")) + " total bets");
+    row("std dev per spin", format("%.2f", d("stdDev")) + " total bets",
+        "volatility index (90 %) " + format("%.2f", d("volatilityIndex90")));
+    o << "Rates are per paid spin; events in free spins count towards the paid spin that led to them.\n";
+    if (s.endlessRounds)
+        o << "Warning: " << grouped(s.endlessRounds)
+          << " rounds of free spins kept re-triggering and were cut at 100,000 free spins: the strips never redraw "
+             "the face (four cells), so a face with three scatters awards free spins for ever.\n";
+    return o.str();
+}
+
+std::string runPlot(const RunReport& r) {
+    PlotText t;
+    t.title = (r.machine.layout.title.empty() ? r.machine.name : r.machine.layout.title) + ": RTP " +
+              percent(r.result.stats.rtp());
+    t.subtitle = grouped(r.result.stats.spins) + " paid spins, " + std::to_string(r.game.lineCount) +
+                 " lines, line bet " + shortest(r.math.lineBet()) + ", seed " + std::to_string(r.options.seed) +
+                 ", " + (r.game.exactStream ? "exact stream" : "fast path") + ", boosts: " + boostList(r.game);
+    return svgPlot(r.result.stats, t);
+}
+
+bool exactOdds(const MachineInfo& m, const GameOptions& g, ExactReport& out, std::string& error) {
+    const auto start = std::chrono::steady_clock::now();
+    out.machine = m.layout.title.empty() ? m.name : m.layout.title;
+    out.lines = g.lineCount;
+    out.icons = boostedIcons(m, g);
+    PayoutSettings settings;
+    settings.lineCount = g.lineCount;
+    settings.order = m.payoutOrder;
+    settings.doubleWinPayout = g.doubleWinPayout;
+    settings.tripleWinPayout = g.tripleWinPayout;
+    out.odds = lineOdds(StripRules::from(out.icons, m.wildIconID()), {m.iconsPerReel, m.iconsPerReelDifference},
+                        PayoutRules::from(out.icons), m.linesInfo.lineInfo, settings, error);
+    out.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return error.empty();
+}
+
+nlohmann::ordered_json exactJson(const ExactReport& r) {
+    nlohmann::ordered_json j;
+    j["machine"] = r.machine;
+    j["file"] = r.path;
+    j["lines"] = r.lines;
+    j["seconds"] = r.seconds;
+    j["rtpLine"] = r.odds.rtpLine;
+    j["lineWinChance"] = r.odds.lineWinChance;
+    j["freeSpinTriggerRate"] = r.odds.freeSpinChance;
+    j["freeSpinsPerSpin"] = r.odds.freeSpinsPerSpin;
+    nlohmann::ordered_json runs = nlohmann::ordered_json::array();
+    for (const RunOdds& run : r.odds.runs)
+        runs.push_back({{"symbol", run.symbol},
+                        {"name", r.icons[static_cast<size_t>(run.symbol)].Name},
+                        {"run", run.amount},
+                        {"pays", run.multiplier},
+                        {"chance", run.chance},
+                        {"rtp", run.rtp}});
+    j["runs"] = runs;
+    return j;
+}
+
+std::string exactText(const ExactReport& r) {
+    std::ostringstream o;
+    o << r.machine << " (" << r.path << "): base game, " << r.lines << " lines, worked out in "
+      << format("%.3f", r.seconds) << " s\n";
+    o << "  line pays RTP       " << format("%.6f", r.odds.rtpLine * 100) << " %\n";
+    o << "  a line pays         " << oneIn(r.odds.lineWinChance) << " per line and spin\n";
+    o << "  free spins start    " << oneIn(r.odds.freeSpinChance) << " spins (" << format("%.4f", r.odds.freeSpinsPerSpin)
+      << " free spins per spin)\n";
+    return o.str();
+}
+
+namespace {
+
+RunResult simulate(const MachineInfo& m, const GameOptions& g, const Options& o, int threads, uint64_t spins) {
+    const GameMath math(m, g);
+    RunSetup setup;
+    setup.spins = spins;
+    setup.seed = o.seed;
+    setup.threads = threads;
+    setup.progress = o.progress.value_or(false);
+    return runGame(math, setup);
+}
+
+}  // namespace
+
+bool parTable(const MachineInfo& m, const std::string& path, const Options& o, int threads, std::string& out,
+              std::string& error) {
+    GameOptions base;
+    base.lineCount = o.lines;
+    base.bonusItems = o.bonusItems;
+    ExactReport exact;
+    if (!exactOdds(m, base, exact, error)) return false;
+    const uint64_t spins = o.spins ? o.spins : 10000000;
+    const std::string title = m.layout.title.empty() ? m.name : m.layout.title;
+
+    std::ostringstream md;
+    md << "# " << title << ": the numbers\n\n";
+    md << "Generated by `velmor-sim table --machine " << path << " --lines " << o.lines << " --spins " << spins
+       << " --seed " << o.seed << " --threads " << threads
+       << (o.bonusItems ? " --bonus-items " + std::to_string(o.bonusItems) : "")
+       << "`; the same command gives the same file to the last digit. Do not edit it by hand: change the machine "
+          "file and run the command again.\n\n";
+
+    // The reels.
+    md << "## Reels\n\n";
+    md << "Five reels of four rows; every spin builds new strips of ";
+    for (int r = 0; r < kReelCount; ++r) md << (r ? ", " : "") << m.cellsOnReel(r);
+    md << " cells (reel 1 to 5). " << o.lines << " paylines read " << (m.payoutOrder == PayoutOrder::fromLeft ? "from the left" : "from the right")
+       << ". The stacked wild has " << m.wildPieces() << " pieces.\n\n";
+    md << "| id | symbol | type | frequency | chance per drawn cell |\n|---:|---|---|---|---:|\n";
+    const CellOdds cells = CellOdds::from(StripRules::from(m.iconInfo, m.wildIconID()));
+    for (size_t i = 0; i < m.iconInfo.size(); ++i) {
+        const IconInfo& icon = m.iconInfo[i];
+        std::string chance = percent(cells.fresh[i], 2);
+        if (static_cast<int>(i) == m.wildIconID() && m.wildPieces() > 1) chance += " (a whole stack)";
+        if (cells.fresh[i] == 0) chance = static_cast<int>(i) > m.wildIconID() && static_cast<int>(i) < m.wildIconID() + m.wildPieces()
+                                              ? "stack piece"
+                                              : "never drawn";
+        md << "| " << i << " | " << icon.Name << " | " << enumName(icon.iconType) << " | " << enumName(icon.frequency)
+           << " | " << chance << " |\n";
+    }
+
+    // The pay table with the odds of every run.
+    md << "\n## Pay table and odds of the base game (exact)\n\n";
+    md << "Chances are per payline and spin, averaged over the " << o.lines
+       << " lines; the share is of the total bet (" << o.lines << " line bets).\n\n";
+    md << "| symbol | run | pays (line bets) | chance per line | share of the RTP |\n|---|---:|---:|---:|---:|\n";
+    for (const RunOdds& run : exact.odds.runs) {
+        if (run.chance == 0) continue;
+        md << "| " << m.iconInfo[static_cast<size_t>(run.symbol)].Name << " | " << run.amount << " | "
+           << shortest(run.multiplier) << " | " << oneIn(run.chance) << " | " << percent(run.rtp, 3) << " |\n";
+    }
+    md << "| **all line pays** | | | " << oneIn(exact.odds.lineWinChance) << " | **" << percent(exact.odds.rtpLine, 3)
+       << "** |\n\n";
+    md << "| scatters on the face | free spins | chance per spin |\n|---:|---:|---:|\n";
+    for (int n = 3; n <= kFaceSize; ++n) {
+        const double p = exact.odds.scatterCount[static_cast<size_t>(n)];
+        if (p < 1e-12) break;
+        md << "| " << n << " | " << freeSpinsFor(n) << " | " << oneIn(p) << " |\n";
+    }
+    md << "| **3 or more** | " << format("%.4f", exact.odds.freeSpinsPerSpin) << " per spin | "
+       << oneIn(exact.odds.freeSpinChance) << " |\n\n";
+
+    // The whole game, simulated.
+    const RunResult whole = simulate(m, base, o, threads, spins);
+    const GameMath math(m, base);
+    const GameStats& s = whole.stats;
+    const double n = static_cast<double>(s.spins);
+    md << "## The whole game (simulated)\n\n";
+    md << grouped(s.spins) << " paid spins, seed " << o.seed << ", fast path. Free spins play with their re-triggers; "
+       << "a bonus game comes from three or more bonus symbols on an active line and from the bonus-spin offer (after "
+          "30 spin requests, at the first spin without a line win; the offer's panel can only be taken). The rotation "
+          "makes one bonus game in five the pick bonus, valued at its expectation from the dealt chests ("
+       << math.pickItems() << " chests, each pick worth the mean chest); the other four are scenes of their own, "
+       << "counted below but not valued here.\n\n";
+    md << "| part | RTP |\n|---|---:|\n";
+    md << "| line wins | " << percent(s.lineSum / n) << " |\n";
+    md << "| free spins | " << percent(s.freeSum / n) << " |\n";
+    md << "| pick bonus from bonus symbols | " << percent(s.pickSymbolSum / n) << " |\n";
+    md << "| pick bonus from the offer | " << percent(s.pickOfferSum / n) << " |\n";
+    md << "| **total** | **" << percent(s.rtp()) << "** ± " << percent(s.rtpCI95()) << " |\n\n";
+    md << "| measure | value |\n|---|---:|\n";
+    md << "| hit frequency (a line win, free spins or a bonus game from symbols) | " << percent(per(s.hits, s.spins), 1) << " |\n";
+    md << "| free spins start | " << oneIn(per(s.freeSpinTriggers, s.spins)) << " paid spins |\n";
+    md << "| free spins per start, re-triggers included | " << format("%.1f", per(s.freeSpinsAwarded, s.freeSpinTriggers)) << " |\n";
+    md << "| bonus symbols trigger (free spins included) | " << oneIn(per(s.bonusTriggers, s.spins)) << " paid spins |\n";
+    md << "| bonus-spin offer | " << oneIn(per(s.offers, s.spins)) << " paid spins |\n";
+    md << "| pick bonus | " << oneIn(per(s.pickBonuses, s.spins)) << " paid spins |\n";
+    md << "| external bonus games | " << oneIn(per(s.externalGames, s.spins)) << " paid spins |\n";
+    md << "| five of a kind | " << oneIn(per(s.fiveOfKind, s.spins)) << " paid spins |\n";
+    md << "| big win (above 200 line bets) | " << oneIn(per(s.bigWins, s.spins)) << " paid spins |\n";
+    md << "| largest return of one paid spin | " << format("%.1f", s.maxReturn) << " total bets |\n";
+    md << "| standard deviation per paid spin | " << format("%.2f", s.stdDev()) << " total bets |\n";
+    md << "| volatility index (90 %) | " << format("%.2f", kZ90 * s.stdDev()) << " |\n\n";
+
+    // Per bet index.
+    md << "## RTP per bet index\n\n";
+    md << "Every pay inside the slot (lines, free spins, the pick bonus) is a multiple of the line bet, so its share "
+          "is the same at every index. The external bonus games pay fixed prizes: their share falls as the bet "
+          "rises, by the amount in the last column for every 1,000 coins an external game pays on average.\n\n";
+    md << "| bet index | line bet | total bet | RTP in the slot | external games: per 1,000 coins of prize |\n"
+          "|---:|---:|---:|---:|---:|\n";
+    const double external = per(s.externalGames, s.spins);
+    for (int i = 0; i <= m.maxBet; ++i) {
+        const double lineBet = m.betAmounts[static_cast<size_t>(i)];
+        const double totalBet = lineBet * o.lines;
+        md << "| " << i << " | " << shortest(static_cast<float>(lineBet)) << " | " << shortest(static_cast<float>(totalBet))
+           << " | " << percent(s.rtp()) << " | +" << percent(external * 1000 / totalBet) << " |\n";
+    }
+
+    // The boosts.
+    md << "\n## Boosts (simulated, same seed)\n\n| boost | RTP | free spins start | pick bonus |\n|---|---:|---:|---:|\n";
+    md << "| none | " << percent(s.rtp()) << " | " << oneIn(per(s.freeSpinTriggers, s.spins)) << " | "
+       << oneIn(per(s.pickBonuses, s.spins)) << " |\n";
+    for (int b = 0; b < 4; ++b) {
+        GameOptions g = base;
+        const char* name = "";
+        switch (b) {
+            case 0:
+                g.doubleWinPayout = true, name = "double payout (line wins x2)";
+                break;
+            case 1:
+                g.tripleWinPayout = true, name = "triple payout (line wins x3)";
+                break;
+            case 2:
+                g.moreBonus = true, name = "more bonus (bonus symbol Common)";
+                break;
+            default:
+                g.moreScatter = true, name = "more scatter (symbol 7 Common)";
+        }
+        const GameStats b2 = simulate(m, g, o, threads, spins).stats;
+        md << "| " << name << " | " << percent(b2.rtp()) << " | " << oneIn(per(b2.freeSpinTriggers, b2.spins)) << " | "
+           << oneIn(per(b2.pickBonuses, b2.spins)) << " |\n";
+    }
+    out = md.str();
+    return true;
+}
+
+}  // namespace velmor::sim
