@@ -258,6 +258,10 @@ bool parTable(const MachineInfo& m, const std::string& path, const Options& o, i
        << "`; the same command gives the same file to the last digit. Do not edit it by hand: change the machine "
           "file and run the command again.\n\n";
 
+    md << "The base game's line pays and scatter odds are worked out exactly from the strip-building rules "
+          "(every cell a weighted draw, the stacked wild placed piece by piece, also across reels); the whole "
+          "game, with its free spins and bonus games, is simulated with the game's own evaluation.\n\n";
+
     // The reels.
     md << "## Reels\n\n";
     md << "Five reels of four rows; every spin builds new strips of ";
@@ -289,6 +293,7 @@ bool parTable(const MachineInfo& m, const std::string& path, const Options& o, i
     }
     md << "| **all line pays** | | | " << oneIn(exact.odds.lineWinChance) << " | **" << percent(exact.odds.rtpLine, 3)
        << "** |\n\n";
+    md << "Scatters pay in free spins wherever they stand: n of them give n × (n − 2).\n\n";
     md << "| scatters on the face | free spins | chance per spin |\n|---:|---:|---:|\n";
     for (int n = 3; n <= kFaceSize; ++n) {
         const double p = exact.odds.scatterCount[static_cast<size_t>(n)];
@@ -343,6 +348,20 @@ bool parTable(const MachineInfo& m, const std::string& path, const Options& o, i
         const double totalBet = lineBet * o.lines;
         md << "| " << i << " | " << shortest(static_cast<float>(lineBet)) << " | " << shortest(static_cast<float>(totalBet))
            << " | " << percent(s.rtp()) << " | +" << percent(external * 1000 / totalBet) << " |\n";
+    }
+
+    // Fewer lines.
+    md << "\n## RTP by active lines (simulated, same seed)\n\n";
+    md << "A line win and the free spins scale with the lines played, but the bonus-spin offer comes every 30 spin "
+          "requests whatever the lines, and its pick bonus pays in line bets: with fewer lines it weighs more in "
+          "the total bet.\n\n| lines | RTP | pick bonus share | hit frequency |\n|---:|---:|---:|---:|\n";
+    for (int lines : {1, 5, 10, 20, 30, 40}) {
+        GameOptions g = base;
+        g.lineCount = lines;
+        const GameStats b2 = lines == o.lines ? s : simulate(m, g, o, threads, spins).stats;
+        md << "| " << lines << " | " << percent(b2.rtp()) << " | "
+           << percent((b2.pickSymbolSum + b2.pickOfferSum) / static_cast<double>(b2.spins)) << " | "
+           << percent(per(b2.hits, b2.spins), 1) << " |\n";
     }
 
     // The boosts.
