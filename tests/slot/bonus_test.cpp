@@ -119,7 +119,8 @@ TEST_F(Bonus, ThePickBonusPaysTheSumOfTheChestsOpenedOnce) {
     EXPECT_TRUE(slotCamera()->enabled());
     EXPECT_TRUE(slots->reelInfo[0].reel.activeSelf());
     EXPECT_EQ(log.count("interstitial requested"), 1u);
-    runner().seconds(5);
+    // The count-up of the chests' sum takes a few seconds at ten frames a second.
+    runner().seconds(8);
     EXPECT_FLOAT_EQ(user->coins, 1000 + sum);
     EXPECT_FLOAT_EQ(user->fluxCoins, user->coins);
     EXPECT_FALSE(opened(0)) << "the chests are closed for the next bonus";

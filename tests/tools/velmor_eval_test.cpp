@@ -67,17 +67,20 @@ TEST_F(VelmorEval, PaysWhatTheGameWouldPay) {
     ASSERT_EQ(r.code, 0) << r.err;
     nlohmann::json j = nlohmann::json::parse(r.out);
     ASSERT_EQ(j["lines"].size(), 40u);
-    EXPECT_EQ(j["lines"][0]["winningValue"], 25.0);  // cherry x3 = 5 line bets
+    // Cherry x3 pays the machine's xThree of the cherry in line bets.
+    const double three = 5.0 * loadMachine(defaultMachinePath()).machine->iconInfo[0].xThree;
+    ASSERT_GT(three, 0);
+    EXPECT_EQ(j["lines"][0]["winningValue"], three);
     EXPECT_EQ(j["lines"][0]["winner"], true);
     EXPECT_EQ(j["lines"][0]["winningIconIDs"], nlohmann::json::array({1, 1, 1}));
     EXPECT_EQ(j["lines"][1]["winner"], false);
-    EXPECT_EQ(j["total"], 25.0);
+    EXPECT_EQ(j["total"], three);
     EXPECT_EQ(j["tempScatter"], 0);
     EXPECT_EQ(j["tempBonusState"], 0);
     EXPECT_EQ(j["ifFiveOfKind"], false);
 
     ToolRun boosted = run("--lines 1 --bet-index 2 --double --triple", kCherries);
-    EXPECT_EQ(nlohmann::json::parse(boosted.out)["total"], 150.0);
+    EXPECT_EQ(nlohmann::json::parse(boosted.out)["total"], 6 * three);
     ToolRun reversed = run("--lines 1 --bet-index 2 --order fromRight", kCherries);
     EXPECT_EQ(nlohmann::json::parse(reversed.out)["total"], 0.0);
 }
