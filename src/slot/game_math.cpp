@@ -136,21 +136,27 @@ GameMath::~GameMath() = default;
 
 void GameMath::play(uint64_t spins, Random& random, GameStats& stats, std::atomic<uint64_t>* progress,
                     const FaceObserver* observer) const {
-    if (options_.exactStream)
-        playWith<true>(spins, random, stats, progress, observer);
+    if (options_.exactStream && options_.gamePayout)
+        playWith<true, true>(spins, random, stats, progress, observer);
+    else if (options_.exactStream)
+        playWith<true, false>(spins, random, stats, progress, observer);
+    else if (options_.gamePayout)
+        playWith<false, true>(spins, random, stats, progress, observer);
     else
-        playWith<false>(spins, random, stats, progress, observer);
+        playWith<false, false>(spins, random, stats, progress, observer);
 }
 
-template <bool Exact>
+template <bool Exact, bool GamePayout>
 void GameMath::playWith(uint64_t spins, Random& random, GameStats& stats, std::atomic<uint64_t>* progress,
                         const FaceObserver* observer) const {
     Table t;
     t.bonusGame = options_.firstBonusGame;
     t.arrangement = winningAmounts_;
-    if constexpr (Exact) {
+    if constexpr (GamePayout) {
         t.lines = lines_;
         for (LineInfo& l : t.lines) l.winningIconIDs.reserve(kReelCount);
+    }
+    if constexpr (Exact) {
         buildStrips(stripRules_, shape_, random, {}, false, t.strips);
         faceOf(t.strips, t.face);
     } else {
@@ -190,11 +196,13 @@ void GameMath::playWith(uint64_t spins, Random& random, GameStats& stats, std::a
         if constexpr (Exact) {
             buildStrips(stripRules_, shape_, random, t.face, true, t.strips);
             faceOf(t.strips, t.next);
-            r = CalculatePayout(payoutRules_, t.next, t.lines, settings_);
         } else {
             fast_->sampler.draw(random, t.face, false, t.next);
-            r = fast_->table.evaluate(t.next);
         }
+        if constexpr (GamePayout)
+            r = CalculatePayout(payoutRules_, t.next, t.lines, settings_);
+        else
+            r = fast_->table.evaluate(t.next);
         std::swap(t.face, t.next);
         const uint64_t dealtBefore = stats.pickBonuses;
 

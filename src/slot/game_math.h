@@ -37,9 +37,12 @@ struct GameOptions {
     int betIndex = 0;
     bool doubleWinPayout = false, tripleWinPayout = false;  // line wins x2 / x3 (both: x6)
     bool moreBonus = false, moreScatter = false;            // the symbol's frequency class becomes Common
-    // The game's own strip builder and CalculatePayout, draw for draw; else
-    // the fast path (face_odds.h, line_table.h), same distribution.
+    // The game's own strip builder, draw for draw; else the fast sampler
+    // (face_odds.h), with the same distribution.
     bool exactStream = false;
+    // Every face evaluated by CalculatePayout itself; else by LineTable,
+    // which gives the same results bit for bit, several times faster.
+    bool gamePayout = false;
     bool bonusOffer = true;  // the offer after thirty spin requests is taken
     int bonusItems = 0;      // chests on the pick-bonus screen; 0: one per winning amount
     int firstBonusGame = 4;  // a new player's stored rotation position: the first bonus is the horse race
@@ -116,7 +119,7 @@ public:
 
 private:
     struct Table;
-    template <bool Exact>
+    template <bool Exact, bool GamePayout>
     void playWith(uint64_t spins, Random& random, GameStats& stats, std::atomic<uint64_t>* progress,
                   const FaceObserver* observer) const;
 

@@ -131,6 +131,43 @@ TEST(DrawCell, CountedAcceptanceGivesTheFloatTestsDraws) {
     }
 }
 
+// buildStrips takes its draws in batches; drawCell, cell by cell, is what
+// they must add up to. Random machines: any count of symbols (the candidate
+// span a power of two or not), classes, stacks of one to four pieces, strips
+// of four cells and up.
+TEST(BuildStrips, BatchedDrawsAreDrawCellsDraws) {
+    Random dice(2718);
+    for (int machine = 0; machine < 300; ++machine) {
+        const int count = dice.range(2, 26);
+        std::vector<IconInfo> icons(static_cast<size_t>(count));
+        for (IconInfo& i : icons) i.frequency = static_cast<Frequency>(dice.range(0, 4));
+        const int wild = dice.range(0, count - 1);
+        const int pieces = std::min(dice.range(1, 5), count - wild);
+        for (int k = 0; k < pieces; ++k) icons[static_cast<size_t>(wild + k)].iconType = IconType::Wild;
+        icons[static_cast<size_t>(wild)].numOfWilds = pieces;
+        const StripRules rules = StripRules::from(icons, wild);
+        const StripShape shape{dice.range(4, 31), dice.range(0, 6)};
+
+        Random batched(static_cast<uint64_t>(machine)), single(static_cast<uint64_t>(machine));
+        Strips strips;
+        std::array<int32_t, kFaceSize> face{};
+        for (int build = 0; build < 20; ++build) {
+            const int32_t left = buildStrips(rules, shape, batched, face, build > 0, strips);
+            int32_t nextIconWild = 0;
+            for (int reel = 0; reel < kReelCount; ++reel)
+                for (int i = 0; i < shape.cells(reel); ++i) {
+                    const int32_t id = drawCell(rules, single, nextIconWild);
+                    if (build == 0 || i >= kRowCount) {
+                        ASSERT_EQ(strips[reel][static_cast<size_t>(i)], id);
+                    }
+                }
+            ASSERT_EQ(left, nextIconWild) << "machine " << machine << " build " << build;
+            ASSERT_EQ(batched, single) << "machine " << machine << " build " << build;
+            faceOf(strips, face);
+        }
+    }
+}
+
 TEST(CellOdds, WeighEachClassAndTheWholeStackAsOneSymbol) {
     const MachineInfo& m = defaultMachine();
     const CellOdds odds = CellOdds::from(stripsOf(m));
@@ -252,6 +289,34 @@ TEST(GameMath, EndlessFreeSpinsAreCut) {
     }
     EXPECT_EQ(s.endlessRounds, 1u);
     EXPECT_EQ(s.freeSpins, 100000u);
+}
+
+// The line tables stand in for CalculatePayout: a run evaluated either way
+// is the same run, figure for figure, on both paths and with boosts.
+TEST(GameMath, TablesGiveWhatCalculatePayoutGivesOverWholeRuns) {
+    const MachineInfo& m = defaultMachine();
+    for (bool exact : {false, true})
+        for (bool boosted : {false, true}) {
+            GameOptions tables;
+            tables.exactStream = exact;
+            tables.tripleWinPayout = boosted;
+            tables.lineCount = boosted ? 17 : 40;
+            GameOptions game = tables;
+            game.gamePayout = true;
+            GameStats a, b;
+            Random ra(21), rb(21);
+            GameMath(m, tables).play(20000, ra, a);
+            GameMath(m, game).play(20000, rb, b);
+            EXPECT_EQ(a.sum, b.sum) << exact << boosted;
+            EXPECT_EQ(a.sumSquares, b.sumSquares);
+            EXPECT_EQ(a.histogram, b.histogram);
+            EXPECT_EQ(a.freeSpins, b.freeSpins);
+            EXPECT_EQ(a.pickBonuses, b.pickBonuses);
+            EXPECT_EQ(a.fiveOfKind, b.fiveOfKind);
+            EXPECT_EQ(a.bigWins, b.bigWins);
+            EXPECT_EQ(ra, rb);
+            EXPECT_GT(a.freeSpins, 0u);
+        }
 }
 
 TEST(GameMath, RunsOfOneSeedAndStreamAreTheSame) {

@@ -51,6 +51,7 @@ GameOptions gameOptions(const Options& o) {
     g.moreBonus = o.moreBonus;
     g.moreScatter = o.moreScatter;
     g.exactStream = o.exactStream;
+    g.gamePayout = o.gamePayout;
     g.bonusOffer = o.bonusOffer;
     g.bonusItems = o.bonusItems;
     return g;

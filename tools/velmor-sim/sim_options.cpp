@@ -7,7 +7,7 @@ namespace velmor::sim {
 
 const char* const kUsage =
     "usage: velmor-sim run   [--machine FILE] --spins N [--seed S] [--threads T] [--bet I] [--lines L]\n"
-    "                        [--exact-stream] [--json] [--plot OUT.svg] [--progress | --no-progress]\n"
+    "                        [--exact-stream] [--game-payout] [--json] [--plot OUT.svg] [--progress | --no-progress]\n"
     "                        [--double] [--triple] [--more-bonus] [--more-scatter] [--no-offer] [--bonus-items K]\n"
     "       velmor-sim exact [--machine FILE] [--lines L] [--json] [--double] [--triple] [--more-bonus]\n"
     "                        [--more-scatter]\n"
@@ -30,6 +30,8 @@ const char* const kUsage =
     "  --exact-stream   the game's own strip builder and payout code, draw for draw: thread 0 with a seed\n"
     "                   shows the very faces the game shows with that seed (default: the fast path, which\n"
     "                   draws only the visible cells, with the same distribution)\n"
+    "  --game-payout    evaluate every face with the game's CalculatePayout itself (slower; the same results\n"
+    "                   as the default evaluation, which reads lines from tables of the game's own verdicts)\n"
     "  --json           one JSON object on standard output\n"
     "  --plot OUT.svg   the win-size distribution and the RTP's convergence as an SVG picture\n"
     "  --progress       a progress bar on standard error even when it is not a terminal or --json is piped\n"
@@ -122,7 +124,7 @@ Parsed parseOptions(const std::vector<std::string>& args) {
     const std::set<std::string> common = {"--machine", "--lines", "--help", "-h"};
     const std::set<std::string> boosts = {"--double", "--triple", "--more-bonus", "--more-scatter"};
     const std::set<std::string> runOnly = {"--spins",    "--seed",     "--threads",     "--bet",
-                                           "--json",     "--exact-stream", "--plot",    "--progress",
+                                           "--json",     "--exact-stream", "--game-payout", "--plot",    "--progress",
                                            "--no-progress", "--no-offer", "--bonus-items"};
     std::set<std::string> every = common;
     every.insert(boosts.begin(), boosts.end());
@@ -212,6 +214,8 @@ Parsed parseOptions(const std::vector<std::string>& args) {
             o.json = true;
         } else if (a == "--exact-stream") {
             o.exactStream = true;
+        } else if (a == "--game-payout") {
+            o.gamePayout = true;
         } else if (a == "--progress") {
             o.progress = true;
         } else if (a == "--no-progress") {

@@ -22,6 +22,7 @@ struct Options {
     int lines = 40;
     bool json = false;
     bool exactStream = false;
+    bool gamePayout = false;
     std::string plot;
     std::optional<bool> progress;  // unset: shown when standard error is a terminal, unless --json goes to a pipe
     bool doublePay = false, triplePay = false, moreBonus = false, moreScatter = false;

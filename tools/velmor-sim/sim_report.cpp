@@ -85,6 +85,7 @@ nlohmann::ordered_json runJson(const RunReport& r) {
     j["machine"] = r.machine.layout.title.empty() ? r.machine.name : r.machine.layout.title;
     j["file"] = r.path;
     j["stream"] = r.game.exactStream ? "exact" : "fast";
+    j["evaluation"] = r.game.gamePayout ? "CalculatePayout" : "tables";
     j["seed"] = r.options.seed;
     j["lines"] = r.game.lineCount;
     j["betIndex"] = r.game.betIndex;
