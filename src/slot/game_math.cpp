@@ -147,8 +147,11 @@ void GameMath::play(uint64_t spins, Random& random, GameStats& stats, std::atomi
 }
 
 template <bool Exact, bool GamePayout>
-void GameMath::playWith(uint64_t spins, Random& random, GameStats& stats, std::atomic<uint64_t>* progress,
+void GameMath::playWith(uint64_t spins, Random& random, GameStats& into, std::atomic<uint64_t>* progress,
                         const FaceObserver* observer) const {
+    // Sums kept here and merged once at the end: written every spin, they
+    // must not share a cache line with another thread's.
+    GameStats stats;
     Table t;
     t.bonusGame = options_.firstBonusGame;
     t.arrangement = winningAmounts_;
@@ -163,8 +166,8 @@ void GameMath::playWith(uint64_t spins, Random& random, GameStats& stats, std::a
         fast_->sampler.draw(random, {}, true, t.face);
     }
     if (observer) (*observer)(t.face, 0);
-    if (stats.histogram.size() < kHistogramBins) stats.histogram.resize(kHistogramBins, 0);
-    if (stats.convergence.size() < kCheckpoints) stats.convergence.resize(kCheckpoints);
+    stats.histogram.assign(kHistogramBins, 0);
+    stats.convergence.resize(kCheckpoints);
 
     const double totalBet = static_cast<double>(lineBet_) * options_.lineCount;
     const int dealt = std::min<int>(items_, static_cast<int>(winningAmounts_.size()));
@@ -292,6 +295,7 @@ void GameMath::playWith(uint64_t spins, Random& random, GameStats& stats, std::a
         }
     }
     if (progress) progress->fetch_add(spins - reported, std::memory_order_relaxed);
+    into.merge(stats);
 }
 
 }  // namespace velmor
