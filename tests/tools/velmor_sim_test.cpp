@@ -160,18 +160,21 @@ TEST_F(VelmorSim, RunReportsEveryFigureAndTheyAddUp) {
     EXPECT_NE(text.out.find("200,000 paid spins on the fast path, seed 5, 2 threads"), std::string::npos);
 }
 
-TEST_F(VelmorSim, ASeedAndAThreadCountGiveTheSameFigures) {
+TEST_F(VelmorSim, ASeedGivesTheSameFiguresOnAnyThreadCount) {
     auto figures = [&](const std::string& args) {
         nlohmann::json j = json(args);
-        for (const char* timing : {"seconds", "spinsPerSecond", "spinsPerSecondPerThread"}) j.erase(timing);
+        for (const char* timing : {"seconds", "spinsPerSecond", "spinsPerSecondPerThread", "threads"}) j.erase(timing);
         return j;
     };
-    const nlohmann::json a = figures("run --spins 100000 --threads 3 --seed 11");
-    EXPECT_EQ(figures("run --spins 100000 --threads 3 --seed 11"), a);
-    EXPECT_NE(figures("run --spins 100000 --threads 3 --seed 12")["rtp"], a["rtp"]);
-    EXPECT_NE(figures("run --spins 100000 --threads 2 --seed 11")["rtp"], a["rtp"]);
-    EXPECT_EQ(figures("run --spins 100000 --threads 3 --seed 11 --exact-stream"),
-              figures("run --spins 100000 --threads 3 --seed 11 --exact-stream"));
+    // Three chunks of 65,536 spins, played by one, two or five threads.
+    const nlohmann::json a = figures("run --spins 196608 --threads 3 --seed 11");
+    EXPECT_EQ(a["chunks"], 3);
+    EXPECT_EQ(figures("run --spins 196608 --threads 3 --seed 11"), a);
+    EXPECT_EQ(figures("run --spins 196608 --threads 1 --seed 11"), a);
+    EXPECT_EQ(figures("run --spins 196608 --threads 5 --seed 11"), a);
+    EXPECT_NE(figures("run --spins 196608 --threads 3 --seed 12")["rtp"], a["rtp"]);
+    EXPECT_EQ(figures("run --spins 196608 --threads 2 --seed 11 --exact-stream"),
+              figures("run --spins 196608 --threads 4 --seed 11 --exact-stream"));
 }
 
 TEST_F(VelmorSim, BoostsChangeWhatTheyShould) {

@@ -1,5 +1,6 @@
 #include "sim_run.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -29,16 +30,22 @@ void drawBar(uint64_t done, uint64_t total, double seconds) {
 
 }  // namespace
 
-Random streamFor(uint64_t seed, int thread) {
-    Random r(seed);
-    for (int i = 0; i < thread; ++i) r.jump();
-    return r;
+uint64_t chunkSpins(uint64_t spins) {
+    constexpr uint64_t kLeast = 65536, kMostChunks = 1024;
+    return std::max(kLeast, (spins + kMostChunks - 1) / kMostChunks);
 }
 
 RunResult runGame(const GameMath& math, const RunSetup& setup) {
     const int threads = setup.threads < 1 ? 1 : setup.threads;
-    std::vector<GameStats> parts(static_cast<size_t>(threads));
-    std::atomic<uint64_t> done{0};
+    const uint64_t size = chunkSpins(setup.spins);
+    const uint64_t chunks = (setup.spins + size - 1) / size;
+    // Every chunk's stream, one jump after the other; chunk 0 draws from the
+    // seed's own stream, as the game does.
+    std::vector<Random> streams;
+    streams.reserve(chunks);
+    for (Random r(setup.seed); streams.size() < chunks; r.jump()) streams.push_back(r);
+    std::vector<GameStats> parts(chunks);
+    std::atomic<uint64_t> done{0}, next{0};
     std::atomic<int> running{threads};
     std::mutex mutex;
     std::condition_variable finished;
@@ -46,10 +53,11 @@ RunResult runGame(const GameMath& math, const RunSetup& setup) {
     const auto start = Clock::now();
     std::vector<std::thread> workers;
     for (int t = 0; t < threads; ++t) {
-        const uint64_t share = setup.spins / threads + (static_cast<uint64_t>(t) < setup.spins % threads ? 1 : 0);
-        workers.emplace_back([&, t, share] {
-            Random random = streamFor(setup.seed, t);
-            math.play(share, random, parts[static_cast<size_t>(t)], &done);
+        workers.emplace_back([&] {
+            for (uint64_t c; (c = next.fetch_add(1)) < chunks;) {
+                const uint64_t share = std::min(size, setup.spins - c * size);
+                math.play(share, streams[c], parts[c], &done);
+            }
             if (running.fetch_sub(1) == 1) {
                 std::lock_guard lock(mutex);
                 finished.notify_all();
@@ -71,6 +79,7 @@ RunResult runGame(const GameMath& math, const RunSetup& setup) {
     for (std::thread& w : workers) w.join();
     RunResult result;
     result.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    result.chunks = chunks;
     if (barShown) {
         drawBar(setup.spins, setup.spins, result.seconds);
         std::fputc('\n', stderr);

@@ -1,7 +1,9 @@
-// Plays a run on several threads: thread t draws from the seed's stream
-// advanced by t jumps (2^128 draws each), so the streams never overlap, and
-// the threads' sums are merged in thread order. A seed and a thread count
-// therefore always give the same figures.
+// Plays a run on several threads. The run is cut into chunks of spins fixed
+// by the run's length alone; chunk c draws from the seed's stream advanced
+// by c jumps (2^128 draws each), so no two chunks' draws overlap, and the
+// threads take chunks as they come free. Chunk results are merged in chunk
+// order, so a seed gives the same figures whatever the thread count, and a
+// slow processor never holds the others up.
 #pragma once
 
 #include <cstdint>
@@ -20,10 +22,12 @@ struct RunSetup {
 struct RunResult {
     GameStats stats;
     double seconds = 0;  // wall time of the play itself
+    uint64_t chunks = 0;
 };
 
-// The stream of thread t for a seed.
-Random streamFor(uint64_t seed, int thread);
+// Spins per chunk for a run of `spins`: at least 65,536 (each chunk starts
+// a fresh table), at most 1,024 chunks.
+uint64_t chunkSpins(uint64_t spins);
 
 RunResult runGame(const GameMath& math, const RunSetup& setup);
 
