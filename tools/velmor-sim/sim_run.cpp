@@ -56,7 +56,9 @@ RunResult runGame(const GameMath& math, const RunSetup& setup) {
         workers.emplace_back([&] {
             for (uint64_t c; (c = next.fetch_add(1)) < chunks;) {
                 const uint64_t share = std::min(size, setup.spins - c * size);
-                math.play(share, streams[c], parts[c], &done);
+                // A copy: neighbouring streams share cache lines, and a draw writes its stream.
+                Random random = streams[c];
+                math.play(share, random, parts[c], &done);
             }
             if (running.fetch_sub(1) == 1) {
                 std::lock_guard lock(mutex);
