@@ -20,6 +20,7 @@
 #include "slot/slot_art.h"
 #include "slot/slot_layout.h"
 #include "slot/slot_overlays.h"
+#include "slot/slot_panels.h"
 #include "slot/velmor_slots.h"
 
 namespace velmor {
@@ -39,51 +40,6 @@ GameObject sprite(Engine& e, const char* name, GameObject parent, Vec3 at, Sprit
 TextMesh& label(Engine& e, const std::string& name, GameObject parent, Vec3 at, const std::string& text, float height,
                 Color color, int order = 30) {
     return slotLabel(e, name, parent, at, text, height, color, order);
-}
-
-// A centred panel of the screen-space UI with a message and its buttons.
-struct PanelButton {
-    const char* label;
-    const char* operation;
-    Color color;
-};
-
-GameObject panel(Engine& e, GameObject canvas, const char* name, const std::string& message,
-                 std::initializer_list<PanelButton> buttons, GameObject target) {
-    GameObject p = e.create(name, canvas);
-    p.add<UiRect>(Rect{60, 330, 480, 300});
-    auto& bg = p.add<UiImage>();
-    bg.color = Color::rgb8(26, 12, 56, 245);
-    bg.cornerRadius = 24;
-    GameObject text = e.create("Message", p);
-    text.add<UiRect>(Rect{24, 30, 432, 150});
-    auto& t = text.add<UiText>();
-    t.text = message;
-    t.fontSize = 30;
-    t.color = Color::rgb8(255, 236, 170);
-    t.outline = 2;
-    const float count = static_cast<float>(buttons.size());
-    const float width = count > 2 ? 136 : 190, gap = 16;
-    float x = (480 - (width * count + gap * (count - 1))) / 2;
-    for (const PanelButton& b : buttons) {
-        GameObject o = e.create(std::string(b.label), p);
-        o.add<UiRect>(Rect{x, 200, width, 66});
-        auto& img = o.add<UiImage>();
-        img.color = b.color;
-        img.cornerRadius = 18;
-        auto& button = o.add<UiButton>();
-        button.target = target;
-        button.operation = b.operation;
-        GameObject caption = e.create("Label", o);
-        caption.add<UiRect>(Rect{0, 0, width, 66});
-        auto& c = caption.add<UiText>();
-        c.text = b.label;
-        c.fontSize = 24;
-        c.outline = 2;
-        x += width + gap;
-    }
-    p.setActive(false);
-    return p;
 }
 
 ClipId clipFor(Engine& e, const std::string& soundName) {
@@ -258,18 +214,7 @@ VelmorSlots& buildSlotScene(Engine& e, const MachineInfo& m) {
     slots.bonusSymbolAudio = source("BonusSymbolAudio", Sound::BonusSymbol, AudioGroup::Effects, false);
     slots.backgroundSpinAudio = source("BackgroundSpinAudio", Sound::BackgroundSpin, AudioGroup::Music, true);
 
-    // Panels that stop the machine until answered.
-    GameObject canvas = e.create("SlotPanels");
-    canvas.add<UiCanvas>().sortingOrder = 200;
-    const Color ok = Color::rgb8(40, 170, 80), no = Color::rgb8(120, 60, 160);
-    slots.isOutofMoney = panel(e, canvas, "OutOfMoney", "You are out of coins!\nHere is a gift to keep playing.",
-                               {{"GET 1000", "GetCoin", ok}}, cam);
-    slots.BonusSpinPanel = panel(e, canvas, "BonusSpinPanel", "Your patience pays:\na bonus game is waiting!",
-                                 {{"PLAY BONUS", "BonusSpinWin", ok}}, cam);
-    slots.DoubleWinPanel =
-        panel(e, canvas, "DoubleWinPanel", "Double payout\nfor five minutes?",
-              {{"WATCH", "watchnow", ok}, {"NOT NOW", "notnow", no}, {"NEVER", "dontofferagain", no}}, cam);
-    slots.QuitPanel = panel(e, canvas, "QuitPanel", "Leave Velmor Slots?", {{"YES", "Yes", no}, {"NO", "No", ok}}, cam);
+    buildSlotPanels(e, slots, at, texturePpu);
     // The privacy-consent step: its panel stays hidden unless the country lookup asks for consent.
     addConsentPanel(e);
     return slots;

@@ -9,6 +9,8 @@
 #include "platform/particles.h"
 #include "platform/sprite_renderer.h"
 #include "platform/text.h"
+#include "platform/ui.h"
+#include "platform/ui_layout.h"
 #include "profile/profile_template.h"
 #include "profile/user_data.h"
 #include "slot/paytable.h"
@@ -129,6 +131,11 @@ void VelmorSlots::onCreate() {
     if (coinShower)
         if (auto* p = coinShower.get<ParticleEmitter>()) p->emitting = false;
 
+    machineClasses_.clear();
+    for (const IconInfo& icon : iconInfo) machineClasses_.push_back(icon.frequency);
+    settings_ = loadSlotSettings(engine().prefs());
+    applyAudioSettings(engine().audio(), settings_);
+
     findSymbolIds();
     GenerateNewReels();
     for (int i = 0; i < static_cast<int>(reelInfo.size()); ++i) RepositionReel(i, reelInfo[i].targetPosition);
@@ -172,6 +179,8 @@ void VelmorSlots::onStart() {
     if (buttonInfo.size() > 9 && buttonInfo[9].sprite) buttonInfo[9].sprite.setActive(false);
     if (userData && userData->freeBonusActive) startRoutine(ShowCollectBonus());
     if (userData && userData->scatterSpinning) SetFreeSpinBack();
+    startBoosts();
+    showRatingPrompt();
 }
 
 void VelmorSlots::GetSavedData() {
@@ -181,21 +190,42 @@ void VelmorSlots::GetSavedData() {
 
 // ---- the frame -----------------------------------------------------------------
 
+// The slot's frame, in a fixed order: what one step leaves, the next reads.
 void VelmorSlots::onFrame() {
     const float dt = engine().deltaTime();
+    // 1. A changed strip length rebuilds the reels; a payline being drawn grows.
     if (prevIconCount != iconsPerReel) GenerateNewReels();
     if (generatingLine) GenerateNewLine();
+    // 2. Pointer presses and releases; the keys and autoplay work the machine as presses do.
     pointerInput();
     keyInput();
+    autoplayStep(dt);
+    // 3. The sound toggle shows whether the sound is on.
+    soundToggleStep();
+    // 4. Touches.
     touchInput();
+    // 5. The reel scene and the bonus music fade.
     fadeStep(dt);
+    // 6. The reels move.
     reelStep(dt);
+    // 7. The coin shower, then the winning-line blink.
     presentationStep(dt);
+    // 8. Free spins.
     freeSpinStep();
+    // 9. Stopped reels settle.
     settleReels(dt);
+    // 10. Escape.
     escapeKey();
+    // 11. The payout indicators and the triple countdown.
+    boostIndicatorStep();
+    // 12. The spin music fades out.
     spinMusicFade(dt);
+    // 13. The more-bonus and more-scatter countdowns.
+    boostCountdownStep(dt);
+    // 14. The big-win banner's text.
     bigWinTextStep();
+    // Last, what the panels and the autoplay label show of it all.
+    panelTextStep();
 }
 
 void VelmorSlots::onPointerDown() {
@@ -221,12 +251,6 @@ void VelmorSlots::declareOperations(Operations& ops) {
     ops.add("UpdateTotalWin", [this](GameObject t) { UpdateTotalWin(t); });
     ops.add("testLog", [this](std::string text) { testLog(text); });
     ops.add("BonusSpinWin", [this] { BonusSpinWin(); });
-    ops.add("GetCoin", [this] { GetCoin(); });
-    ops.add("notnow", [this] { notnow(); });
-    ops.add("dontofferagain", [this] { dontofferagain(); });
-    ops.add("watchnow", [this] { watchnow(); });
-    ops.add("No", [this] { showPanel(QuitPanel, false); });
-    ops.add("Yes", [this] { engine().requestQuit(); });
     ops.add("PayTable", [this] { PayTable(); });
     ops.add("HidePayTable", [this] { HidePayTable(); });
     ops.add("LeaderBoard", [this] { LeaderBoard(); });
@@ -235,11 +259,52 @@ void VelmorSlots::declareOperations(Operations& ops) {
     ops.add("CallBonus", [this] { CallBonus(); });
     ops.add("SkipPresentation", [this] { SkipPresentation(); });
     ops.add("CreateLine", [this] { CreateLine(); });
-    // Buttons of screens still to come: present, and say so when pressed.
-    for (const char* later : {"Boost"}) {
-        std::string name = later;
-        ops.add(name, [name] { log::info(name, ": not available yet"); });
-    }
+    // Boosts and timed modes.
+    ops.add("Boost", [this] { Boost(); });
+    ops.add("Doublepayout", [this] { Doublepayout(); });
+    ops.add("Morebonus", [this] { Morebonus(); });
+    ops.add("MoreScater", [this] { MoreScater(); });
+    ops.add("quitboostpanel", [this] { quitboostpanel(); });
+    ops.add("watchnow", [this] { watchnow(); });
+    ops.add("notnow", [this] { notnow(); });
+    ops.add("dontofferagain", [this] { dontofferagain(); });
+    ops.add("TriplexButton", [this] { TriplexButton(); });
+    ops.add("TriplePayoutOn", [this] { TriplePayoutOn(); });
+    ops.add("TriplePayoutQuit", [this] { TriplePayoutQuit(); });
+    ops.add("SetMoreBonus", [this] { SetMoreBonus(); });
+    ops.add("SetBonusFrequency", [this] { SetBonusFrequency(); });
+    ops.add("ReSetMoreBonus", [this] { ReSetMoreBonus(); });
+    ops.add("SetMoreScatter", [this] { SetMoreScatter(); });
+    ops.add("SetScatterFrequency", [this] { SetScatterFrequency(); });
+    ops.add("ReSetMoreScatter", [this] { ReSetMoreScatter(); });
+    ops.add("ResetTripleTimer", [this] { ResetTripleTimer(); });
+    ops.add("VideoAds", [this] { VideoAds(); });
+    ops.add("InterstitialAds", [this] { InterstitialAds(); });
+    ops.add("BlockAds", [this] { BlockAds(); });
+    // Panels and menus.
+    ops.add("MenuOn", [this] { MenuOn(); });
+    ops.add("MenuQuit", [this] { MenuQuit(); });
+    ops.add("InfoOn", [this] { InfoOn(); });
+    ops.add("InfoQuit", [this] { InfoQuit(); });
+    ops.add("CloseInternetPanel", [this] { CloseInternetPanel(); });
+    ops.add("No", [this] { No(); });
+    ops.add("Yes", [this] { Yes(); });
+    ops.add("QuitOn", [this] { QuitOn(); });
+    ops.add("Mute", [this] { Mute(); });
+    ops.add("GetCoin", [this] { GetCoin(); });
+    ops.add("rateuson", [this] { rateuson(); });
+    ops.add("rateusoff", [this] { rateusoff(); });
+    ops.add("PrivacyPolicy", [this] { PrivacyPolicy(); });
+    // Settings and autoplay.
+    ops.add("Settings", [this] { Settings(); });
+    ops.add("SettingsQuit", [this] { SettingsQuit(); });
+    ops.add("ToggleMusic", [this] { ToggleMusic(); });
+    ops.add("ToggleSoundEffects", [this] { ToggleSoundEffects(); });
+    ops.add("ToggleQuickSpin", [this] { ToggleQuickSpin(); });
+    ops.add("NextAutoplaySpins", [this] { NextAutoplaySpins(); });
+    ops.add("NextAutoplayStopWin", [this] { NextAutoplayStopWin(); });
+    ops.add("StartAutoplay", [this] { StartAutoplay(); });
+    ops.add("StopAutoplay", [this] { StopAutoplay(AutoplayStop::Interrupted); });
     ops.addRoutine("ShowCollectBonus", [this] { return ShowCollectBonus(); });
     ops.addRoutine("EndBonusGame", [this] { return EndBonusGame(); });
     ops.addRoutine("BlinkWinBet", [this] { return BlinkWinBet(); });
@@ -299,7 +364,16 @@ std::optional<Vec2> VelmorSlots::controlScreenPoint(std::string_view control) co
         Vec3 p = cam->worldToScreenPoint(b.sprite.position());
         return Vec2{p.x, p.y};
     }
-    return std::nullopt;
+    // The panels' buttons, by the operation they start; the topmost one shown.
+    const Engine& e = engine();
+    std::optional<Vec2> found;
+    for (const UiItem& item : layoutUi(world(), e.screenWidth(), e.screenHeight())) {
+        const auto* b = item.object.get<UiButton>();
+        if (!b || b->operation != control || !(b->target == object()) || !item.object.activeInHierarchy()) continue;
+        const Vec2 c = item.screenRect.center();
+        found = Vec2{c.x, static_cast<float>(e.screenHeight()) - c.y};
+    }
+    return found;
 }
 
 }  // namespace velmor

@@ -16,12 +16,19 @@
 //   velmor_slots_bonus.cpp     the bonus rotation and the in-reel pick bonus
 //   velmor_slots_handoff.cpp   trips to the bonus-game scenes and back, the
 //                              double-up, leaderboard and free-bonus buttons, ads
-//   velmor_slots_features.cpp  offers, gifts and the spin music
+//   velmor_slots_boosts.cpp    boosts and timed modes: the boost panel, the
+//                              double-payout offer, triple payout, the
+//                              frequency swap, countdowns, indicators, ads
+//   velmor_slots_panels.cpp    the menus and panels around the machine, the
+//                              Escape chain, sound, the gift, the rating prompt
+//   velmor_slots_settings.cpp  the settings panel and autoplay
+//   velmor_slots_features.cpp  the spin music
 //
 // Fields carry the names the machine's data and logs use. Configuration
 // fields are filled from the machine file (machine.h) before creation.
 #pragma once
 
+#include <array>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -33,6 +40,7 @@
 #include "profile/coin_carriers.h"
 #include "slot/machine.h"
 #include "slot/payout.h"
+#include "slot/slot_settings.h"
 #include "slot/square.h"
 #include "slot/strip_builder.h"
 
@@ -145,10 +153,24 @@ public:
     SpriteId collectBonusButtonUpLight{};
     GameObject coinShower, sendDiamonds;                             // ParticleEmitter
     GameObject specialAudio, bonusSymbolAudio, backgroundSpinAudio;  // AudioSource
-    GameObject doubleWinIdicator;
+    GameObject doubleWinIdicator, tripleWinIdicator;  // world sprites
     SpriteId tempButtonUp{}, tempButtonDown{}, winBetButtonUpLight{};
     GameObject BonusSpinPanel, ButtonsMenu, QuitPanel, NoInternetPanel, RateUsPanel, isOutofMoney, DoubleWinPanel,
         boostPanel, MenuPanel, InfoPanel, TriplePayoutPanel;
+    // Boost countdowns: objects with a TextMesh showing the time left.
+    GameObject bonusTimerObject, scatterTimerObject;
+    // Triple payout: the button that opens its panel (TripleX) and the one in
+    // the panel that spends an activation (TripleXButton), both UiButtons; the
+    // countdown and count texts (UiText), the button's image (UiImage) with
+    // its idle and running looks, and the object whose Animation is the idle pulse.
+    GameObject TripleX, TripleXButton, TripleTimerText, TripleBrText, TripleButtonImage, animatorTripleX;
+    std::array<SpriteId, 2> TriplexTimer{};
+    // The sound toggle: its text (UiText) and image (UiImage); OnOff is on, off.
+    GameObject OnOffText, ONOFF;
+    std::array<SpriteId, 2> OnOff{};
+    // The settings panel and what it shows.
+    GameObject SettingsPanel, autoplayText;
+    GameObject musicValue, soundEffectsValue, quickSpinValue, autoplaySpinsValue, autoplayStopWinValue;
 
     // ---- operations ---------------------------------------------------------------
     // Strips and the spin cycle.
@@ -254,14 +276,70 @@ public:
     void EndExternalBonusGame();
     void HideUserData();
     void ShowUserData();
-    void InterstitialAds();
 
-    // Offers, gifts, saved data.
-    void GetCoin();
-    void GetSavedData();
+    // Boosts and timed modes.
+    void Boost();
+    void Doublepayout();
+    void Morebonus();
+    void MoreScater();
+    void quitboostpanel();
+    void watchnow();
     void notnow();
     void dontofferagain();
-    void watchnow();
+    void TriplexButton();
+    void TriplePayoutOn();
+    void TriplePayoutQuit();
+    void SetMoreBonus();
+    void SetBonusFrequency();
+    void ReSetMoreBonus();
+    void SetMoreScatter();
+    void SetScatterFrequency();
+    void ReSetMoreScatter();
+    void ResetTripleTimer();
+    void setDisplayedTimer(GameObject object, float timer);
+    void setDisplayedTimerTriple(GameObject text, float timer);
+    void VideoAds();
+    void InterstitialAds();
+    void BlockAds();
+    // The entry of iconInfo the more-scatter boost raises.
+    static constexpr int kMoreScatterIcon = 7;
+
+    // Panels and menus.
+    void MenuOn();
+    void MenuQuit();
+    void InfoOn();
+    void InfoQuit();
+    void CloseInternetPanel();
+    void No();
+    void Yes();
+    void Mute();
+    void GetCoin();
+    void rateuson();
+    void rateusoff();
+    void PrivacyPolicy();
+    void QuitOn();
+    void GetSavedData();
+
+    // Settings and autoplay.
+    void Settings();
+    void SettingsQuit();
+    void ToggleMusic();
+    void ToggleSoundEffects();
+    void ToggleQuickSpin();
+    void NextAutoplaySpins();
+    void NextAutoplayStopWin();
+    void StartAutoplay();
+    void StopAutoplay(AutoplayStop why);
+    const SlotSettings& settings() const { return settings_; }
+    int autoplaySpinsLeft() const { return autoplayLeft_; }
+    bool autoplayRunning() const { return autoplayLeft_ > 0; }
+    // Quick spin: reels run this much faster and reach speed sooner; strips
+    // and results are the same as at normal speed.
+    static constexpr float kQuickSpinSpeedUp = 2.5f;
+    static constexpr float kQuickSpinApproach = 3;
+    // Autoplay's pause between one spin settling and the next.
+    static constexpr float kAutoplayPause = 0.8f;
+    static constexpr float kAutoplayQuickPause = 0.4f;
 
     // The machine's results for the current spin, as the payout evaluation left them.
     const PayoutSummary& lastPayout() const { return payout_; }
@@ -295,6 +373,20 @@ private:
     void touchInput();
     void keyInput();
     void escapeKey();
+    void soundToggleStep();
+    void boostIndicatorStep();
+    void boostCountdownStep(float dt);
+    void panelTextStep();
+    void startBoosts();
+    void showRatingPrompt();
+    bool networkGate(GameObject pressedPanel);
+    void symbolClassesChanged();
+    void showTripleCount();
+    void refreshSettingsPanel();
+    void settingsChanged();
+    void autoplayStep(float dt);
+    void noteAutoplaySpin();
+    bool pressOnScreenUi(Vec2 position) const;
     void spinMusicFade(float dt);
     void freeSpinStep();
     void fadeStep(float dt);
@@ -323,6 +415,11 @@ private:
     RoutineId lineCycle_ = 0;
     uint64_t skips_ = 0;
     bool countingUp_ = false;  // a credit of the presentation is counting up on the balance
+    std::vector<Frequency> machineClasses_;  // each symbol's class as the machine file gives it
+    SlotSettings settings_;
+    int autoplayLeft_ = 0;
+    float autoplayIdle_ = 0;  // seconds the machine has been ready for the next autoplay spin
+    AutoplayStop autoplayVerdict_ = AutoplayStop::None;  // of the last autoplay spin, applied once it has ended
     PayoutRules payoutRules_;
     StripRules stripRules_;
     Strips strips_;
@@ -331,5 +428,10 @@ private:
 
 // The float's default text form: up to 7 significant digits, no trailing zeros.
 std::string floatText(float value);
+
+// A countdown as minutes and seconds, each of at least two digits: 120 s
+// reads 02:00, 65.7 s reads 01:05, 0.4 s reads 00:00. Both parts are
+// truncated towards zero.
+std::string countdownText(float seconds);
 
 }  // namespace velmor

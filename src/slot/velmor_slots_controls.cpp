@@ -198,6 +198,11 @@ void VelmorSlots::Click(Vec2 position) {
 
 void VelmorSlots::pressButton(ButtonFunction function) {
     if (function == ButtonFunction::Spin) {
+        // While autoplay runs, Spin is the player's way to stop it.
+        if (autoplayRunning()) {
+            StopAutoplay(AutoplayStop::Interrupted);
+            return;
+        }
         if (userData && userData->scattersLeft == 0) engine().sendMessage(object(), "Spin", GetTotalBet());
         return;
     }
@@ -220,6 +225,7 @@ bool VelmorSlots::machineBlocked() const {
 // presentation, else it works the machine.
 void VelmorSlots::routePress(Vec2 position) {
     UserData* u = userData;
+    if (pressOnScreenUi(position)) return;
     if (u && u->inBonusGame) {
         if (picks > 0 && !u->inExternalBonusGame) ClickBonus(position);
         return;
@@ -272,9 +278,10 @@ void VelmorSlots::touchInput() {
 }
 
 // The keyboard works the machine the way its buttons do: Space spins,
-// left and right change the lines, up and down the bet.
+// left and right change the lines, up and down the bet. M is the sound toggle.
 void VelmorSlots::keyInput() {
     const InputState& in = engine().input();
+    if (in.keyDown(Key::M) && !modalOverlayShown(world())) Mute();
     const bool any = in.keyDown(Key::Space) || in.keyDown(Key::Left) || in.keyDown(Key::Right) || in.keyDown(Key::Up) ||
                      in.keyDown(Key::Down);
     if (!any || (userData && userData->inBonusGame) || machineBlocked()) return;
@@ -288,34 +295,6 @@ void VelmorSlots::keyInput() {
     if (in.keyDown(Key::Right)) IncreaseLines();
     if (in.keyDown(Key::Up)) IncreaseBet();
     if (in.keyDown(Key::Down)) DecreaseBet();
-}
-
-// Escape closes the first open thing, in this order, and only that one.
-void VelmorSlots::escapeKey() {
-    if (!engine().input().keyDown(Key::Escape) || modalOverlayShown(world())) return;
-    UserData* u = userData;
-    if (showPayTable) {
-        invoke("HidePayTable");
-    } else if (shown(DoubleWinPanel)) {
-        showPanel(DoubleWinPanel, false);
-    } else if (shown(RateUsPanel)) {
-        showPanel(RateUsPanel, false);
-        if (u) u->review = false;
-    } else if (shown(boostPanel)) {
-        showPanel(boostPanel, false);
-    } else if (shown(InfoPanel)) {
-        showPanel(InfoPanel, false);
-    } else if (shown(MenuPanel)) {
-        showPanel(MenuPanel, false);
-    } else if (shown(TriplePayoutPanel)) {
-        showPanel(TriplePayoutPanel, false);
-    } else if (shown(isOutofMoney)) {
-        showPanel(isOutofMoney, false);
-    } else if (shown(BonusSpinPanel)) {
-        BonusSpinWin();
-    } else if (!(u && u->inBonusGame)) {
-        showPanel(QuitPanel, !shown(QuitPanel));
-    }
 }
 
 }  // namespace velmor

@@ -206,8 +206,9 @@ void VelmorSlots::onGui(Gui& gui) {
 // belong to the slot camera's view and go with it while the pick bonus fills the screen.
 void VelmorSlots::drawLineBoxes(Gui& gui) {
     const Camera* cam = camera();
-    // The open paytable covers the reels and their boxes.
-    if (!cam || !cam->enabled() || showPayTable || modalOverlayShown(world())) return;
+    // The open paytable covers the reels and their boxes, and so does any
+    // panel on a dimmed screen (these are the GUI, drawn over the UI).
+    if (!cam || !cam->enabled() || showPayTable || machineBlocked()) return;
     // Boxes are sized for the 600-pixel-wide reference screen and scale with it.
     const float k = uiScale(gui.screenWidth());
     for (size_t i = 0; i < linesInfo.lineInfo.size(); ++i) {

@@ -284,6 +284,11 @@ Routine VelmorSlots::LevelChange() {
     co_await waitOrSkip(kLevelUpDelay);
 
     const int reward = u->level * kLevelUpRewardPerLevel;
+    // Every new level also earns one triple-payout activation, kept at once.
+    u->TripleXBr += 1;
+    engine().prefs().setInt("TripleXBr", u->TripleXBr);
+    showTripleCount();
+    log::info("level ", u->level, ": a triple-payout activation earned, ", u->TripleXBr, " held");
     if (nextLevel)
         setText(nextLevel.findChild("Level Text"),
                 std::to_string(u->level) + "\n<size=5>\n<color=white>" + std::to_string(reward) + "</color></size>");

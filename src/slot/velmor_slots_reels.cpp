@@ -182,7 +182,11 @@ void VelmorSlots::CalculatePayout() {
 
 void VelmorSlots::reelStep(float dt) {
     if (!spinning) return;
-    curSpinSpeed = slowSpeed ? kSlowSpeed : curSpinSpeed + (spinSpeed - curSpinSpeed) * std::min(1.0f, dt);
+    // Quick spin runs the same strips faster: the result and the order of the stops are unchanged.
+    const float speedUp = settings_.quickSpin ? kQuickSpinSpeedUp : 1.0f;
+    const float approach = settings_.quickSpin ? kQuickSpinApproach : 1.0f;
+    curSpinSpeed = slowSpeed ? kSlowSpeed * speedUp
+                             : curSpinSpeed + (spinSpeed * speedUp - curSpinSpeed) * std::min(1.0f, approach * dt);
     for (int key = 0; key < numOfReels && key < static_cast<int>(reelInfo.size()); ++key) {
         ReelInfo& reel = reelInfo[key];
         if (!reel.spinning) continue;

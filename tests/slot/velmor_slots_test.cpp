@@ -189,12 +189,10 @@ TEST_F(SlotScene, APressShowsThePressedLookUntilRelease) {
     EXPECT_EQ(bet.sprite.get<SpriteRenderer>()->sprite, bet.buttonUp);
 }
 
-TEST_F(SlotScene, ButtonsOfLaterScreensSayTheyAreNotAvailable) {
+TEST_F(SlotScene, TheLobbyButtonSaysItIsNotAvailableYet) {
     LogCapture log;
-    for (ButtonFunction f : {ButtonFunction::Settings, ButtonFunction::Boost, ButtonFunction::Lobby}) {
-        press(f);
-        EXPECT_TRUE(log.contains(std::string(enumName(f)) + ": not available yet")) << enumName(f);
-    }
+    press(ButtonFunction::Lobby);
+    EXPECT_TRUE(log.contains("Lobby: not available yet"));
     EXPECT_EQ(log.countAtLeast(LogLevel::Warning), 0u);
 }
 
