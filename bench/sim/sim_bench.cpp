@@ -111,8 +111,8 @@ void paidSpins(benchmark::State& state, bool exact) {
         benchmark::DoNotOptimize(stats);
     }
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(perThread) * threads);
-    state.counters["per_core"] = benchmark::Counter(static_cast<double>(state.iterations()) * perThread,
-                                                    benchmark::Counter::kIsRate);
+    state.counters["per_core"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * perThread, benchmark::Counter::kIsRate);
 }
 
 void BM_PaidSpinsFast(benchmark::State& state) {

@@ -68,11 +68,11 @@ struct GameStats {
     double pickSymbolSum = 0;             // pick bonuses started by bonus symbols
     double pickOfferSum = 0;              // pick bonuses started by the offer
     double maxReturn = 0;
-    uint64_t hits = 0;            // paid spins with a line win, free spins or a bonus game from symbols
-    uint64_t lineHits = 0;        // paid spins with a line win
+    uint64_t hits = 0;      // paid spins with a line win, free spins or a bonus game from symbols
+    uint64_t lineHits = 0;  // paid spins with a line win
     uint64_t freeSpinTriggers = 0, freeSpinRetriggers = 0, freeSpinsAwarded = 0;
-    uint64_t bonusTriggers = 0;   // three or more bonus symbols on an active line, free spins too
-    uint64_t offers = 0;          // bonus-spin offers taken
+    uint64_t bonusTriggers = 0;  // three or more bonus symbols on an active line, free spins too
+    uint64_t offers = 0;         // bonus-spin offers taken
     uint64_t pickBonuses = 0, pickBonusesFromOffers = 0, externalGames = 0;
     uint64_t fiveOfKind = 0, bigWins = 0;  // spins, free spins too
     uint64_t endlessRounds = 0;            // free spins that kept re-triggering, cut at 100,000
@@ -81,7 +81,7 @@ struct GameStats {
 
     void merge(const GameStats& other);
     double rtp() const { return spins ? sum / spins : 0; }
-    double stdDev() const;  // per paid spin, in total bets
+    double stdDev() const;   // per paid spin, in total bets
     double rtpCI95() const;  // half-width of the 95 % interval of the RTP
     double lineStdDev() const;
 };

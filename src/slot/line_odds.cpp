@@ -225,8 +225,8 @@ LineOdds lineOdds(const StripRules& strips, const StripShape& shape, const Payou
         return out;
     }
     if (s > kMostSymbols) {
-        error = "exact odds are worked out for machines of up to " + std::to_string(kMostSymbols) + " symbols; this one has " +
-                std::to_string(s) + " (use run instead)";
+        error = "exact odds are worked out for machines of up to " + std::to_string(kMostSymbols) +
+                " symbols; this one has " + std::to_string(s) + " (use run instead)";
         return out;
     }
     const CellOdds odds = CellOdds::from(strips);

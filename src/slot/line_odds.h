@@ -29,8 +29,8 @@ struct RunOdds {
 };
 
 struct LineOdds {
-    double rtpLine = 0;        // line pays over the total bet
-    double lineWinChance = 0;  // a given line pays, averaged over the active lines
+    double rtpLine = 0;         // line pays over the total bet
+    double lineWinChance = 0;   // a given line pays, averaged over the active lines
     std::vector<RunOdds> runs;  // every (symbol, run length) that can pay, by symbol then length
     // Scatter symbols on the face: scatterCount[n] = P(n scatters), n = 0 to 20.
     std::vector<double> scatterCount;

@@ -9,7 +9,7 @@ namespace {
 
 // Beyond this many symbols the table of starts stops paying for itself (it
 // is built from symbols^5 line reads); every line is then read in full.
-constexpr int kMostTabledSymbols = 36;
+constexpr int kMostTabledSymbols = 24;
 
 }  // namespace
 
@@ -47,8 +47,7 @@ LineTable::LineTable(const PayoutRules& rules, std::span<const LineInfo> lines, 
     int32_t c[kReelCount] = {};
     for (c[0] = 0; c[0] < s; ++c[0])
         for (c[1] = 0; c[1] < s; ++c[1])
-            for (c[2] = 0; c[2] < s; ++c[2])
-                starts_[(static_cast<size_t>(c[0]) * s + c[1]) * s + c[2]] = fold(c, 3);
+            for (c[2] = 0; c[2] < s; ++c[2]) starts_[(static_cast<size_t>(c[0]) * s + c[1]) * s + c[2]] = fold(c, 3);
 }
 
 // The entry for lines that start with the first `fixed` cells: settled when

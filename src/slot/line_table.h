@@ -40,8 +40,8 @@ private:
     PayoutSettings settings_;
     int symbols_ = 0;
     bool tabled_ = false;
-    std::vector<uint32_t> starts_;               // [(c1 * symbols + c2) * symbols + c3]
-    std::vector<uint32_t> tree_;                 // blocks of `symbols` entries
+    std::vector<uint32_t> starts_;  // [(c1 * symbols + c2) * symbols + c3]
+    std::vector<uint32_t> tree_;    // blocks of `symbols` entries
     std::vector<float> multipliers_;
     std::vector<std::array<uint8_t, 5>> cells_;  // face index of each line's cells, reading order
     // The first two cells of the lines as distinct pairs of face indexes, and
@@ -49,8 +49,8 @@ private:
     // per pair, not once per line.
     std::vector<std::array<uint8_t, 2>> pairs_;
     std::vector<uint8_t> pairOf_, thirdOf_;
-    std::vector<uint32_t> lineMask_;             // face cells of each line, one bit each
-    std::vector<uint8_t> isBonus_, isScatter_;   // per symbol id
+    std::vector<uint32_t> lineMask_;            // face cells of each line, one bit each
+    std::vector<uint8_t> isBonus_, isScatter_;  // per symbol id
 };
 
 }  // namespace velmor

@@ -45,10 +45,10 @@ struct PayoutSummary {
 // symbol the run pays for, the run's length and the pay tier. The face-wide
 // evaluation below and the simulator's line tables both read lines with it.
 struct LineRead {
-    int32_t symbol = 0;   // P: the symbol the run pays for
-    int amount = 1;       // run length, 1 to 5
-    int bonus = 0;        // bonus symbols anywhere on the line
-    bool pays = false;    // a pay tier applied: the line is a winner worth `multiplier` line bets
+    int32_t symbol = 0;  // P: the symbol the run pays for
+    int amount = 1;      // run length, 1 to 5
+    int bonus = 0;       // bonus symbols anywhere on the line
+    bool pays = false;   // a pay tier applied: the line is a winner worth `multiplier` line bets
     float multiplier = 0;
 };
 

@@ -81,14 +81,12 @@ TEST_P(SamplerCases, DrawsTheBuildersDistribution) {
 
     Random a(2024), b(2025);
     Strips strips;
-    const Counts built =
-        countFaces(symbols, kSpins, c.firstBuilds, [&](const auto& prev, auto& out, bool first) {
-            buildStrips(rules, shapeOf(m), a, prev, !first, strips);
-            faceOf(strips, out);
-        });
-    const Counts fast = countFaces(symbols, kSpins, c.firstBuilds, [&](const auto& prev, auto& out, bool first) {
-        sampler.draw(b, prev, first, out);
+    const Counts built = countFaces(symbols, kSpins, c.firstBuilds, [&](const auto& prev, auto& out, bool first) {
+        buildStrips(rules, shapeOf(m), a, prev, !first, strips);
+        faceOf(strips, out);
     });
+    const Counts fast = countFaces(symbols, kSpins, c.firstBuilds,
+                                   [&](const auto& prev, auto& out, bool first) { sampler.draw(b, prev, first, out); });
     EXPECT_LT(homogeneityZ(built.perCell, fast.perCell), 3.3);
 
     // The same test tells a sampler one class off from the builder's.
@@ -96,9 +94,8 @@ TEST_P(SamplerCases, DrawsTheBuildersDistribution) {
     off.iconInfo[0].frequency = Frequency::Common;
     const FaceSampler wrong(stripsOf(off), shapeOf(m));
     Random w(2026);
-    const Counts skewed = countFaces(symbols, kSpins, c.firstBuilds, [&](const auto& prev, auto& out, bool first) {
-        wrong.draw(w, prev, first, out);
-    });
+    const Counts skewed = countFaces(symbols, kSpins, c.firstBuilds,
+                                     [&](const auto& prev, auto& out, bool first) { wrong.draw(w, prev, first, out); });
     EXPECT_GT(homogeneityZ(built.perCell, skewed.perCell), 10);
 }
 
@@ -118,8 +115,8 @@ TEST(LineOdds, AgreeWithTenMillionSimulatedSpins) {
     const MachineInfo& m = defaultMachine();
     std::string error;
     PayoutSettings settings;
-    const LineOdds exact = lineOdds(stripsOf(m), shapeOf(m), PayoutRules::from(m.iconInfo), m.linesInfo.lineInfo,
-                                    settings, error);
+    const LineOdds exact =
+        lineOdds(stripsOf(m), shapeOf(m), PayoutRules::from(m.iconInfo), m.linesInfo.lineInfo, settings, error);
     ASSERT_TRUE(error.empty()) << error;
     double runs = 0;
     for (const RunOdds& r : exact.runs) runs += r.rtp;
@@ -192,8 +189,8 @@ TEST(LineOdds, FourCellStripsKeepTheFirstBuildsOdds) {
     for (IconInfo& i : m.iconInfo)
         if (i.iconType == IconType::Scatter) i.iconType = IconType::Normal;
     std::string error;
-    const LineOdds exact = lineOdds(stripsOf(m), shapeOf(m), PayoutRules::from(m.iconInfo), m.linesInfo.lineInfo,
-                                    PayoutSettings{}, error);
+    const LineOdds exact =
+        lineOdds(stripsOf(m), shapeOf(m), PayoutRules::from(m.iconInfo), m.linesInfo.lineInfo, PayoutSettings{}, error);
     ASSERT_TRUE(error.empty()) << error;
     GameOptions options;
     options.bonusOffer = false;

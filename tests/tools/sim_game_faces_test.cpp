@@ -52,7 +52,8 @@ TEST(ExactStream, ShowsTheFacesTheGameShows) {
     std::ostringstream script;
     script << "0.25 dump face0.json\n";
     // A spin's reels are still by 3.25 seconds after the press.
-    for (int i = 1; i <= kSpins; ++i) script << 4 * i - 3.25 << " press Spin\n" << 4 * i << " dump face" << i << ".json\n";
+    for (int i = 1; i <= kSpins; ++i)
+        script << 4 * i - 3.25 << " press Spin\n" << 4 * i << " dump face" << i << ".json\n";
     script << 4 * kSpins + 0.5 << " quit\n";
     std::ofstream(dir / "script.txt") << script.str();
     const std::string cmd = "cd '" + dir.string() + "' && SDL_AUDIODRIVER=dummy '" VELMOR_EXE "' --headless --seed " +

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <vector>
 
+#include "sim_test_support.h"
 #include "slot/face_odds.h"
 #include "slot/game_math.h"
 #include "slot/line_odds.h"
@@ -14,7 +15,6 @@
 #include "slot/machine.h"
 #include "slot/payout.h"
 #include "slot/strip_builder.h"
-#include "sim_test_support.h"
 
 namespace velmor {
 namespace {
@@ -81,19 +81,58 @@ INSTANTIATE_TEST_SUITE_P(Settings, LineTableCases,
                                            EvalCase{"left7Boosted", PayoutOrder::fromLeft, 7, true, true, 1},
                                            EvalCase{"left1", PayoutOrder::fromLeft, 1, false, false, 1},
                                            EvalCase{"fractionalPays", PayoutOrder::fromLeft, 40, true, false, 0.1f},
-                                           EvalCase{"fractionalRight", PayoutOrder::fromRight, 23, false, true,
-                                                    0.37f}),
+                                           EvalCase{"fractionalRight", PayoutOrder::fromRight, 23, false, true, 0.37f}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Machines with many symbols are not tabled: every line is read in full.
+TEST(LineTable, MachinesOfManySymbolsGiveWhatCalculatePayoutGives) {
+    std::vector<IconInfo> icons = defaultMachine().iconInfo;
+    for (int k = 0; k < 14; ++k) {
+        IconInfo extra = icons[static_cast<size_t>(k % 7)];
+        extra.xThree += static_cast<float>(k);
+        icons.insert(icons.end() - 1, extra);  // the blank stays last
+    }
+    const PayoutRules rules = PayoutRules::from(icons);
+    std::vector<LineInfo> lines = defaultMachine().linesInfo.lineInfo;
+    PayoutSettings settings;
+    settings.lineBet = 2;
+    const LineTable table(rules, lines, settings);
+    Random random(3);
+    std::array<int32_t, kFaceSize> face{};
+    int paid = 0;
+    for (int n = 0; n < 20000; ++n) {
+        // Mostly two fruits, the wild and an added symbol, so runs form; now and then any symbol.
+        const int32_t often[] = {0, 1, 9, 20};
+        for (int32_t& id : face)
+            id = random.range(0, 4) == 0 ? random.range(0, static_cast<int>(icons.size())) : often[random.range(0, 4)];
+        const PayoutSummary want = CalculatePayout(rules, face, lines, settings);
+        const PayoutSummary got = table.evaluate(face);
+        ASSERT_EQ(got.total, want.total) << "face " << n;
+        ASSERT_EQ(got.tempScatter, want.tempScatter);
+        ASSERT_EQ(got.tempBonusState, want.tempBonusState);
+        ASSERT_EQ(got.ifFiveOfKind, want.ifFiveOfKind);
+        paid += want.total > 0;
+    }
+    EXPECT_GT(paid, 1000);
+}
 
 TEST(CellSource, TracesCarriedRowsBackToTheirDraw) {
     struct Row {
         int cells, row, lag, cell;
     };
     const Row rows[] = {
-        {10, 0, 0, 9}, {10, 3, 0, 6}, {8, 3, 0, 4},                                      // every row drawn now
-        {6, 0, 0, 5},  {6, 1, 0, 4},  {6, 2, 1, 5},  {6, 3, 1, 4},                       // rows 2, 3: last spin's 0, 1
-        {5, 0, 0, 4},  {5, 1, 1, 4},  {5, 3, 3, 4},                                      // one row a spin
-        {4, 0, CellSource::kFirstBuild, 3},       {4, 3, CellSource::kFirstBuild, 0},  // never redrawn
+        {10, 0, 0, 9},
+        {10, 3, 0, 6},
+        {8, 3, 0, 4},  // every row drawn now
+        {6, 0, 0, 5},
+        {6, 1, 0, 4},
+        {6, 2, 1, 5},
+        {6, 3, 1, 4},  // rows 2, 3: last spin's 0, 1
+        {5, 0, 0, 4},
+        {5, 1, 1, 4},
+        {5, 3, 3, 4},  // one row a spin
+        {4, 0, CellSource::kFirstBuild, 3},
+        {4, 3, CellSource::kFirstBuild, 0},  // never redrawn
     };
     for (const Row& r : rows) {
         const CellSource s = cellSource({r.cells, 0}, 0, r.row);

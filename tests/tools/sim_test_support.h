@@ -30,7 +30,8 @@ inline StripRules stripsOf(const MachineInfo& m) {
 }
 
 // Plays `spins` paid spins on `threads` streams of `seed` and merges them.
-inline GameStats playOn(const MachineInfo& m, const GameOptions& options, uint64_t spins, uint64_t seed, int threads = 4) {
+inline GameStats playOn(const MachineInfo& m, const GameOptions& options, uint64_t spins, uint64_t seed,
+                        int threads = 4) {
     const GameMath math(m, options);
     std::vector<GameStats> parts(static_cast<size_t>(threads));
     std::vector<std::thread> workers;

@@ -125,10 +125,26 @@ TEST_F(VelmorSim, BadMachineFilesGiveOneLineAndExitTwo) {
 
 TEST_F(VelmorSim, RunReportsEveryFigureAndTheyAddUp) {
     nlohmann::json j = json("run --spins 200000 --threads 2 --seed 5 --bet 3 --lines 25");
-    for (const char* key : {"spins", "seconds", "spinsPerSecond", "threads", "rtp", "rtpLine", "rtpFreeSpins",
-                            "rtpPickBonus", "hitFrequency", "freeSpinTriggerRate", "bonusTriggerRate",
-                            "fiveOfKindRate", "bigWinRate", "maxWinMultiple", "stdDev", "rtpCI95",
-                            "volatilityIndex90", "pickBonusRate", "externalGameRate", "bonusOfferRate"})
+    for (const char* key : {"spins",
+                            "seconds",
+                            "spinsPerSecond",
+                            "threads",
+                            "rtp",
+                            "rtpLine",
+                            "rtpFreeSpins",
+                            "rtpPickBonus",
+                            "hitFrequency",
+                            "freeSpinTriggerRate",
+                            "bonusTriggerRate",
+                            "fiveOfKindRate",
+                            "bigWinRate",
+                            "maxWinMultiple",
+                            "stdDev",
+                            "rtpCI95",
+                            "volatilityIndex90",
+                            "pickBonusRate",
+                            "externalGameRate",
+                            "bonusOfferRate"})
         EXPECT_TRUE(j.contains(key)) << key;
     EXPECT_EQ(j["spins"], 200000);
     EXPECT_EQ(j["threads"], 2);
@@ -142,8 +158,8 @@ TEST_F(VelmorSim, RunReportsEveryFigureAndTheyAddUp) {
     EXPECT_LT(rtp, 1.5);
     EXPECT_NEAR(j["rtpCI95"].get<double>(), 1.96 * j["stdDev"].get<double>() / std::sqrt(200000.0), 1e-4);
     EXPECT_NEAR(j["volatilityIndex90"].get<double>(), 1.645 * j["stdDev"].get<double>(), 1e-3);
-    for (const char* rate : {"hitFrequency", "freeSpinTriggerRate", "bonusTriggerRate", "fiveOfKindRate",
-                             "bigWinRate", "pickBonusRate", "externalGameRate", "bonusOfferRate"}) {
+    for (const char* rate : {"hitFrequency", "freeSpinTriggerRate", "bonusTriggerRate", "fiveOfKindRate", "bigWinRate",
+                             "pickBonusRate", "externalGameRate", "bonusOfferRate"}) {
         EXPECT_GE(j[rate].get<double>(), 0) << rate;
         EXPECT_LE(j[rate].get<double>(), 1) << rate;
     }
@@ -226,9 +242,9 @@ TEST_F(VelmorSim, ExactAgreesWithItsOwnRuns) {
 TEST_F(VelmorSim, TableIsMarkdownWithEveryPart) {
     ToolRun r = run("table --spins 200000 --threads 2");
     ASSERT_EQ(r.code, 0) << r.err;
-    for (const char* part : {"# ", "## Reels", "## Pay table and odds of the base game (exact)",
-                             "## The whole game (simulated)", "## RTP per bet index", "## Boosts",
-                             "| **all line pays** |", "| **total** |"})
+    for (const char* part :
+         {"# ", "## Reels", "## Pay table and odds of the base game (exact)", "## The whole game (simulated)",
+          "## RTP per bet index", "## Boosts", "| **all line pays** |", "| **total** |"})
         EXPECT_NE(r.out.find(part), std::string::npos) << part;
     // One row per bet index of the ladder (0 to 6 on the default machine).
     for (int i = 0; i <= 6; ++i) EXPECT_NE(r.out.find("\n| " + std::to_string(i) + " | "), std::string::npos) << i;

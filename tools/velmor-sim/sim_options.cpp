@@ -12,6 +12,7 @@ const char* const kUsage =
     "       velmor-sim exact [--machine FILE] [--lines L] [--json] [--double] [--triple] [--more-bonus]\n"
     "                        [--more-scatter]\n"
     "       velmor-sim table [--machine FILE] [--lines L] [--spins N] [--seed S] [--threads T] [--bonus-items K]\n"
+    "                        [--progress | --no-progress]\n"
     "\n"
     "run    plays N paid spins of the whole game: line wins, free spins with their re-triggers, and the\n"
     "       bonus rotation (one bonus game in five is the pick bonus, valued by its expectation from the\n"
@@ -123,9 +124,9 @@ Parsed parseOptions(const std::vector<std::string>& args) {
     // Which options each command takes.
     const std::set<std::string> common = {"--machine", "--lines", "--help", "-h"};
     const std::set<std::string> boosts = {"--double", "--triple", "--more-bonus", "--more-scatter"};
-    const std::set<std::string> runOnly = {"--spins",    "--seed",     "--threads",     "--bet",
-                                           "--json",     "--exact-stream", "--game-payout", "--plot",    "--progress",
-                                           "--no-progress", "--no-offer", "--bonus-items"};
+    const std::set<std::string> runOnly = {"--spins",    "--seed",         "--threads",     "--bet",
+                                           "--json",     "--exact-stream", "--game-payout", "--plot",
+                                           "--progress", "--no-progress",  "--no-offer",    "--bonus-items"};
     std::set<std::string> every = common;
     every.insert(boosts.begin(), boosts.end());
     every.insert(runOnly.begin(), runOnly.end());
@@ -136,7 +137,8 @@ Parsed parseOptions(const std::vector<std::string>& args) {
         allowed.insert(boosts.begin(), boosts.end());
         allowed.insert("--json");
     } else {
-        for (const char* a : {"--spins", "--seed", "--threads", "--bonus-items"}) allowed.insert(a);
+        for (const char* a : {"--spins", "--seed", "--threads", "--bonus-items", "--progress", "--no-progress"})
+            allowed.insert(a);
     }
 
     bool spinsGiven = false;
@@ -144,8 +146,8 @@ Parsed parseOptions(const std::vector<std::string>& args) {
         const std::string& a = args[i];
         if (!allowed.count(a)) {
             const bool known = every.count(a) > 0;
-            r.error = known ? command + " does not take " + a + " (see --help)"
-                            : "unknown option '" + a + "' (see --help)";
+            r.error =
+                known ? command + " does not take " + a + " (see --help)" : "unknown option '" + a + "' (see --help)";
             return r;
         }
         auto value = [&](std::string& out) -> bool {

@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -15,16 +16,29 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+std::string grouped(uint64_t n) {
+    std::string s = std::to_string(n), out;
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (i > 0 && (s.size() - i) % 3 == 0) out += ',';
+        out += s[i];
+    }
+    return out;
+}
+
 void drawBar(uint64_t done, uint64_t total, double seconds) {
     constexpr int kWidth = 30;
     const double share = total ? static_cast<double>(done) / static_cast<double>(total) : 1;
     const int filled = static_cast<int>(share * kWidth);
-    char bar[kWidth + 1];
-    for (int i = 0; i < kWidth; ++i) bar[i] = i < filled ? '#' : '.';
-    bar[kWidth] = 0;
-    const double left = share > 0 ? seconds * (1 - share) / share : 0;
-    std::fprintf(stderr, "\r[%s] %5.1f %%  %llu of %llu spins  %.0f s left ", bar, share * 100,
-                 static_cast<unsigned long long>(done), static_cast<unsigned long long>(total), left);
+    std::string bar(kWidth, '.');
+    for (int i = 0; i < filled && i < kWidth; ++i) bar[i] = '#';
+    if (done >= total) {
+        std::fprintf(stderr, "\r[%s] %5.1f %%  %s spins in %.1f s\033[K\n", bar.c_str(), 100.0, grouped(total).c_str(),
+                     seconds);
+    } else {
+        const double left = share > 0 ? seconds * (1 - share) / share : 0;
+        std::fprintf(stderr, "\r[%s] %5.1f %%  %s of %s spins, %.0f s left\033[K", bar.c_str(), share * 100,
+                     grouped(done).c_str(), grouped(total).c_str(), left);
+    }
     std::fflush(stderr);
 }
 
@@ -82,10 +96,7 @@ RunResult runGame(const GameMath& math, const RunSetup& setup) {
     RunResult result;
     result.seconds = std::chrono::duration<double>(Clock::now() - start).count();
     result.chunks = chunks;
-    if (barShown) {
-        drawBar(setup.spins, setup.spins, result.seconds);
-        std::fputc('\n', stderr);
-    }
+    if (barShown) drawBar(setup.spins, setup.spins, result.seconds);
     for (const GameStats& p : parts) result.stats.merge(p);
     return result;
 }

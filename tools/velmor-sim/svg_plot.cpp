@@ -65,15 +65,15 @@ std::string spinsLabel(double n) {
     return number(n, 0);
 }
 
-void text(std::ostringstream& o, double x, double y, const std::string& s, const char* anchor = "middle",
-          int size = 13, const char* extra = "") {
+void text(std::ostringstream& o, double x, double y, const std::string& s, const char* anchor = "middle", int size = 13,
+          const char* extra = "") {
     o << "<text x=\"" << number(x) << "\" y=\"" << number(y) << "\" text-anchor=\"" << anchor << "\" font-size=\""
       << size << "\"" << extra << ">" << s << "</text>\n";
 }
 
 void line(std::ostringstream& o, double x1, double y1, double x2, double y2, const char* style) {
-    o << "<line x1=\"" << number(x1) << "\" y1=\"" << number(y1) << "\" x2=\"" << number(x2) << "\" y2=\""
-      << number(y2) << "\" " << style << "/>\n";
+    o << "<line x1=\"" << number(x1) << "\" y1=\"" << number(y1) << "\" x2=\"" << number(x2) << "\" y2=\"" << number(y2)
+      << "\" " << style << "/>\n";
 }
 
 void frame(std::ostringstream& o, const Panel& p) {
