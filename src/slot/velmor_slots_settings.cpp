@@ -133,7 +133,10 @@ void VelmorSlots::autoplayStep(float dt) {
         StopAutoplay(AutoplayStop::Interrupted);
         return;
     }
-    if (spinning || covered || presentationSkippable() || shown(SettingsPanel)) {
+    // A panel the player reads over the reels pauses autoplay without ending it.
+    const bool reading = shown(SettingsPanel) || shown(MenuPanel) || shown(InfoPanel) || shown(TriplePayoutPanel) ||
+                         shown(RateUsPanel) || shown(NoInternetPanel);
+    if (spinning || covered || reading || presentationSkippable()) {
         autoplayIdle_ = 0;
         return;
     }

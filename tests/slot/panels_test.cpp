@@ -332,6 +332,17 @@ TEST_F(Panels, ASpinPressOrAnOfferStopsAutoplay) {
     EXPECT_FALSE(slots->autoplayRunning());
 }
 
+TEST_F(Panels, AutoplayWaitsWhileTheMenuIsReadAndGoesOnAfter) {
+    user->coins = user->fluxCoins = 1e6f;
+    slots->StartAutoplay();
+    ASSERT_TRUE(pressUi("MenuOn"));  // before its first spin
+    runner().seconds(5);
+    EXPECT_FALSE(slots->spinning);
+    EXPECT_EQ(slots->autoplaySpinsLeft(), slots->settings().autoplaySpins);
+    ASSERT_TRUE(pressUi("MenuQuit"));
+    EXPECT_TRUE(runner().until([&] { return slots->spinning; }, 2));
+}
+
 // ---- triple-payout activations --------------------------------------------------------------------
 
 TEST_F(Panels, EveryNewLevelEarnsOneTriplePayoutActivationKeptAtOnce) {
