@@ -6,6 +6,7 @@
 #include "platform/inspect.h"
 #include "platform/ui.h"
 #include "support/engine_fixture.h"
+#include "support/temp_dir.h"
 
 namespace velmor {
 namespace {
@@ -122,7 +123,9 @@ protected:
 };
 
 TEST_F(ScriptPlayerTest, PressGoesThroughThePointerAndCommandsWaitTheirTurn) {
-    ParsedScript s = parseScript("0 press Spin\n0 call MenuOn\n0.5 click 300 100\n0.5 screenshot x.png\n5 quit\n", "t");
+    testing::TempDir out;  // the screenshot is written, and must not land in the working folder
+    ParsedScript s = parseScript(
+        "0 press Spin\n0 call MenuOn\n0.5 click 300 100\n0.5 screenshot " + out.file("x.png") + "\n5 quit\n", "t");
     ASSERT_EQ(s.error, "");
     ScriptPlayer player(s.commands, [&](const std::string& p) { dumps.push_back(p); });
     play(player, 1);
