@@ -119,5 +119,33 @@ TEST_F(SlotPixels, ThePaytableAtTheSmallestWindow) {
     }
 }
 
+// The boost panel holds the machine: the screen behind it is dimmed, and
+// the payline number boxes, drawn by the GUI over everything, go with it.
+TEST_F(SlotPixels, TheBoostPanelDimsTheMachineAndTheLineBoxes) {
+    auto brightness = [](const Image& img, Vec2 centre, int half) {
+        long sum = 0;
+        for (int y = -half; y <= half; ++y)
+            for (int x = -half; x <= half; ++x) {
+                Pixel px = img.at(static_cast<int>(centre.x) + x, static_cast<int>(centre.y) + y);
+                sum += px.r + px.g + px.b;
+            }
+        return sum;
+    };
+    const Vec2 box = pixel(slots->linesInfo.lineInfo[0].lineBoxPosition);
+    Vec2 spin = *slots->controlScreenPoint("Spin");
+    spin.y = static_cast<float>(kH) - spin.y;
+    Image open = render();
+    press(ButtonFunction::Boost);
+    ASSERT_TRUE(slots->boostPanel.activeSelf());
+    Image boost = render();
+    save(boost, "boost-panel.png");
+    EXPECT_LT(brightness(boost, box, 4) * 3, brightness(open, box, 4)) << "the number box is gone";
+    // The Spin button lies outside the panel's card, seen through the dimmed screen.
+    EXPECT_LT(brightness(boost, spin, 10) * 2, brightness(open, spin, 10));
+    slots->quitboostpanel();
+    slots->Settings();
+    save(render(), "settings-panel.png");
+}
+
 }  // namespace
 }  // namespace velmor::testing
