@@ -45,6 +45,12 @@ TEST_F(Boosts, DoublePayoutFromThePanelRestartsAtThreeHundredAndPlaysAVideo) {
     EXPECT_LE(user->doubleWinPayoutTimer, 300.0f);
     EXPECT_TRUE(video()) << "the boost is paid for with a rewarded video";
     EXPECT_TRUE(slots->doubleWinIdicator.activeSelf());
+    // Opened again, the panel says what runs and for how long.
+    closeAd();
+    press(ButtonFunction::Boost);
+    EXPECT_EQ(uiText(slots->boostPanel.findChild("Card/DoubleRow/Status")),
+              "Active: " + countdownText(user->doubleWinPayoutTimer) + " left");
+    EXPECT_EQ(uiText(slots->boostPanel.findChild("Card/BonusRow/Status")), "");
 }
 
 TEST_F(Boosts, WithoutNetworkTheNoInternetPanelOpensAndNothingIsGranted) {

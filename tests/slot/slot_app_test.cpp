@@ -21,10 +21,11 @@ protected:
     }
     ~SlotApp() override { fs::remove_all(dir); }
 
-    // Runs a script with a fresh data folder and returns the final dump.
-    nlohmann::json play(const std::string& seed, const std::string& script) {
+    // Runs a script with a fresh data folder (or the named one, kept between
+    // runs) and returns the final dump.
+    nlohmann::json play(const std::string& seed, const std::string& script, const std::string& keptData = "") {
         static int run = 0;
-        fs::path data = dir / ("data" + std::to_string(++run));
+        fs::path data = dir / (keptData.empty() ? "data" + std::to_string(++run) : keptData);
         std::ofstream(dir / "script.txt") << script;
         std::string cmd = "cd '" + dir.string() + "' && SDL_AUDIODRIVER=dummy '" VELMOR_EXE "' --headless --seed " + seed +
                           " --data-dir '" + data.string() + "' --script script.txt --dump-state end.json >/dev/null 2>'" +
@@ -60,6 +61,14 @@ TEST_F(SlotApp, StartsOnTheSlotAndAScriptedPressSpins) {
         j->erase("lastFreeBonusDate");
     }
     EXPECT_EQ(again.dump(), first.dump());
+}
+
+TEST_F(SlotApp, YesOnTheQuitQuestionEndsTheRunAndWhatThePlayerSetIsKept) {
+    play("3", "0.5 press IncreaseBet\n1 key escape\n1.5 press Yes\n5 dump late.json\n9 quit\n", "kept");
+    EXPECT_FALSE(fs::exists(dir / "late.json")) << "the run ended at Yes";
+    // The bet is saved as the game quits, so the next start has it.
+    nlohmann::json next = play("3", "0.5 quit\n", "kept");
+    EXPECT_EQ(next["currentBet"], 1.0);
 }
 
 }  // namespace
