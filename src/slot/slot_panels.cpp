@@ -61,8 +61,8 @@ SpriteId tripleLook(Assets& assets, bool running) {
     d.layers.push_back(body);
     d.layers.push_back(layer(ArtShape::RoundedRect, {0.1f, 0.1f, 0.8f, 0.28f}, Color::white().withAlpha(0.45f),
                              Color::white().withAlpha(0.05f), 0.5f));
-    ArtLayer text = glyph("3X", running ? Rect{0.3f, 0.1f, 0.4f, 0.42f} : Rect{0.2f, 0.16f, 0.6f, 0.68f},
-                          palette::ivory);
+    ArtLayer text =
+        glyph("3X", running ? Rect{0.3f, 0.1f, 0.4f, 0.42f} : Rect{0.2f, 0.16f, 0.6f, 0.68f}, palette::ivory);
     text.outline = 3;
     text.outlineColor = Color::rgb8(110, 40, 0);
     d.layers.push_back(text);
@@ -98,8 +98,8 @@ SpriteId emojiIcon(Assets& assets, const char* name, const char* emoji) {
 
 // A world badge: a framed gradient plate with a bold caption.
 // `refSize` is in reference pixels; the texture has kSlotTextureScale pixels for each.
-SpriteId worldBadge(Assets& assets, const std::string& name, const std::string& caption, Rect captionArea,
-                    Vec2 refSize, float texturePpu, Color top, Color bottom) {
+SpriteId worldBadge(Assets& assets, const std::string& name, const std::string& caption, Rect captionArea, Vec2 refSize,
+                    float texturePpu, Color top, Color bottom) {
     const int w = static_cast<int>(refSize.x * kSlotTextureScale), h = static_cast<int>(refSize.y * kSlotTextureScale);
     SpriteDesc d{"slot badge " + name, w, h, texturePpu};
     ArtLayer body = layer(ArtShape::RoundedRect, {0.02f, 0.04f, 0.96f, 0.92f}, top, bottom, 0.5f);
@@ -148,8 +148,8 @@ GameObject text(Engine& e, const std::string& name, GameObject parent, Rect r, c
 // A pill button with its caption drawn in; its object is named by the caption.
 GameObject button(Engine& e, GameObject parent, Rect r, const std::string& caption, Color base, GameObject target,
                   const std::string& operation) {
-    ButtonLooks looks = buttonLooks(e.assets(), "slot panel " + caption, caption, base,
-                                    static_cast<int>(r.width * 2), static_cast<int>(r.height * 2));
+    ButtonLooks looks = buttonLooks(e.assets(), "slot panel " + caption, caption, base, static_cast<int>(r.width * 2),
+                                    static_cast<int>(r.height * 2));
     GameObject o = picture(e, caption, parent, r, looks.up);
     auto& b = o.add<UiButton>();
     b.target = target;
@@ -253,8 +253,8 @@ void buildDoubleWinOffer(Engine& e, VelmorSlots& s, GameObject canvas, GameObjec
     button(e, p.card, {130, 246, 240, 66}, "WATCH", kGo, cam, "watchnow");
     button(e, p.card, {40, 326, 200, 56}, "NOT NOW", kBack, cam, "notnow");
     button(e, p.card, {260, 326, 200, 56}, "STOP ASKING", kBack, cam, "dontofferagain");
-    text(e, "Note", p.card, {30, 386, 440, 26}, "Stop asking: no more offers until the game starts again", 16,
-         kQuiet, TextAlign::Center, false);
+    text(e, "Note", p.card, {30, 386, 440, 26}, "Stop asking: no more offers until the game starts again", 16, kQuiet,
+         TextAlign::Center, false);
     s.DoubleWinPanel = p.root;
 }
 
@@ -291,8 +291,8 @@ void buildTriplePanel(Engine& e, VelmorSlots& s, GameObject canvas, GameObject c
 void buildNoInternetPanel(Engine& e, VelmorSlots& s, GameObject canvas, GameObject cam) {
     Panel p = panel(e, canvas, "NoInternetPanel", {60, 320, 480, 330}, "NO CONNECTION");
     text(e, "Message", p.card, {30, 84, 420, 130},
-         "Boosts come with a short video, which needs an internet connection. Please connect and try again.", 24,
-         kBody, TextAlign::Center, false);
+         "Boosts come with a short video, which needs an internet connection. Please connect and try again.", 24, kBody,
+         TextAlign::Center, false);
     button(e, p.card, {150, 234, 180, 66}, "OK", kBack, cam, "CloseInternetPanel");
     s.NoInternetPanel = p.root;
 }
@@ -305,12 +305,11 @@ void buildMenu(Engine& e, VelmorSlots& s, GameObject canvas, GameObject cam) {
     auto& press = sound.add<UiButton>();
     press.target = cam;
     press.operation = "Mute";
-    s.OnOff = {emojiIcon(e.assets(), "sound on", "\xF0\x9F\x94\x8A"), emojiIcon(e.assets(), "sound off",
-                                                                                   "\xF0\x9F\x94\x87")};
+    s.OnOff = {emojiIcon(e.assets(), "sound on", "\xF0\x9F\x94\x8A"),
+               emojiIcon(e.assets(), "sound off", "\xF0\x9F\x94\x87")};
     s.ONOFF = picture(e, "SoundIcon", sound, {18, 8, 44, 44}, s.OnOff[0]);
     text(e, "SoundName", sound, {74, 0, 120, 60}, "SOUND", 26, Color::white(), TextAlign::Left);
-    s.OnOffText = text(e, "OnOffText", sound, {180, 0, 76, 60}, "ON", 26, Color::rgb8(120, 240, 150),
-                       TextAlign::Right);
+    s.OnOffText = text(e, "OnOffText", sound, {180, 0, 76, 60}, "ON", 26, Color::rgb8(120, 240, 150), TextAlign::Right);
     button(e, p.card, {40, 176, 300, 64}, "HOW TO PLAY", kBack, cam, "InfoOn");
     button(e, p.card, {40, 254, 300, 64}, "SETTINGS", kBack, cam, "Settings");
     button(e, p.card, {40, 332, 300, 64}, "PRIVACY POLICY", kBack, cam, "PrivacyPolicy");
@@ -390,8 +389,8 @@ void buildRatingAndQuit(Engine& e, VelmorSlots& s, GameObject canvas, GameObject
         picture(e, "Stars", p.card, {150, 82, 180, 60}, [&] {
             SpriteDesc d{"slot five stars", 360, 120, 100};
             for (int i = 0; i < 5; ++i) {
-                ArtLayer star = layer(ArtShape::Star, {0.01f + i * 0.2f, 0.1f, 0.18f, 0.8f}, palette::gold,
-                                      palette::deepGold);
+                ArtLayer star =
+                    layer(ArtShape::Star, {0.01f + i * 0.2f, 0.1f, 0.18f, 0.8f}, palette::gold, palette::deepGold);
                 star.outline = 2;
                 star.outlineColor = Color::rgb8(110, 60, 0);
                 d.layers.push_back(star);
@@ -440,8 +439,8 @@ void buildTopButtons(Engine& e, VelmorSlots& s, GameObject canvas, GameObject ca
 
     s.TripleTimerText = text(e, "TripleTimer", triple, {0, 27, 100, 26}, "01:00", 20, Color::white());
     s.TripleTimerText.setActive(false);
-    GameObject badge = picture(e, "TripleCountBadge", triple, {76, -10, 32, 32},
-                               roundBadge(e.assets(), Color::rgb8(220, 40, 60)));
+    GameObject badge =
+        picture(e, "TripleCountBadge", triple, {76, -10, 32, 32}, roundBadge(e.assets(), Color::rgb8(220, 40, 60)));
     s.TripleBrText = text(e, "TripleBr", badge, {0, 0, 32, 32}, "0", 18, Color::white());
 }
 
@@ -460,8 +459,7 @@ void buildIndicators(Engine& e, VelmorSlots& s, const SlotLayout& at, float text
     const Vec2 size{60, 34};
     const Vec2 centre{win.x + win.width - size.x / 2 - 8, win.y + win.height / 2 + 4};
     auto indicator = [&](const char* name, const char* caption, Color top, Color bottom) {
-        SpriteId look = worldBadge(assets, name, caption, {0.14f, 0.14f, 0.72f, 0.72f}, size, texturePpu, top,
-                                   bottom);
+        SpriteId look = worldBadge(assets, name, caption, {0.14f, 0.14f, 0.72f, 0.72f}, size, texturePpu, top, bottom);
         GameObject o = slotSprite(e, name, {}, at.world(centre, -1.5f), look, 35);
         o.setActive(false);
         return o;
@@ -496,8 +494,8 @@ void buildIndicators(Engine& e, VelmorSlots& s, const SlotLayout& at, float text
     for (const ButtonInfo& b : s.buttonInfo)
         if (b.functionType == ButtonFunction::Spin && b.layout.rect.height > 0)
             y = b.layout.rect.y + b.layout.rect.height + 16;
-    TextMesh& label = slotLabel(e, "AutoplayText", {}, at.world({300, y}, -1.5f), "", at.units(18),
-                                Color::rgb8(150, 255, 170), 36);
+    TextMesh& label =
+        slotLabel(e, "AutoplayText", {}, at.world({300, y}, -1.5f), "", at.units(18), Color::rgb8(150, 255, 170), 36);
     s.autoplayText = label.object();
     s.autoplayText.setActive(false);
 }

@@ -153,7 +153,7 @@ public:
     SpriteId collectBonusButtonUpLight{};
     GameObject coinShower, sendDiamonds;                             // ParticleEmitter
     GameObject specialAudio, bonusSymbolAudio, backgroundSpinAudio;  // AudioSource
-    GameObject doubleWinIdicator, tripleWinIdicator;  // world sprites
+    GameObject doubleWinIdicator, tripleWinIdicator;                 // world sprites
     SpriteId tempButtonUp{}, tempButtonDown{}, winBetButtonUpLight{};
     GameObject BonusSpinPanel, ButtonsMenu, QuitPanel, NoInternetPanel, RateUsPanel, isOutofMoney, DoubleWinPanel,
         boostPanel, MenuPanel, InfoPanel, TriplePayoutPanel;
@@ -414,7 +414,7 @@ private:
     RoutineId blinkWinBet_ = 0;
     RoutineId lineCycle_ = 0;
     uint64_t skips_ = 0;
-    bool countingUp_ = false;  // a credit of the presentation is counting up on the balance
+    bool countingUp_ = false;                // a credit of the presentation is counting up on the balance
     std::vector<Frequency> machineClasses_;  // each symbol's class as the machine file gives it
     SlotSettings settings_;
     int autoplayLeft_ = 0;

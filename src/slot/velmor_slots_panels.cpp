@@ -140,8 +140,8 @@ void VelmorSlots::panelTextStep() {
     if (autoplayText) {
         autoplayText.setActive(autoplayRunning());
         if (autoplayRunning())
-            setText(autoplayText, "AUTOPLAY: " + std::to_string(autoplayLeft_) +
-                                      (autoplayLeft_ == 1 ? " SPIN LEFT" : " SPINS LEFT"));
+            setText(autoplayText,
+                    "AUTOPLAY: " + std::to_string(autoplayLeft_) + (autoplayLeft_ == 1 ? " SPIN LEFT" : " SPINS LEFT"));
     }
     const UserData* u = userData;
     if (!u || !shown(boostPanel)) return;

@@ -22,10 +22,14 @@ TEST_F(Panels, EscapeClosesOneThingAtATimeInItsOrder) {
     // Everything open at once, then one Escape after another.
     slots->PayTable();
     const std::pair<const char*, GameObject> order[] = {
-        {"DoubleWinPanel", slots->DoubleWinPanel}, {"RateUsPanel", slots->RateUsPanel},
-        {"boostPanel", slots->boostPanel},         {"InfoPanel", slots->InfoPanel},
-        {"SettingsPanel", slots->SettingsPanel},   {"MenuPanel", slots->MenuPanel},
-        {"TriplePayoutPanel", slots->TriplePayoutPanel}, {"isOutofMoney", slots->isOutofMoney},
+        {"DoubleWinPanel", slots->DoubleWinPanel},
+        {"RateUsPanel", slots->RateUsPanel},
+        {"boostPanel", slots->boostPanel},
+        {"InfoPanel", slots->InfoPanel},
+        {"SettingsPanel", slots->SettingsPanel},
+        {"MenuPanel", slots->MenuPanel},
+        {"TriplePayoutPanel", slots->TriplePayoutPanel},
+        {"isOutofMoney", slots->isOutofMoney},
     };
     for (auto [name, panel] : order) panel.setActive(true);
 

@@ -1,9 +1,10 @@
 // The player's settings as stored, the countdown text, and autoplay's rules.
+#include "slot/slot_settings.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/engine.h"
 #include "platform/log.h"
-#include "slot/slot_settings.h"
 #include "slot/velmor_slots.h"
 
 namespace velmor {
@@ -11,7 +12,7 @@ namespace {
 
 TEST(CountdownText, MinutesAndSecondsTruncatedEachOfTwoDigits) {
     const std::pair<float, const char*> cases[] = {
-        {120, "02:00"}, {65.7f, "01:05"}, {0.4f, "00:00"}, {300, "05:00"}, {59.99f, "00:59"},
+        {120, "02:00"}, {65.7f, "01:05"}, {0.4f, "00:00"},   {300, "05:00"},   {59.99f, "00:59"},
         {600, "10:00"}, {6000, "100:00"}, {-0.05f, "00:00"}, {-65, "-01:-05"},
     };
     for (const auto& [seconds, text] : cases) EXPECT_EQ(countdownText(seconds), text) << seconds;
