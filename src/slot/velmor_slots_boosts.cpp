@@ -101,6 +101,8 @@ void VelmorSlots::Morebonus() {
 }
 
 void VelmorSlots::MoreScater() {
+    // A machine of fewer symbols has no eighth one to raise; no video for nothing.
+    if (iconInfo.size() <= static_cast<size_t>(kMoreScatterIcon)) return;
     if (!networkGate(boostPanel)) return;
     SetMoreScatter();
     showPanel(boostPanel, false);
@@ -294,6 +296,9 @@ void VelmorSlots::boostCountdownStep(float dt) {
 // At the scene's start: the boosts the profile carries are shown and, as the
 // symbol records are new with the scene, applied to them again.
 void VelmorSlots::startBoosts() {
+    // More scatter raises the eighth symbol; a machine of fewer does not offer it.
+    if (boostPanel && iconInfo.size() <= static_cast<size_t>(kMoreScatterIcon))
+        showPanel(boostPanel.findChild("Card/ScatterRow"), false);
     UserData* u = userData;
     if (!u) {
         showPanel(TripleTimerText, false);

@@ -402,6 +402,30 @@ TEST_F(MachineVariant, EvenReelsAllStopInTheSameFrame) {
     EXPECT_FALSE(slots->spinning);
 }
 
+// The more-scatter boost raises the eighth symbol; a machine with fewer has nothing to raise.
+TEST_F(MachineVariant, MoreScatterOnAMachineOfSevenSymbolsChangesNothing) {
+    start([](nlohmann::json& j) {
+        nlohmann::json icons = nlohmann::json::array();
+        for (int i : {0, 1, 7, 8, 9, 10, 11}) icons.push_back(j["iconInfo"][i]);
+        j["iconInfo"] = icons;
+    });
+    ASSERT_EQ(slots->iconInfo.size(), 7u);
+    std::vector<Frequency> before;
+    for (const IconInfo& i : slots->iconInfo) before.push_back(i.frequency);
+    slots->SetMoreScatter();
+    EXPECT_FALSE(user->isMoreScatter);
+    EXPECT_FALSE(slots->scatterTimerObject.activeSelf());
+    for (size_t i = 0; i < before.size(); ++i) EXPECT_EQ(slots->iconInfo[i].frequency, before[i]) << i;
+    // The boost panel does not offer it.
+    press(ButtonFunction::Boost);
+    EXPECT_FALSE(slots->controlScreenPoint("MoreScater").has_value());
+    EXPECT_TRUE(slots->controlScreenPoint("Morebonus").has_value());
+    slots->quitboostpanel();
+    user->coins = 5000;
+    press(ButtonFunction::Spin);
+    EXPECT_TRUE(untilStopped());
+}
+
 TEST(SlotMachineFile, ABrokenMachineIsNeverPlayed) {
     namespace fs = std::filesystem;
     fs::path file = fs::temp_directory_path() / ("velmor-broken-" + std::to_string(::getpid()) + ".json");
