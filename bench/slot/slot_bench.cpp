@@ -82,6 +82,9 @@ struct Scene {
         slots = engine.findComponent<VelmorSlots>();
         user = findProfile(engine);
         user->coins = 1e7f;
+        // A full-screen interstitial (after a level-up) would hold the machine
+        // until someone closes it; this measures the reels, not ads.
+        user->BlockAllAds = true;
     }
 };
 
@@ -116,6 +119,8 @@ void BM_LogicFrameWhileSpinning(benchmark::State& state) {
                 s.slots->BonusSpinWin();
                 s.user->scattersLeft = 0;
                 s.user->scatterSpinning = false;
+                // Timed holds (a banner, a bonus intro) end by themselves.
+                if (s.slots->machineBlocked()) s.runner.frame();
             }
             s.runner.pointerDown(*s.slots->controlScreenPoint("Spin"));
             state.ResumeTiming();
