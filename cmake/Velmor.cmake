@@ -13,6 +13,12 @@ if(VELMOR_SANITIZE)
   target_link_options(velmor_settings INTERFACE -fsanitize=address,undefined)
 endif()
 target_include_directories(velmor_settings INTERFACE "${PROJECT_SOURCE_DIR}/src")
+
+# Environment every test runs with; sanitized builds skip leaks of system libraries.
+set(VELMOR_TEST_ENVIRONMENT "")
+if(VELMOR_SANITIZE)
+  set(VELMOR_TEST_ENVIRONMENT "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp")
+endif()
 target_compile_definitions(velmor_settings INTERFACE VELMOR_VERSION="${PROJECT_VERSION}"
                                                      VELMOR_SOURCE_DATA_DIR="${VELMOR_DATA_DIR}")
 
@@ -32,7 +38,7 @@ function(velmor_test name)
     set(ARG_TIMEOUT 300)
   endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-                       PROPERTIES TIMEOUT ${ARG_TIMEOUT} LABELS "${ARG_LABELS}"
+                       PROPERTIES TIMEOUT ${ARG_TIMEOUT} LABELS "${ARG_LABELS}" ENVIRONMENT "${VELMOR_TEST_ENVIRONMENT}"
                        WORKING_DIRECTORY "${PROJECT_SOURCE_DIR}")
 endfunction()
 
