@@ -1,5 +1,7 @@
 #include "art/sprites.h"
 
+#include "art/layers.h"
+
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
@@ -15,34 +17,6 @@ std::string key(std::string_view kind, std::string_view name) {
     k += ':';
     k += name;
     return k;
-}
-
-Color darker(Color c, float k) {
-    return {c.r * k, c.g * k, c.b * k, c.a};
-}
-Color lighter(Color c, float k) {
-    return {c.r + (1 - c.r) * k, c.g + (1 - c.g) * k, c.b + (1 - c.b) * k, c.a};
-}
-
-ArtLayer shape(ArtShape s, Rect area, Color top, Color bottom, float radius = 0.2f) {
-    ArtLayer l;
-    l.shape = s;
-    l.area = area;
-    l.color = top;
-    l.color2 = bottom;
-    l.gradient = !(top == bottom);
-    l.radius = radius;
-    return l;
-}
-
-ArtLayer glyph(std::string_view text, Rect area, Color color, ArtFont font) {
-    ArtLayer l;
-    l.shape = ArtShape::Glyph;
-    l.area = area;
-    l.color = color;
-    l.text = std::string(text);
-    l.font = font;
-    return l;
 }
 
 }  // namespace
@@ -72,16 +46,16 @@ SpriteId symbolTile(Assets& assets, std::string_view name, std::string_view text
     if (SpriteId existing = assets.findSprite(n)) return existing;
     SpriteDesc d{n, size, size, 100};
     ArtLayer body =
-        shape(ArtShape::RoundedRect, {0.04f, 0.04f, 0.92f, 0.92f}, lighter(frame, 0.25f), darker(frame, 0.35f), 0.18f);
+        layer(ArtShape::RoundedRect, {0.04f, 0.04f, 0.92f, 0.92f}, lighter(frame, 0.25f), darker(frame, 0.35f), 0.18f);
     body.outline = std::max(2.0f, size / 32.0f);
     body.outlineColor = palette::gold;
     d.layers.push_back(body);
     // A pale well behind the symbol, so dark emoji stand out on any frame colour.
-    ArtLayer well = shape(ArtShape::Ellipse, {0.17f, 0.17f, 0.66f, 0.66f}, lighter(frame, 0.7f).withAlpha(0.55f),
+    ArtLayer well = layer(ArtShape::Ellipse, {0.17f, 0.17f, 0.66f, 0.66f}, lighter(frame, 0.7f).withAlpha(0.55f),
                           lighter(frame, 0.7f).withAlpha(0.55f));
     well.glow = size / 10.0f;
     d.layers.push_back(well);
-    ArtLayer sheen = shape(ArtShape::RoundedRect, {0.1f, 0.08f, 0.8f, 0.22f}, Color::white().withAlpha(0.35f),
+    ArtLayer sheen = layer(ArtShape::RoundedRect, {0.1f, 0.08f, 0.8f, 0.22f}, Color::white().withAlpha(0.35f),
                            Color::white().withAlpha(0), 0.5f);
     d.layers.push_back(sheen);
     ArtLayer g = glyph(text, {0.14f, 0.14f, 0.72f, 0.72f}, emoji ? Color::white() : palette::gold,
@@ -103,12 +77,12 @@ ButtonLooks buttonLooks(Assets& assets, std::string_view name, std::string_view 
         if (SpriteId existing = assets.findSprite(n)) return existing;
         SpriteDesc d{n, w, h, 100};
         float pad = glow > 0 ? 0.08f : 0.04f;
-        ArtLayer body = shape(ArtShape::RoundedRect, {pad, pad + shift, 1 - 2 * pad, 1 - 2 * pad}, top, bottom, 0.5f);
+        ArtLayer body = layer(ArtShape::RoundedRect, {pad, pad + shift, 1 - 2 * pad, 1 - 2 * pad}, top, bottom, 0.5f);
         body.outline = std::max(2.0f, h / 26.0f);
         body.outlineColor = darker(base, 0.45f);
         body.glow = glow;
         d.layers.push_back(body);
-        d.layers.push_back(shape(ArtShape::RoundedRect, {pad + 0.06f, pad + shift + 0.06f, 1 - 2 * pad - 0.12f, 0.3f},
+        d.layers.push_back(layer(ArtShape::RoundedRect, {pad + 0.06f, pad + shift + 0.06f, 1 - 2 * pad - 0.12f, 0.3f},
                                  Color::white().withAlpha(0.4f), Color::white().withAlpha(0.05f), 0.5f));
         ArtLayer text = glyph(label, {0.15f, 0.22f + shift, 0.7f, 0.56f}, palette::ivory, ArtFont::SansBold);
         text.outline = std::max(1.0f, h / 40.0f);
@@ -126,14 +100,14 @@ SpriteId background(Assets& assets, std::string_view name, Color top, Color bott
     std::string n = key("background", name);
     if (SpriteId existing = assets.findSprite(n)) return existing;
     SpriteDesc d{n, w, h, 100};
-    d.layers.push_back(shape(ArtShape::Fill, {0, 0, 1, 1}, top, bottom));
+    d.layers.push_back(layer(ArtShape::Fill, {0, 0, 1, 1}, top, bottom));
     for (int i = 0; i < 3; ++i) {
-        ArtLayer band = shape(ArtShape::RoundedRect, {-0.3f + 0.45f * i, -0.2f, 0.18f, 1.4f},
+        ArtLayer band = layer(ArtShape::RoundedRect, {-0.3f + 0.45f * i, -0.2f, 0.18f, 1.4f},
                               Color::white().withAlpha(0.05f), Color::white().withAlpha(0), 0.5f);
         band.rotation = 25;
         d.layers.push_back(band);
     }
-    ArtLayer glow = shape(ArtShape::Ellipse, {0.1f, 0.3f, 0.8f, 0.4f}, lighter(top, 0.3f).withAlpha(0.18f),
+    ArtLayer glow = layer(ArtShape::Ellipse, {0.1f, 0.3f, 0.8f, 0.4f}, lighter(top, 0.3f).withAlpha(0.18f),
                           lighter(top, 0.3f).withAlpha(0.18f));
     glow.glow = w / 6.0f;
     d.layers.push_back(glow);
@@ -145,12 +119,12 @@ SpriteId panelFrame(Assets& assets, std::string_view name, int w, int h, Color f
     if (SpriteId existing = assets.findSprite(n)) return existing;
     SpriteDesc d{n, w, h, 100};
     float r = 24.0f / std::min(w, h);
-    ArtLayer body = shape(ArtShape::RoundedRect, {0.01f, 0.01f, 0.98f, 0.98f}, fill.withAlpha(0.94f),
+    ArtLayer body = layer(ArtShape::RoundedRect, {0.01f, 0.01f, 0.98f, 0.98f}, fill.withAlpha(0.94f),
                           darker(fill, 0.6f).withAlpha(0.94f), r);
     body.outline = 5;
     body.outlineColor = border;
     d.layers.push_back(body);
-    ArtLayer inner = shape(ArtShape::RoundedRect, {0.03f, 0.03f, 0.94f, 0.94f}, Color::clear(), Color::clear(), r);
+    ArtLayer inner = layer(ArtShape::RoundedRect, {0.03f, 0.03f, 0.94f, 0.94f}, Color::clear(), Color::clear(), r);
     inner.outline = 1.5f;
     inner.outlineColor = lighter(border, 0.4f).withAlpha(0.6f);
     d.layers.push_back(inner);
@@ -164,31 +138,31 @@ SpriteId chest(Assets& assets, bool open) {
     const Color wood = Color::rgb8(150, 80, 30), woodDark = Color::rgb8(90, 44, 14);
     if (open) {
         // The lid stands up behind; the inside shines with coins.
-        d.layers.push_back(shape(ArtShape::RoundedRect, {0.14f, 0.02f, 0.72f, 0.34f}, woodDark, wood, 0.25f));
-        ArtLayer shine = shape(ArtShape::Ellipse, {0.12f, 0.28f, 0.76f, 0.3f}, palette::gold, palette::gold);
+        d.layers.push_back(layer(ArtShape::RoundedRect, {0.14f, 0.02f, 0.72f, 0.34f}, woodDark, wood, 0.25f));
+        ArtLayer shine = layer(ArtShape::Ellipse, {0.12f, 0.28f, 0.76f, 0.3f}, palette::gold, palette::gold);
         shine.glow = 18;
         d.layers.push_back(shine);
         for (int i = 0; i < 5; ++i) {
-            ArtLayer coin = shape(ArtShape::Ellipse, {0.2f + i * 0.12f, 0.3f + (i % 2) * 0.06f, 0.14f, 0.12f},
+            ArtLayer coin = layer(ArtShape::Ellipse, {0.2f + i * 0.12f, 0.3f + (i % 2) * 0.06f, 0.14f, 0.12f},
                                   Color::rgb8(255, 230, 120), palette::deepGold);
             coin.outline = 1.5f;
             coin.outlineColor = palette::deepGold;
             d.layers.push_back(coin);
         }
     } else {
-        ArtLayer lid = shape(ArtShape::RoundedRect, {0.06f, 0.08f, 0.88f, 0.38f}, wood, woodDark, 0.35f);
+        ArtLayer lid = layer(ArtShape::RoundedRect, {0.06f, 0.08f, 0.88f, 0.38f}, wood, woodDark, 0.35f);
         lid.outline = 3;
         lid.outlineColor = Color::rgb8(60, 28, 8);
         d.layers.push_back(lid);
     }
-    ArtLayer body = shape(ArtShape::RoundedRect, {0.06f, 0.42f, 0.88f, 0.54f}, wood, woodDark, 0.12f);
+    ArtLayer body = layer(ArtShape::RoundedRect, {0.06f, 0.42f, 0.88f, 0.54f}, wood, woodDark, 0.12f);
     body.outline = 3;
     body.outlineColor = Color::rgb8(60, 28, 8);
     d.layers.push_back(body);
     for (float x : {0.2f, 0.72f})
-        d.layers.push_back(shape(ArtShape::Fill, {x, open ? 0.42f : 0.08f, 0.08f, open ? 0.54f : 0.88f}, palette::gold,
+        d.layers.push_back(layer(ArtShape::Fill, {x, open ? 0.42f : 0.08f, 0.08f, open ? 0.54f : 0.88f}, palette::gold,
                                  palette::deepGold));
-    ArtLayer lock = shape(ArtShape::RoundedRect, {0.42f, 0.38f, 0.16f, 0.2f}, palette::gold, palette::deepGold, 0.3f);
+    ArtLayer lock = layer(ArtShape::RoundedRect, {0.42f, 0.38f, 0.16f, 0.2f}, palette::gold, palette::deepGold, 0.3f);
     lock.outline = 2;
     lock.outlineColor = Color::rgb8(90, 50, 0);
     d.layers.push_back(lock);
@@ -200,11 +174,11 @@ SpriteId numberBox(Assets& assets) {
     SpriteDesc d{"number-box", 64, 64, 100};
     // White so the line's colour tints it; a darker rim keeps the box readable on any colour.
     ArtLayer box =
-        shape(ArtShape::RoundedRect, {0.06f, 0.06f, 0.88f, 0.88f}, Color::white(), Color::rgb8(215, 215, 215), 0.28f);
+        layer(ArtShape::RoundedRect, {0.06f, 0.06f, 0.88f, 0.88f}, Color::white(), Color::rgb8(215, 215, 215), 0.28f);
     box.outline = 3;
     box.outlineColor = Color::rgb8(120, 120, 120);
     d.layers.push_back(box);
-    d.layers.push_back(shape(ArtShape::RoundedRect, {0.16f, 0.12f, 0.68f, 0.24f}, Color::white().withAlpha(0.7f),
+    d.layers.push_back(layer(ArtShape::RoundedRect, {0.16f, 0.12f, 0.68f, 0.24f}, Color::white().withAlpha(0.7f),
                              Color::white().withAlpha(0), 0.5f));
     return assets.addSprite(d);
 }
@@ -213,11 +187,11 @@ SpriteId appIcon(Assets& assets, int size) {
     std::string n = "app-icon:" + std::to_string(size);
     if (SpriteId existing = assets.findSprite(n)) return existing;
     SpriteDesc d{n, size, size, 100};
-    ArtLayer body = shape(ArtShape::RoundedRect, {0.03f, 0.03f, 0.94f, 0.94f}, palette::plum, palette::night, 0.22f);
+    ArtLayer body = layer(ArtShape::RoundedRect, {0.03f, 0.03f, 0.94f, 0.94f}, palette::plum, palette::night, 0.22f);
     body.outline = size / 28.0f;
     body.outlineColor = palette::gold;
     d.layers.push_back(body);
-    ArtLayer star = shape(ArtShape::Star, {0.16f, 0.12f, 0.68f, 0.68f}, palette::gold, palette::deepGold);
+    ArtLayer star = layer(ArtShape::Star, {0.16f, 0.12f, 0.68f, 0.68f}, palette::gold, palette::deepGold);
     star.glow = size / 14.0f;
     d.layers.push_back(star);
     ArtLayer seven = glyph("7", {0.3f, 0.3f, 0.4f, 0.36f}, palette::ruby, ArtFont::SansBold);

@@ -4,44 +4,12 @@
 #include <cmath>
 #include <cstdio>
 
+#include "art/layers.h"
 #include "art/sprites.h"
 
 namespace velmor {
 
 namespace {
-
-Color darker(Color c, float k) {
-    return {c.r * k, c.g * k, c.b * k, c.a};
-}
-Color lighter(Color c, float k) {
-    return {c.r + (1 - c.r) * k, c.g + (1 - c.g) * k, c.b + (1 - c.b) * k, c.a};
-}
-
-ArtLayer layer(ArtShape shape, Rect area, Color top, Color bottom, float radius = 0.2f) {
-    ArtLayer l;
-    l.shape = shape;
-    l.area = area;
-    l.color = top;
-    l.color2 = bottom;
-    l.gradient = !(top == bottom);
-    l.radius = radius;
-    return l;
-}
-
-ArtLayer text(const std::string& t, Rect area, Color color, ArtFont font) {
-    ArtLayer l;
-    l.shape = ArtShape::Glyph;
-    l.area = area;
-    l.color = color;
-    l.text = t;
-    l.font = font;
-    return l;
-}
-
-SpriteId once(Assets& assets, SpriteDesc desc) {
-    if (SpriteId existing = assets.findSprite(desc.name)) return existing;
-    return assets.addSprite(std::move(desc));
-}
 
 int px(float world, float ppu) {
     return std::max(4, static_cast<int>(std::lround(world * ppu)));
@@ -68,18 +36,18 @@ SpriteId symbolSprite(Assets& assets, const IconInfo& icon, int index) {
     d.layers.push_back(layer(ArtShape::RoundedRect, {0.1f, 0.07f, 0.8f, 0.2f}, Color::white().withAlpha(0.3f),
                              Color::white().withAlpha(0), 0.5f));
     if (a.emoji) {
-        d.layers.push_back(text(a.glyph, {0.13f, 0.13f, 0.74f, 0.74f}, Color::white(), ArtFont::Emoji));
+        d.layers.push_back(glyph(a.glyph, {0.13f, 0.13f, 0.74f, 0.74f}, Color::white(), ArtFont::Emoji));
     } else {
         // Text glyphs: short words get the width, single characters the height.
         Rect area = a.glyph.size() > 2 ? Rect{0.08f, 0.3f, 0.84f, 0.4f} : Rect{0.18f, 0.1f, 0.64f, 0.8f};
-        ArtLayer g = text(a.glyph, area, a.glyphColor, ArtFont::SansBold);
+        ArtLayer g = glyph(a.glyph, area, a.glyphColor, ArtFont::SansBold);
         g.gradient = true;
         g.color2 = darker(a.glyphColor, 0.7f);
         g.outline = 3;
         g.outlineColor = darker(a.bottom, 0.4f);
         d.layers.push_back(g);
     }
-    return once(assets, std::move(d));
+    return assets.addSprite(std::move(d));
 }
 
 std::vector<SpriteId> symbolFrames(Assets& assets, SpriteId still, const SymbolArt& art) {
@@ -105,13 +73,13 @@ ButtonSprites machineButton(Assets& assets, const ButtonInfo& button, Vec2 size,
         d.layers.push_back(layer(ArtShape::RoundedRect, {0.09f, 0.1f + shift, 0.82f, 0.28f},
                                  Color::white().withAlpha(0.38f), Color::white().withAlpha(0.04f), 0.5f));
         const bool big = button.functionType == ButtonFunction::Spin;
-        ArtLayer label = text(button.layout.label,
+        ArtLayer label = glyph(button.layout.label,
                               big ? Rect{0.14f, 0.24f + shift, 0.72f, 0.5f} : Rect{0.1f, 0.26f + shift, 0.8f, 0.46f},
                               Color::rgb8(255, 250, 235), ArtFont::SansBold);
         label.outline = std::max(1.0f, h / 30.0f);
         label.outlineColor = darker(base, 0.3f);
         d.layers.push_back(label);
-        return once(assets, std::move(d));
+        return assets.addSprite(std::move(d));
     };
     return {make("up", lighter(base, 0.3f), darker(base, 0.7f), 0),
             make("down", darker(base, 0.7f), darker(base, 0.45f), 0.03f)};
@@ -125,7 +93,7 @@ SpriteId displayPlate(Assets& assets, Vec2 size, float ppu) {
     body.outline = 3;
     body.outlineColor = Color::rgb8(200, 150, 60);
     d.layers.push_back(body);
-    return once(assets, std::move(d));
+    return assets.addSprite(std::move(d));
 }
 
 SpriteId reelWindow(Assets& assets, Vec2 size, float ppu, Color frame) {
@@ -138,7 +106,7 @@ SpriteId reelWindow(Assets& assets, Vec2 size, float ppu, Color frame) {
     const float mx = 10.0f / w, my = 10.0f / h;
     d.layers.push_back(layer(ArtShape::RoundedRect, {mx, my, 1 - 2 * mx, 1 - 2 * my}, Color::rgb8(18, 8, 36),
                              Color::rgb8(6, 2, 16), 0.03f));
-    return once(assets, std::move(d));
+    return assets.addSprite(std::move(d));
 }
 
 SpriteId freeSpinGlow(Assets& assets, Vec2 size, float ppu) {
@@ -150,7 +118,7 @@ SpriteId freeSpinGlow(Assets& assets, Vec2 size, float ppu) {
     ring.outlineColor = Color::rgb8(255, 170, 50);
     ring.glow = 18;
     d.layers.push_back(ring);
-    return once(assets, std::move(d));
+    return assets.addSprite(std::move(d));
 }
 
 SpriteId screenBackground(Assets& assets, Color top, Color bottom, Vec2 size, float ppu) {
@@ -175,7 +143,7 @@ SpriteId screenBackground(Assets& assets, Color top, Color bottom, Vec2 size, fl
                           lighter(top, 0.35f).withAlpha(0.2f));
     halo.glow = w / 7.0f;
     d.layers.push_back(halo);
-    return once(assets, std::move(d));
+    return assets.addSprite(std::move(d));
 }
 
 SpriteId coinSprite(Assets& assets) {
@@ -185,7 +153,7 @@ SpriteId coinSprite(Assets& assets) {
     face.outline = 2;
     face.outlineColor = Color::rgb8(140, 84, 6);
     d.layers.push_back(face);
-    return once(assets, std::move(d));
+    return assets.addSprite(std::move(d));
 }
 
 SpriteId sparkleSprite(Assets& assets) {
@@ -193,7 +161,7 @@ SpriteId sparkleSprite(Assets& assets) {
     ArtLayer star = layer(ArtShape::Star, {0, 0, 1, 1}, Color::white(), Color::rgb8(150, 220, 255));
     star.glow = 4;
     d.layers.push_back(star);
-    return once(assets, std::move(d));
+    return assets.addSprite(std::move(d));
 }
 
 }  // namespace velmor
@@ -210,7 +178,7 @@ SpriteId bannerPlate(Assets& assets, const std::string& name, Vec2 size, float p
     d.layers.push_back(body);
     d.layers.push_back(layer(ArtShape::RoundedRect, {0.04f, 0.03f, 0.92f, 0.22f}, Color::white().withAlpha(0.18f),
                              Color::white().withAlpha(0), 0.5f));
-    return once(assets, std::move(d));
+    return assets.addSprite(std::move(d));
 }
 
 SpriteId litSprite(Assets& assets, SpriteId base) {
@@ -219,7 +187,7 @@ SpriteId litSprite(Assets& assets, SpriteId base) {
     d.base = base;
     d.effect = ArtEffect::Brighten;
     d.amount = 0.45f;
-    return once(assets, std::move(d));
+    return assets.addSprite(std::move(d));
 }
 
 }  // namespace velmor

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "art/layers.h"
 #include "art/sprites.h"
 #include "platform/animation.h"
 #include "platform/ui.h"
@@ -23,32 +24,6 @@ constexpr Color kRow = Color::rgb8(44, 30, 86, 235);
 
 // ---- art ------------------------------------------------------------------------
 
-ArtLayer layer(ArtShape s, Rect area, Color top, Color bottom, float radius = 0.2f) {
-    ArtLayer l;
-    l.shape = s;
-    l.area = area;
-    l.color = top;
-    l.color2 = bottom;
-    l.gradient = !(top == bottom);
-    l.radius = radius;
-    return l;
-}
-
-ArtLayer glyph(std::string text, Rect area, Color color, ArtFont font = ArtFont::SansBold) {
-    ArtLayer l;
-    l.shape = ArtShape::Glyph;
-    l.area = area;
-    l.color = color;
-    l.text = std::move(text);
-    l.font = font;
-    return l;
-}
-
-SpriteId once(Assets& assets, SpriteDesc d) {
-    if (SpriteId existing = assets.findSprite(d.name)) return existing;
-    return assets.addSprite(std::move(d));
-}
-
 // The 3X button: idle it reads "3X" over its whole face; running it keeps
 // the top half for "3X" and leaves the bottom to the countdown.
 SpriteId tripleLook(Assets& assets, bool running) {
@@ -66,7 +41,7 @@ SpriteId tripleLook(Assets& assets, bool running) {
     text.outline = 3;
     text.outlineColor = Color::rgb8(110, 40, 0);
     d.layers.push_back(text);
-    return once(assets, std::move(d));
+    return assets.addSprite(std::move(d));
 }
 
 // A soft ring around the 3X button; its pulse says the button can be pressed.
@@ -78,7 +53,7 @@ SpriteId tripleGlow(Assets& assets) {
     ring.glow = 10;
     ring.color = Color::rgb8(255, 240, 150).withAlpha(0.01f);
     d.layers.push_back(ring);
-    return once(assets, std::move(d));
+    return assets.addSprite(std::move(d));
 }
 
 SpriteId roundBadge(Assets& assets, Color color) {
@@ -87,13 +62,13 @@ SpriteId roundBadge(Assets& assets, Color color) {
     dot.outline = 3;
     dot.outlineColor = Color::white();
     d.layers.push_back(dot);
-    return once(assets, std::move(d));
+    return assets.addSprite(std::move(d));
 }
 
 SpriteId emojiIcon(Assets& assets, const char* name, const char* emoji) {
     SpriteDesc d{std::string("slot icon ") + name, 96, 96, 100};
     d.layers.push_back(glyph(emoji, {0.06f, 0.06f, 0.88f, 0.88f}, Color::white(), ArtFont::Emoji));
-    return once(assets, std::move(d));
+    return assets.addSprite(std::move(d));
 }
 
 // A world badge: a framed gradient plate with a bold caption.
@@ -110,7 +85,7 @@ SpriteId worldBadge(Assets& assets, const std::string& name, const std::string& 
     text.outline = 2;
     text.outlineColor = Color::rgb8(40, 10, 0);
     d.layers.push_back(text);
-    return once(assets, std::move(d));
+    return assets.addSprite(std::move(d));
 }
 
 // ---- screen-space pieces ----------------------------------------------------------
@@ -395,7 +370,7 @@ void buildRatingAndQuit(Engine& e, VelmorSlots& s, GameObject canvas, GameObject
                 star.outlineColor = Color::rgb8(110, 60, 0);
                 d.layers.push_back(star);
             }
-            return once(e.assets(), std::move(d));
+            return e.assets().addSprite(std::move(d));
         }());
         text(e, "Message", p.card, {30, 150, 420, 110},
              "If you like Velmor Slots, please rate it. It takes a moment and helps us a lot.", 24, kBody,
