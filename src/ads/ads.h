@@ -21,7 +21,7 @@
 
 #include "ads/ad_adapters.h"
 #include "platform/behavior.h"
-#include "platform/inspect.h"
+#include "platform/scriptable.h"
 
 namespace velmor {
 
@@ -29,7 +29,7 @@ class AdSdks;
 class UserData;
 struct AdReplyPlan;
 
-class Ads : public Behavior, public Inspectable {
+class Ads : public Behavior, public Scriptable {
 public:
     std::unique_ptr<MobileAdsAdapter> mobileAds;
     std::unique_ptr<MediationAdapter> mediationAds;

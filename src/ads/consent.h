@@ -16,14 +16,14 @@
 #include <vector>
 
 #include "platform/behavior.h"
-#include "platform/inspect.h"
+#include "platform/scriptable.h"
 
 namespace velmor {
 
 class HttpRequest;
 class UserData;
 
-class Consent : public Behavior, public Inspectable {
+class Consent : public Behavior, public Scriptable {
 public:
     static constexpr const char* kRefusalMessage =
         "In order to play the game you must agree to this privacy policy and give an explicit and informed "

@@ -17,11 +17,11 @@
 
 #include "platform/ad_sdks.h"
 #include "platform/behavior.h"
-#include "platform/inspect.h"
+#include "platform/scriptable.h"
 
 namespace velmor {
 
-class TestAdSdks : public Behavior, public AdSdks, public Inspectable {
+class TestAdSdks : public Behavior, public AdSdks, public Scriptable {
 public:
     static constexpr float kVideoSeconds = 5;
     static constexpr float kBannerHeight = 60;  // reference pixels

@@ -10,7 +10,7 @@
 #include "platform/clip_area.h"
 #include "platform/engine.h"
 #include "platform/gui.h"
-#include "platform/inspect.h"
+#include "platform/scriptable.h"
 #include "platform/light.h"
 #include "platform/line_renderer.h"
 #include "platform/log.h"
@@ -45,7 +45,7 @@ constexpr float kCell = 1.1f;
 
 // Spins a coin, counts seconds on a label, shuffles a small reel face on
 // "Spin", and swaps between the two demo scenes every few seconds.
-class DemoDirector : public Behavior, public Inspectable {
+class DemoDirector : public Behavior, public Scriptable {
 public:
     std::string nextScene;
     std::vector<SpriteRenderer*> cells;

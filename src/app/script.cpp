@@ -9,7 +9,7 @@
 #include <sstream>
 
 #include "platform/engine.h"
-#include "platform/inspect.h"
+#include "platform/scriptable.h"
 #include "platform/log.h"
 #include "platform/ui.h"
 
@@ -143,13 +143,13 @@ ParsedScript loadScript(const std::string& path) {
 }
 
 std::optional<Vec2> findControl(const Engine& engine, const std::string& name) {
-    for (Inspectable* i : engine.world().findComponents<Inspectable>())
+    for (Scriptable* i : engine.world().findComponents<Scriptable>())
         if (auto p = i->controlScreenPoint(name)) return p;
     return std::nullopt;
 }
 
 bool callOperation(Engine& engine, const std::string& name) {
-    for (Inspectable* i : engine.world().findComponents<Inspectable>()) {
+    for (Scriptable* i : engine.world().findComponents<Scriptable>()) {
         auto* b = dynamic_cast<Behavior*>(i);
         if (b && b->hasOperation(name)) return b->invoke(name);
     }

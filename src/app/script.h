@@ -62,9 +62,9 @@ private:
     int screenshots_ = 0;
 };
 
-// Where a control is on screen: asks every active Inspectable.
+// Where a control is on screen: asks every active Scriptable.
 std::optional<Vec2> findControl(const Engine& engine, const std::string& name);
-// Invokes an operation on the first Inspectable behaviour that has it.
+// Invokes an operation on the first Scriptable behaviour that has it.
 bool callOperation(Engine& engine, const std::string& name);
 
 }  // namespace velmor

@@ -3,7 +3,7 @@
 #include <fstream>
 
 #include "platform/engine.h"
-#include "platform/inspect.h"
+#include "platform/scriptable.h"
 #include "platform/log.h"
 
 namespace velmor {
@@ -11,7 +11,7 @@ namespace velmor {
 nlohmann::json stateOf(const Engine& engine) {
     nlohmann::json out = nlohmann::json::object();
     out["scene"] = engine.activeScene();
-    for (Inspectable* i : engine.world().findComponents<Inspectable>(true)) i->inspect(out);
+    for (Scriptable* i : engine.world().findComponents<Scriptable>(true)) i->inspect(out);
     return out;
 }
 

@@ -1,5 +1,5 @@
 // The game's state as one JSON object: the active scene's name, merged with
-// what every Inspectable component adds (the profile, the slot controller...).
+// what every Scriptable component adds (the profile, the slot controller...).
 #pragma once
 
 #include <nlohmann/json.hpp>

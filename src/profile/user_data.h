@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "platform/behavior.h"
-#include "platform/inspect.h"
+#include "platform/scriptable.h"
 #include "platform/moment.h"
 #include "profile/audio_info.h"
 #include "profile/coin_carriers.h"
@@ -28,7 +28,7 @@ class Preferences;
 // The game's name as the player sees it (window title, reminder title).
 inline constexpr const char* kGameDisplayName = "Velmor Slots";
 
-class UserData : public Behavior, public Inspectable {
+class UserData : public Behavior, public Scriptable {
 public:
     // The level ladder and the clocks.
     static constexpr float kFirstLevelThreshold = 1000;

@@ -36,7 +36,7 @@
 #include <vector>
 
 #include "platform/behavior.h"
-#include "platform/inspect.h"
+#include "platform/scriptable.h"
 #include "profile/coin_carriers.h"
 #include "slot/machine.h"
 #include "slot/payout.h"
@@ -53,7 +53,7 @@ class AudioSource;
 class ParticleEmitter;
 class Gui;
 
-class VelmorSlots : public Behavior, public Inspectable {
+class VelmorSlots : public Behavior, public Scriptable {
 public:
     static constexpr float kSlowSpeed = 20;        // world units per second once slowSpeed is set
     static constexpr float kBigWinLineBets = 200;  // a spin's win above this many line bets is a big win
@@ -346,7 +346,7 @@ public:
     // Whether a panel that blocks the machine's buttons is showing.
     bool machineBlocked() const;
 
-    // Inspectable.
+    // Scriptable.
     void inspect(nlohmann::json& out) const override;
     std::optional<Vec2> controlScreenPoint(std::string_view control) const override;
 

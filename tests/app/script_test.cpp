@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/camera.h"
-#include "platform/inspect.h"
+#include "platform/scriptable.h"
 #include "platform/ui.h"
 #include "support/engine_fixture.h"
 #include "support/temp_dir.h"
@@ -66,7 +66,7 @@ TEST(ScriptParseTest, BadLinesAreNamedWithTheirNumberAndNothingIsKept) {
 }
 
 // A controller with one button and one operation, as the slot scene will have.
-class Panel : public Behavior, public Inspectable {
+class Panel : public Behavior, public Scriptable {
 public:
     GameObject button;
     int presses = 0, calls = 0;

@@ -12,7 +12,7 @@
 #include "platform/camera.h"
 #include "platform/collider.h"
 #include "platform/engine.h"
-#include "platform/inspect.h"
+#include "platform/scriptable.h"
 #include "platform/sprite_renderer.h"
 #include "platform/ui.h"
 #include "platform/ui_layout.h"
@@ -137,7 +137,7 @@ public:
 
 private:
     std::optional<Vec2> findControl(std::string_view control) const {
-        for (Inspectable* i : engine_->world().findComponents<Inspectable>())
+        for (Scriptable* i : engine_->world().findComponents<Scriptable>())
             if (auto p = i->controlScreenPoint(control)) return p;
         return std::nullopt;
     }

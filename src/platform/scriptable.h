@@ -1,7 +1,7 @@
-// Inspectable: what a scene controller exposes to scripts and state dumps.
+// Scriptable: what a scene controller exposes to scripts and state dumps.
 //
 // The executable's --script and --dump-state find every component that is
-// also an Inspectable. `inspect` adds the controller's state under its own
+// also a Scriptable. `inspect` adds the controller's state under its own
 // keys; `controlScreenPoint` answers where a named control (a slot button
 // function such as "Spin") is on screen, so a script can press it through
 // the real pointer path.
@@ -15,9 +15,9 @@
 
 namespace velmor {
 
-class Inspectable {
+class Scriptable {
 public:
-    virtual ~Inspectable() = default;
+    virtual ~Scriptable() = default;
     virtual void inspect(nlohmann::json& out) const = 0;
     // Screen pixels, bottom-left origin; none when the control is unknown or hidden.
     virtual std::optional<Vec2> controlScreenPoint(std::string_view /*control*/) const { return std::nullopt; }
