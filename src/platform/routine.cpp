@@ -80,29 +80,26 @@ void RoutineScheduler::tick(uint64_t frame) {
     if (pendingError_ && executing_.empty()) std::rethrow_exception(std::exchange(pendingError_, nullptr));
 }
 
-void RoutineScheduler::stop(RoutineId id) {
-    for (auto& e : entries_) {
-        if (e.id != id || !e.handle) continue;
-        if (isExecuting(e.handle)) {
-            e.cancelled = true;
-        } else {
-            e.handle.destroy();
-            e.handle = {};
-        }
+void RoutineScheduler::cancel(Entry& e) {
+    // A routine that is on the stack right now (it stopped itself, or a
+    // routine it awaits did) is destroyed when it next yields control.
+    if (isExecuting(e.handle)) {
+        e.cancelled = true;
+    } else {
+        e.handle.destroy();
+        e.handle = {};
     }
+}
+
+void RoutineScheduler::stop(RoutineId id) {
+    for (auto& e : entries_)
+        if (e.id == id && e.handle) cancel(e);
     if (executing_.empty()) sweep();
 }
 
 void RoutineScheduler::stopAll() {
-    for (auto& e : entries_) {
-        if (!e.handle) continue;
-        if (isExecuting(e.handle)) {
-            e.cancelled = true;
-        } else {
-            e.handle.destroy();
-            e.handle = {};
-        }
-    }
+    for (auto& e : entries_)
+        if (e.handle) cancel(e);
     if (executing_.empty()) sweep();
 }
 

@@ -107,6 +107,7 @@ private:
     };
 
     bool resume(Entry& e);  // true when the entry is finished
+    void cancel(Entry& e);
     void sweep();
     bool isExecuting(Routine::Handle h) const;
 

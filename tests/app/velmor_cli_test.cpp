@@ -1,51 +1,26 @@
 // The real executable: exit codes, one-line errors, headless runs with a script.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
+
+#include "support/process_run.h"
 
 namespace velmor {
 namespace {
 
 namespace fs = std::filesystem;
-
-struct Outcome {
-    int code;
-    std::string out, err;
-};
+using Outcome = testing::ProcessRun;
 
 class VelmorCliTest : public ::testing::Test {
 protected:
-    VelmorCliTest() : dir(fs::path(::testing::TempDir()) / ("velmor_cli_" + std::to_string(::getpid()))) {
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    ~VelmorCliTest() override { fs::remove_all(dir); }
-
     Outcome velmor(const std::string& args) {
-        std::string out = (dir / "out.txt").string(), err = (dir / "err.txt").string();
-        std::string cmd = "cd '" + dir.string() + "' && SDL_AUDIODRIVER=dummy '" + VELMOR_EXE + "' " + args + " >'" +
-                          out + "' 2>'" + err + "' </dev/null";
-        int status = std::system(cmd.c_str());
-        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, read(out), read(err)};
+        return testing::runProcess(std::string("'") + VELMOR_EXE + "' " + args, dir.path());
     }
-    static std::string read(const fs::path& p) {
-        std::ifstream in(p);
-        std::ostringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
-    std::string write(const std::string& name, const std::string& text) {
-        fs::path p = dir / name;
-        std::ofstream(p) << text;
-        return p.string();
-    }
-    std::string data() const { return "--data-dir '" + (dir / "data").string() + "'"; }
+    std::string write(const std::string& name, const std::string& text) { return dir.write(name, text); }
+    std::string data() const { return "--data-dir '" + dir.file("data") + "'"; }
 
-    fs::path dir;
+    testing::TempDir dir;
 };
 
 TEST_F(VelmorCliTest, HelpAndVersion) {
@@ -73,7 +48,7 @@ TEST_F(VelmorCliTest, BadScriptLineStopsEverythingBeforeItRuns) {
     EXPECT_EQ(r.code, 2);
     EXPECT_EQ(r.err,
               "velmor: " + script + ":2: unknown command 'hop' (press, click, key, call, screenshot, dump, quit)\n");
-    EXPECT_FALSE(fs::exists(dir / "first.png")) << "nothing ran";
+    EXPECT_FALSE(fs::exists(dir.path() / "first.png")) << "nothing ran";
 }
 
 TEST_F(VelmorCliTest, HeadlessRunPlaysTheScriptAndDumpsTheState) {
@@ -85,14 +60,14 @@ TEST_F(VelmorCliTest, HeadlessRunPlaysTheScriptAndDumpsTheState) {
     Outcome r =
         velmor("--headless --scene DemoA --seed 7 " + data() + " --script '" + script + "' --dump-state end.json");
     ASSERT_EQ(r.code, 0) << r.err;
-    ASSERT_TRUE(fs::exists(dir / "shots" / "start.png"));
-    EXPECT_GT(fs::file_size(dir / "shots" / "start.png"), 10000u) << "a full frame, not a blank";
-    nlohmann::json mid = nlohmann::json::parse(read(dir / "mid.json"));
+    ASSERT_TRUE(fs::exists(dir.path() / "shots" / "start.png"));
+    EXPECT_GT(fs::file_size(dir.path() / "shots" / "start.png"), 10000u) << "a full frame, not a blank";
+    nlohmann::json mid = nlohmann::json::parse(dir.read("mid.json"));
     EXPECT_EQ(mid["scene"], "DemoA");
     EXPECT_EQ(mid["demo"]["spins"], 1) << "the press reached the button";
-    nlohmann::json end = nlohmann::json::parse(read(dir / "end.json"));
+    nlohmann::json end = nlohmann::json::parse(dir.read("end.json"));
     EXPECT_EQ(end["demo"]["seconds"], 1) << "quit at 1.2 s of game time";
-    EXPECT_TRUE(fs::is_directory(dir / "data"));
+    EXPECT_TRUE(fs::is_directory(dir.path() / "data"));
 }
 
 TEST_F(VelmorCliTest, SameSeedSameGame) {
@@ -101,7 +76,7 @@ TEST_F(VelmorCliTest, SameSeedSameGame) {
         Outcome r = velmor(std::string("--headless --scene DemoA --seed ") + seed + " " + data() + " --script '" +
                            script + "' --dump-state s.json");
         EXPECT_EQ(r.code, 0) << r.err;
-        return nlohmann::json::parse(read(dir / "s.json"))["demo"]["faces"];
+        return nlohmann::json::parse(dir.read("s.json"))["demo"]["faces"];
     };
     EXPECT_EQ(faces("5"), faces("5"));
     EXPECT_NE(faces("5"), faces("6"));
@@ -110,7 +85,7 @@ TEST_F(VelmorCliTest, SameSeedSameGame) {
 TEST_F(VelmorCliTest, SecondsEndTheRunThroughTheQuitPath) {
     Outcome r = velmor("--headless --seconds 0.5 --scene DemoB " + data() + " --dump-state s.json");
     ASSERT_EQ(r.code, 0) << r.err;
-    nlohmann::json s = nlohmann::json::parse(read(dir / "s.json"));
+    nlohmann::json s = nlohmann::json::parse(dir.read("s.json"));
     EXPECT_EQ(s["scene"], "DemoB");
     EXPECT_NE(r.err.find("ran 30 frames"), std::string::npos) << r.err;
 }

@@ -1,13 +1,11 @@
 // The game executable starts on the slot machine, and a script's "press
 // Spin" reaches its button through the real pointer path.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
+
+#include "support/process_run.h"
 
 namespace {
 
@@ -15,33 +13,21 @@ namespace fs = std::filesystem;
 
 class SlotApp : public ::testing::Test {
 protected:
-    SlotApp() : dir(fs::temp_directory_path() / ("velmor_slot_app_" + std::to_string(::getpid()))) {
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    ~SlotApp() override { fs::remove_all(dir); }
-
     // Runs a script with a fresh data folder (or the named one, kept between
     // runs) and returns the final dump.
     nlohmann::json play(const std::string& seed, const std::string& script, const std::string& keptData = "") {
         static int run = 0;
-        fs::path data = dir / (keptData.empty() ? "data" + std::to_string(++run) : keptData);
-        std::ofstream(dir / "script.txt") << script;
-        std::string cmd = "cd '" + dir.string() + "' && SDL_AUDIODRIVER=dummy '" VELMOR_EXE "' --headless --seed " + seed +
-                          " --data-dir '" + data.string() + "' --script script.txt --dump-state end.json >/dev/null 2>'" +
-                          (dir / "err.txt").string() + "'";
-        int status = std::system(cmd.c_str());
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << read(dir / "err.txt");
-        return nlohmann::json::parse(read(dir / "end.json"));
-    }
-    static std::string read(const fs::path& p) {
-        std::ifstream in(p);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
+        const std::string data = dir.file(keptData.empty() ? "data" + std::to_string(++run) : keptData);
+        dir.write("script.txt", script);
+        const auto r =
+            velmor::testing::runProcess(std::string("'") + VELMOR_EXE + "' --headless --seed " + seed +
+                                            " --data-dir '" + data + "' --script script.txt --dump-state end.json",
+                                        dir.path());
+        EXPECT_EQ(r.code, 0) << r.err;
+        return nlohmann::json::parse(dir.read("end.json"));
     }
 
-    fs::path dir;
+    velmor::testing::TempDir dir;
 };
 
 TEST_F(SlotApp, StartsOnTheSlotAndAScriptedPressSpins) {
@@ -65,7 +51,7 @@ TEST_F(SlotApp, StartsOnTheSlotAndAScriptedPressSpins) {
 
 TEST_F(SlotApp, YesOnTheQuitQuestionEndsTheRunAndWhatThePlayerSetIsKept) {
     play("3", "0.5 press IncreaseBet\n1 key escape\n1.5 press Yes\n5 dump late.json\n9 quit\n", "kept");
-    EXPECT_FALSE(fs::exists(dir / "late.json")) << "the run ended at Yes";
+    EXPECT_FALSE(fs::exists(dir.path() / "late.json")) << "the run ended at Yes";
     // The bet is saved as the game quits, so the next start has it.
     nlohmann::json next = play("3", "0.5 quit\n", "kept");
     EXPECT_EQ(next["currentBet"], 1.0);

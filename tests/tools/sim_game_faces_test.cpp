@@ -1,30 +1,18 @@
 // The exact stream against the game itself: the executable, played headless
 // with a seed, shows on its reels the faces the simulator draws with that seed.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <array>
-#include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <vector>
 
 #include "sim_test_support.h"
 #include "slot/game_math.h"
+#include "support/process_run.h"
 
 namespace velmor {
 namespace {
-
-namespace fs = std::filesystem;
-
-std::string read(const fs::path& p) {
-    std::ifstream in(p);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 TEST(ExactStream, ShowsTheFacesTheGameShows) {
     constexpr uint64_t kSeed = 7;
@@ -46,30 +34,27 @@ TEST(ExactStream, ShowsTheFacesTheGameShows) {
     ASSERT_EQ(stats.bonusTriggers + stats.offers, 0u);
     ASSERT_EQ(faces.size(), static_cast<size_t>(kSpins + 1));
 
-    const fs::path dir = fs::temp_directory_path() / ("velmor_sim_faces_" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    const testing::TempDir dir;
     std::ostringstream script;
     script << "0.25 dump face0.json\n";
     // A spin's reels are still by 3.25 seconds after the press.
     for (int i = 1; i <= kSpins; ++i)
         script << 4 * i - 3.25 << " press Spin\n" << 4 * i << " dump face" << i << ".json\n";
     script << 4 * kSpins + 0.5 << " quit\n";
-    std::ofstream(dir / "script.txt") << script.str();
-    const std::string cmd = "cd '" + dir.string() + "' && SDL_AUDIODRIVER=dummy '" VELMOR_EXE "' --headless --seed " +
-                            std::to_string(kSeed) + " --data-dir '" + (dir / "data").string() +
-                            "' --script script.txt >/dev/null 2>'" + (dir / "err.txt").string() + "'";
-    const int status = std::system(cmd.c_str());
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << read(dir / "err.txt");
+    dir.write("script.txt", script.str());
+    const testing::ProcessRun r =
+        testing::runProcess(std::string("'") + VELMOR_EXE + "' --headless --seed " + std::to_string(kSeed) +
+                                " --data-dir '" + dir.file("data") + "' --script script.txt",
+                            dir.path());
+    ASSERT_EQ(r.code, 0) << r.err;
 
     for (int i = 0; i <= kSpins; ++i) {
-        const nlohmann::json j = nlohmann::json::parse(read(dir / ("face" + std::to_string(i) + ".json")));
+        const nlohmann::json j = nlohmann::json::parse(dir.read("face" + std::to_string(i) + ".json"));
         ASSERT_EQ(j["spinning"], false) << "face " << i;
         std::array<int32_t, kFaceSize> shown{};
         for (int k = 0; k < kFaceSize; ++k) shown[k] = j["faceIcons"][k].get<int32_t>();
         EXPECT_EQ(shown, faces[static_cast<size_t>(i)]) << "face " << i;
     }
-    fs::remove_all(dir);
 }
 
 }  // namespace

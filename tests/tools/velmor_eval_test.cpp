@@ -1,12 +1,7 @@
 // velmor-eval run as a player of the tool would: faces in, JSON out.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
@@ -15,47 +10,23 @@
 #include "platform/random.h"
 #include "slot/machine.h"
 #include "slot/payout.h"
+#include "support/process_run.h"
 
 namespace velmor {
 namespace {
 
-namespace fs = std::filesystem;
-
-struct ToolRun {
-    int code = -1;
-    std::string out, err;
-};
+using testing::ProcessRun;
 
 class VelmorEval : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("velmor-eval-test-" + std::to_string(::getpid()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir_);
+    ProcessRun run(const std::string& args, const std::string& input) {
+        return testing::runProcess(std::string("'") + VELMOR_EVAL_PATH + "' " + args, dir_.path(),
+                                   dir_.write("in.txt", input));
     }
-    void TearDown() override { fs::remove_all(dir_); }
+    void write(const std::string& name, const std::string& text) { dir_.write(name, text); }
+    std::string path(const std::string& name) { return dir_.file(name); }
 
-    ToolRun run(const std::string& args, const std::string& input) {
-        write("in.txt", input);
-        std::string cmd = std::string(VELMOR_EVAL_PATH) + " " + args + " < " + (dir_ / "in.txt").string() + " > " +
-                          (dir_ / "out.txt").string() + " 2> " + (dir_ / "err.txt").string();
-        ToolRun r;
-        int status = std::system(cmd.c_str());
-        r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        r.out = read("out.txt");
-        r.err = read("err.txt");
-        return r;
-    }
-    void write(const std::string& name, const std::string& text) { std::ofstream(dir_ / name) << text; }
-    std::string read(const std::string& name) {
-        std::ifstream in(dir_ / name);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
-    std::string path(const std::string& name) { return (dir_ / name).string(); }
-
-    fs::path dir_;
+    testing::TempDir dir_;
 };
 
 // Default machine: line 1 runs along row 1. Three cherries (id 0) on reels
@@ -63,7 +34,7 @@ protected:
 const char* kCherries = "3 0 4 5  1 0 2 3  2 0 1 4  5 6 3 1  4 3 5 2\n";
 
 TEST_F(VelmorEval, PaysWhatTheGameWouldPay) {
-    ToolRun r = run("--lines 1 --bet-index 2", kCherries);  // line bet 5
+    ProcessRun r = run("--lines 1 --bet-index 2", kCherries);  // line bet 5
     ASSERT_EQ(r.code, 0) << r.err;
     nlohmann::json j = nlohmann::json::parse(r.out);
     ASSERT_EQ(j["lines"].size(), 40u);
@@ -79,9 +50,9 @@ TEST_F(VelmorEval, PaysWhatTheGameWouldPay) {
     EXPECT_EQ(j["tempBonusState"], 0);
     EXPECT_EQ(j["ifFiveOfKind"], false);
 
-    ToolRun boosted = run("--lines 1 --bet-index 2 --double --triple", kCherries);
+    ProcessRun boosted = run("--lines 1 --bet-index 2 --double --triple", kCherries);
     EXPECT_EQ(nlohmann::json::parse(boosted.out)["total"], 6 * three);
-    ToolRun reversed = run("--lines 1 --bet-index 2 --order fromRight", kCherries);
+    ProcessRun reversed = run("--lines 1 --bet-index 2 --order fromRight", kCherries);
     EXPECT_EQ(nlohmann::json::parse(reversed.out)["total"], 0.0);
 }
 
@@ -106,7 +77,7 @@ TEST_F(VelmorEval, OneObjectPerFaceMatchingTheLibrary) {
         totals.push_back(sum.total);
         scatters.push_back(sum.tempScatter);
     }
-    ToolRun r = run("--bet-index 3", input);
+    ProcessRun r = run("--bet-index 3", input);
     ASSERT_EQ(r.code, 0) << r.err;
     std::istringstream out(r.out);
     std::string line;
@@ -122,12 +93,12 @@ TEST_F(VelmorEval, OneObjectPerFaceMatchingTheLibrary) {
 }
 
 TEST_F(VelmorEval, MalformedLineNamesItsNumber) {
-    ToolRun r = run("", std::string(kCherries) + "\n1 2 3\n" + kCherries);
+    ProcessRun r = run("", std::string(kCherries) + "\n1 2 3\n" + kCherries);
     EXPECT_EQ(r.code, 2);
     EXPECT_EQ(r.err, "velmor-eval: line 3: has 3 symbol ids; a face has 20 (reel x 4 + row)\n");
     EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1) << "the good line before it was answered";
 
-    ToolRun bad = run("", "0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 99\n");
+    ProcessRun bad = run("", "0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 99\n");
     EXPECT_EQ(bad.code, 2);
     EXPECT_EQ(bad.err, "velmor-eval: line 1: symbol id 99 at position 20 is not on this machine (ids 0 to 16)\n");
 }
@@ -141,19 +112,19 @@ TEST_F(VelmorEval, BadOptionsAndMachines) {
         {"--fast", "velmor-eval: unknown option '--fast' (see --help)\n"},
     };
     for (const auto& [args, message] : cases) {
-        ToolRun r = run(args, kCherries);
+        ProcessRun r = run(args, kCherries);
         EXPECT_EQ(r.code, 2) << args;
         EXPECT_EQ(r.err, message) << args;
         EXPECT_EQ(r.out, "") << args;
     }
 
     write("broken.json", "{\"payoutOrder\": \"fromLeft\"}");
-    ToolRun broken = run("--machine " + path("broken.json"), kCherries);
+    ProcessRun broken = run("--machine " + path("broken.json"), kCherries);
     EXPECT_EQ(broken.code, 2);
     EXPECT_NE(broken.err.find(path("broken.json") + ":iconsPerReel: missing"), std::string::npos) << broken.err;
     EXPECT_EQ(broken.out, "");
 
-    ToolRun missing = run("--machine " + path("absent.json"), kCherries);
+    ProcessRun missing = run("--machine " + path("absent.json"), kCherries);
     EXPECT_EQ(missing.code, 2);
     EXPECT_EQ(missing.err, "velmor-eval: " + path("absent.json") + ": no such file\n");
 }

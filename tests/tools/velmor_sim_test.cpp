@@ -1,11 +1,7 @@
 // velmor-sim run as a slot maker would: options in, figures out.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cmath>
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <regex>
@@ -13,51 +9,28 @@
 #include <string>
 
 #include "slot/machine.h"
+#include "support/process_run.h"
 
 namespace velmor {
 namespace {
 
-namespace fs = std::filesystem;
-
-struct ToolRun {
-    int code = -1;
-    std::string out, err;
-};
+using testing::ProcessRun;
 
 class VelmorSim : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("velmor-sim-test-" + std::to_string(::getpid()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
-    ToolRun run(const std::string& args) {
-        const std::string cmd = std::string(VELMOR_SIM_PATH) + " " + args + " > " + (dir_ / "out.txt").string() +
-                                " 2> " + (dir_ / "err.txt").string() + " < /dev/null";
-        ToolRun r;
-        const int status = std::system(cmd.c_str());
-        r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        r.out = read("out.txt");
-        r.err = read("err.txt");
-        return r;
+    ProcessRun run(const std::string& args) {
+        return testing::runProcess(std::string("'") + VELMOR_SIM_PATH + "' " + args, dir_.path());
     }
     nlohmann::json json(const std::string& args) {
-        ToolRun r = run(args + " --json");
+        ProcessRun r = run(args + " --json");
         EXPECT_EQ(r.code, 0) << r.err;
         return nlohmann::json::parse(r.out);
     }
-    void write(const std::string& name, const std::string& text) { std::ofstream(dir_ / name) << text; }
-    std::string read(const std::string& name) {
-        std::ifstream in(dir_ / name);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
-    std::string path(const std::string& name) { return (dir_ / name).string(); }
+    void write(const std::string& name, const std::string& text) { dir_.write(name, text); }
+    std::string read(const std::string& name) { return dir_.read(name); }
+    std::string path(const std::string& name) { return dir_.file(name); }
 
-    fs::path dir_;
+    testing::TempDir dir_;
 };
 
 struct BadArgs {
@@ -85,7 +58,7 @@ TEST_F(VelmorSim, BadArgumentsGiveOneLineAndExitTwo) {
         {"run --spins 10 --plot /no/such/folder/p.svg", "cannot write the plot to '/no/such/folder/p.svg'"},
     };
     for (const BadArgs& c : cases) {
-        ToolRun r = run(c.args);
+        ProcessRun r = run(c.args);
         EXPECT_EQ(r.code, 2) << c.args;
         EXPECT_EQ(r.out, "") << c.args;
         EXPECT_EQ(r.err.rfind("velmor-sim: ", 0), 0u) << c.args << ": " << r.err;
@@ -115,7 +88,7 @@ TEST_F(VelmorSim, BadMachineFilesGiveOneLineAndExitTwo) {
     };
     for (const Case& c : cases)
         for (const char* command : {"run --spins 10", "exact", "table"}) {
-            ToolRun r = run(std::string(command) + " --machine " + c.file);
+            ProcessRun r = run(std::string(command) + " --machine " + c.file);
             EXPECT_EQ(r.code, 2) << command << " " << c.file;
             EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
             EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
@@ -168,7 +141,7 @@ TEST_F(VelmorSim, RunReportsEveryFigureAndTheyAddUp) {
     EXPECT_NEAR(j["pickBonusRate"].get<double>() + j["externalGameRate"].get<double>(), games, 1e-12);
 
     // People get the same figures as a table.
-    ToolRun text = run("run --spins 200000 --threads 2 --seed 5 --bet 3 --lines 25");
+    ProcessRun text = run("run --spins 200000 --threads 2 --seed 5 --bet 3 --lines 25");
     ASSERT_EQ(text.code, 0) << text.err;
     char want[32];
     std::snprintf(want, sizeof want, "%.2f %%", rtp * 100);
@@ -208,7 +181,7 @@ TEST_F(VelmorSim, BoostsChangeWhatTheyShould) {
 }
 
 TEST_F(VelmorSim, PlotDrawsTheWinSizesAndTheConvergence) {
-    ToolRun r = run("run --spins 300000 --threads 2 --plot " + path("p.svg"));
+    ProcessRun r = run("run --spins 300000 --threads 2 --plot " + path("p.svg"));
     ASSERT_EQ(r.code, 0) << r.err;
     const std::string svg = read("p.svg");
     EXPECT_EQ(svg.rfind("<?xml", 0), 0u);
@@ -240,7 +213,7 @@ TEST_F(VelmorSim, ExactAgreesWithItsOwnRuns) {
 }
 
 TEST_F(VelmorSim, TableIsMarkdownWithEveryPart) {
-    ToolRun r = run("table --spins 200000 --threads 2");
+    ProcessRun r = run("table --spins 200000 --threads 2");
     ASSERT_EQ(r.code, 0) << r.err;
     for (const char* part :
          {"# ", "## Reels", "## Pay table and odds of the base game (exact)", "## The whole game (simulated)",

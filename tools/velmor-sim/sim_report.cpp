@@ -36,15 +36,6 @@ std::string oneIn(double rate) {
     return "1 in " + format(n < 10 ? "%.2f" : n < 100 ? "%.1f" : "%.0f", n);
 }
 
-std::string grouped(uint64_t n) {
-    std::string s = std::to_string(n), out;
-    for (size_t i = 0; i < s.size(); ++i) {
-        if (i > 0 && (s.size() - i) % 3 == 0) out += ',';
-        out += s[i];
-    }
-    return out;
-}
-
 std::string shortest(float f) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%g", static_cast<double>(f));

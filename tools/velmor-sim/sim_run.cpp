@@ -16,15 +16,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-std::string grouped(uint64_t n) {
-    std::string s = std::to_string(n), out;
-    for (size_t i = 0; i < s.size(); ++i) {
-        if (i > 0 && (s.size() - i) % 3 == 0) out += ',';
-        out += s[i];
-    }
-    return out;
-}
-
 void drawBar(uint64_t done, uint64_t total, double seconds) {
     constexpr int kWidth = 30;
     const double share = total ? static_cast<double>(done) / static_cast<double>(total) : 1;
@@ -99,6 +90,15 @@ RunResult runGame(const GameMath& math, const RunSetup& setup) {
     if (barShown) drawBar(setup.spins, setup.spins, result.seconds);
     for (const GameStats& p : parts) result.stats.merge(p);
     return result;
+}
+
+std::string grouped(uint64_t n) {
+    std::string s = std::to_string(n), out;
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (i > 0 && (s.size() - i) % 3 == 0) out += ',';
+        out += s[i];
+    }
+    return out;
 }
 
 }  // namespace velmor::sim

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "slot/game_math.h"
 
@@ -30,5 +31,8 @@ struct RunResult {
 uint64_t chunkSpins(uint64_t spins);
 
 RunResult runGame(const GameMath& math, const RunSetup& setup);
+
+// 12345678 as "12,345,678", for counts of spins.
+std::string grouped(uint64_t n);
 
 }  // namespace velmor::sim
