@@ -18,7 +18,10 @@ public:
     void setCoins(float coin) { coins = coin; }
 };
 
-class WheelScore {
+// The bonus games' carriers hold a float each. Every game has its own
+// class-wide amount: the template's parameter is the carrier itself.
+template <typename Carrier>
+class FloatCoinCarrier {
 public:
     static inline float coins = 0;
     float tempCoins = 0;
@@ -27,24 +30,13 @@ public:
     void setCoins(float coin) { coins = coin; }
 };
 
-class MemoryScore {
-public:
-    static inline float coins = 0;
-    float tempCoins = 0;
+class WheelScore : public FloatCoinCarrier<WheelScore> {};
+class MemoryScore : public FloatCoinCarrier<MemoryScore> {};
 
-    float getCoins() { return tempCoins = coins; }
-    void setCoins(float coin) { coins = coin; }
-};
-
-class BetScore {
+class BetScore : public FloatCoinCarrier<BetScore> {
 public:
-    static inline float coins = 0;
     // The horse race plays for the handed-over stake instead of its own.
     static inline bool isBetGame = false;
-    float tempCoins = 0;
-
-    float getCoins() { return tempCoins = coins; }
-    void setCoins(float coin) { coins = coin; }
 };
 
 }  // namespace velmor
