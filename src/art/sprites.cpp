@@ -96,22 +96,22 @@ ButtonLooks buttonLooks(Assets& assets, std::string_view name, std::string_view 
     return looks;
 }
 
-SpriteId background(Assets& assets, std::string_view name, Color top, Color bottom, int w, int h) {
+SpriteId background(Assets& assets, std::string_view name, Color top, Color bottom, int w, int h, float ppu) {
     std::string n = key("background", name);
     if (SpriteId existing = assets.findSprite(n)) return existing;
-    SpriteDesc d{n, w, h, 100};
+    SpriteDesc d{n, w, h, ppu};
     d.layers.push_back(layer(ArtShape::Fill, {0, 0, 1, 1}, top, bottom));
-    for (int i = 0; i < 3; ++i) {
-        ArtLayer band = layer(ArtShape::RoundedRect, {-0.3f + 0.45f * i, -0.2f, 0.18f, 1.4f},
-                              Color::white().withAlpha(0.05f), Color::white().withAlpha(0), 0.5f);
-        band.rotation = 25;
+    for (int i = 0; i < 4; ++i) {
+        ArtLayer band = layer(ArtShape::RoundedRect, {-0.35f + 0.4f * i, -0.2f, 0.16f, 1.4f},
+                              Color::white().withAlpha(0.045f), Color::white().withAlpha(0), 0.5f);
+        band.rotation = 24;
         d.layers.push_back(band);
     }
-    ArtLayer glow = layer(ArtShape::Ellipse, {0.1f, 0.3f, 0.8f, 0.4f}, lighter(top, 0.3f).withAlpha(0.18f),
-                          lighter(top, 0.3f).withAlpha(0.18f));
-    glow.glow = w / 6.0f;
-    d.layers.push_back(glow);
-    return assets.addSprite(d);
+    const Color haloColor = lighter(top, 0.35f).withAlpha(0.2f);
+    ArtLayer halo = layer(ArtShape::Ellipse, {0.05f, 0.08f, 0.9f, 0.45f}, haloColor, haloColor);
+    halo.glow = w / 7.0f;
+    d.layers.push_back(halo);
+    return assets.addSprite(std::move(d));
 }
 
 SpriteId panelFrame(Assets& assets, std::string_view name, int w, int h, Color fill, Color border) {

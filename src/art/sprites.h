@@ -36,8 +36,10 @@ struct ButtonLooks {
 ButtonLooks buttonLooks(Assets& assets, std::string_view name, std::string_view label, Color base, int width = 200,
                         int height = 80);
 
-// A full-screen vertical gradient with faint diagonal light bands.
-SpriteId background(Assets& assets, std::string_view name, Color top, Color bottom, int width = 600, int height = 1024);
+// A full-screen vertical gradient with faint diagonal light bands and a soft
+// halo near the top. Made once per name.
+SpriteId background(Assets& assets, std::string_view name, Color top, Color bottom, int width = 600, int height = 1024,
+                    float pixelsPerUnit = 100);
 
 // A panel: a dark translucent body with a gold frame.
 SpriteId panelFrame(Assets& assets, std::string_view name, int width, int height, Color fill = palette::night,

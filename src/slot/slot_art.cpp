@@ -130,20 +130,8 @@ SpriteId screenBackground(Assets& assets, Color top, Color bottom, Vec2 size, fl
                       static_cast<int>(c.b * 255 + 0.5f));
         return std::string(b);
     };
-    SpriteDesc d{"slot background " + std::to_string(w) + "x" + std::to_string(h) + " " + hex(top) + "-" + hex(bottom),
-                 w, h, ppu};
-    d.layers.push_back(layer(ArtShape::Fill, {0, 0, 1, 1}, top, bottom));
-    for (int i = 0; i < 4; ++i) {
-        ArtLayer band = layer(ArtShape::RoundedRect, {-0.35f + 0.4f * i, -0.2f, 0.16f, 1.4f},
-                              Color::white().withAlpha(0.045f), Color::white().withAlpha(0), 0.5f);
-        band.rotation = 24;
-        d.layers.push_back(band);
-    }
-    ArtLayer halo = layer(ArtShape::Ellipse, {0.05f, 0.08f, 0.9f, 0.45f}, lighter(top, 0.35f).withAlpha(0.2f),
-                          lighter(top, 0.35f).withAlpha(0.2f));
-    halo.glow = w / 7.0f;
-    d.layers.push_back(halo);
-    return assets.addSprite(std::move(d));
+    return background(assets, "slot " + std::to_string(w) + "x" + std::to_string(h) + " " + hex(top) + "-" + hex(bottom),
+                      top, bottom, w, h, ppu);
 }
 
 SpriteId coinSprite(Assets& assets) {
