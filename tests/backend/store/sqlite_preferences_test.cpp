@@ -167,10 +167,16 @@ TEST_F(SqlitePreferencesTest, ALongJournalIsFoldedIntoTheFileOffTheFrameLoop) {
     for (int i = 1; i <= 1200; ++i) store.setInt("Counter", i);
     store.waitForBackgroundCheckpoint();
     ASSERT_GE(store.backgroundCheckpoints(), 1);
-    // Without flush, the main file alone (no journal) holds the last value.
+    // Without flush, the main file alone (no journal) holds the key, which was
+    // first written to the journal. How far the folding got depends on when
+    // the worker ran; commits after a finished fold start a fresh journal.
     fs::copy_file(path, dir.file("main-only.sqlite3"));
     RawDb copy(dir.file("main-only.sqlite3"));
-    EXPECT_EQ(copy.text("SELECT value FROM prefs WHERE key = 'Counter'"), "1200");
+    const std::string folded = copy.text("SELECT value FROM prefs WHERE key = 'Counter'");
+    ASSERT_FALSE(folded.empty());
+    EXPECT_GE(std::stoi(folded), 1);
+    EXPECT_LE(std::stoi(folded), 1200);
+    EXPECT_EQ(store.getInt("Counter"), 1200);
 }
 
 struct BadFile {
