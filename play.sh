@@ -13,4 +13,13 @@ fi
 shots="velmor-demo-shots"
 mkdir -p "$shots"
 echo "No display found: running the headless demo; screenshots go to $shots/"
-exec "$game" --headless --seconds 30 --script data/demo/headless-demo.txt "$@"
+# A headless run has no network and no player: it must not touch the player's
+# saved game, so it plays on a fresh folder unless one is named.
+for arg in "$@"; do
+  if [[ "$arg" == --data-dir || "$arg" == --data-dir=* ]]; then
+    exec "$game" --headless --seconds 30 --script data/demo/headless-demo.txt "$@"
+  fi
+done
+demo_data="$(mktemp -d "${TMPDIR:-/tmp}/velmor-demo.XXXXXX")"
+trap 'rm -rf "$demo_data"' EXIT
+"$game" --headless --seconds 30 --script data/demo/headless-demo.txt --data-dir "$demo_data" "$@"

@@ -123,6 +123,11 @@ Routine Consent::LoadWebSetings() {
         }
         if (consentRequired(values)) {
             if (TermsOfServicePanel) TermsOfServicePanel.setActive(true);
+        } else if (state == 2) {
+            // No answer is no evidence that consent is not needed: this run goes on
+            // as if it were granted, but nothing is stored, so the next run asks again.
+            AgreeBool = true;
+            log::info("AgreeBool=True for this run only (the country lookup failed)");
         } else {
             Agree();
         }

@@ -20,7 +20,12 @@ std::optional<std::vector<std::string>> splitReply(std::string_view reply) {
 }
 
 bool consentRequired(const std::optional<std::vector<std::string>>& values) {
-    return values && values->size() > 1 && (*values)[1] == "1";
+    if (!values || values->size() < 2) return false;
+    // Servers end their text with a line ending of either kind; it is not part of the field.
+    std::string_view field = (*values)[1];
+    if (field.ends_with("\r\n")) field.remove_suffix(2);
+    else if (field.ends_with('\n')) field.remove_suffix(1);
+    return field == "1";
 }
 
 std::optional<int> parseDecimal(std::string_view field) {

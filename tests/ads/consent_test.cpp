@@ -113,11 +113,54 @@ INSTANTIATE_TEST_SUITE_P(Replies, ConsentNotAskedTest,
                                            NotAskedCase{"field_one_is_zero", {"EU|0", ""}, 0},
                                            NotAskedCase{"field_one_is_padded", {"EU| 1", ""}, 0},
                                            NotAskedCase{"empty_reply", {"", ""}, 0},
-                                           NotAskedCase{"no_network", {"", "network unreachable"}, 2},
-                                           NotAskedCase{"server_error", {"EU|1", "server answered HTTP 500"}, 2}),
+                                           NotAskedCase{"field_one_then_text", {"EU|1 \n", ""}, 0}),
                          [](const ::testing::TestParamInfo<NotAskedCase>& info) {
                              return std::string(info.param.name);
                          });
+
+// A lookup that never answered says nothing about the player's country: the run
+// goes on as if consent were granted, but nothing is stored and the next run asks.
+class ConsentLookupFailedTest : public ConsentTest, public ::testing::WithParamInterface<NotAskedCase> {};
+
+TEST_P(ConsentLookupFailedTest, ThisRunGoesOnAndTheNextRunAsksAgain) {
+    http.answer(kCountryUrl, GetParam().answer);
+    startScene();
+    seconds(0.5);
+    EXPECT_FALSE(panelShown());
+    EXPECT_TRUE(Consent::windowClosed);
+    EXPECT_TRUE(Consent::AgreeBool);
+    EXPECT_EQ(consent->state, 2);
+    EXPECT_FALSE(store.hasKey("AgreeBool"));
+    seconds(0.2);
+    EXPECT_TRUE(ads->initialized());
+
+    newRun();
+    http.reply(kCountryUrl, "EU|1");
+    startScene();
+    seconds(0.5);
+    EXPECT_EQ(http.count(kCountryUrl), 1);
+    EXPECT_TRUE(panelShown());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, ConsentLookupFailedTest,
+    ::testing::Values(NotAskedCase{"no_network", {"", "network unreachable"}, 2},
+                      NotAskedCase{"timeout", {"", "Operation timed out after 10000 milliseconds"}, 2},
+                      NotAskedCase{"refused", {"", "Failed to connect: Connection refused"}, 2},
+                      NotAskedCase{"server_error", {"EU|1", "server answered HTTP 500"}, 2},
+                      NotAskedCase{"over_long_reply", {"", "reply larger than 65536 bytes"}, 2}),
+    [](const ::testing::TestParamInfo<NotAskedCase>& info) { return std::string(info.param.name); });
+
+TEST_F(ConsentTest, AFieldOneEndingInALineEndingStillAsks) {
+    for (const char* reply : {"EU|1\n", "EU|1\r\n", "EU|1\r\n|x"}) {
+        http.reply(kCountryUrl, reply);
+        startScene();
+        seconds(0.5);
+        EXPECT_TRUE(panelShown()) << reply;
+        EXPECT_FALSE(Consent::windowClosed) << reply;
+        newRun();
+    }
+}
 
 TEST_F(ConsentTest, AStoredTwoReadsAsNoAgreement) {
     store.setInt("AgreeBool", 2);

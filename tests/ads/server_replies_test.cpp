@@ -21,7 +21,8 @@ TEST(ServerRepliesTest, ConsentIsAskedOnlyWhenFieldOneIsExactlyOne) {
         bool asked;
     };
     for (const Case& c : {Case{"EU|1", true}, Case{"|1|", true}, Case{"EU|1|x|y", true}, Case{"1", false},
-                          Case{"1|0", false}, Case{"EU|0", false}, Case{"EU| 1", false}, Case{"EU|1\n", false},
+                          Case{"1|0", false}, Case{"EU|0", false}, Case{"EU| 1", false}, Case{"EU|1\n", true},
+                          Case{"EU|1\r\n", true}, Case{"EU|1 \n", false}, Case{"EU|1\n\n", false},
                           Case{"EU|", false}, Case{"", false}, Case{"1|", false}}) {
         EXPECT_EQ(consentRequired(splitReply(c.reply)), c.asked) << '"' << c.reply << '"';
     }

@@ -90,5 +90,28 @@ TEST_F(VelmorCliTest, SecondsEndTheRunThroughTheQuitPath) {
     EXPECT_NE(r.err.find("ran 30 frames"), std::string::npos) << r.err;
 }
 
+// Stopping a headless run from outside is a quit like any other: the profile is
+// saved, the state dump written, and the run counts as a success.
+TEST_F(VelmorCliTest, SigintAndSigtermEndAHeadlessRunAsAQuit) {
+    for (const std::string signal : {"INT", "TERM"}) {
+        const std::string data = dir.file("data-" + signal);
+        // Signalled once the game holds its store, so the signal meets the frame loop.
+        const std::string script = write("stop-" + signal + ".sh",
+                                         "'" + std::string(VELMOR_EXE) + "' --headless --seconds 600 --scene ZuzaziDiz" +
+                                             " --data-dir '" + data + "' --dump-state s-" + signal + ".json &\n" +
+                                             "pid=$!\n"
+                                             "while [ ! -e '" + data + "/prefs.sqlite3.lock' ]; do sleep 0.05; done\n"
+                                             "sleep 0.5\n"
+                                             "kill -" + signal + " $pid\n"
+                                             "wait $pid\n");
+        Outcome r = testing::runProcess("sh '" + script + "'", dir.path());
+        ASSERT_EQ(r.code, 0) << signal << ": " << r.err;
+        nlohmann::json s = nlohmann::json::parse(dir.read("s-" + signal + ".json"));
+        EXPECT_EQ(s["scene"], "ZuzaziDiz");
+        EXPECT_NE(r.err.find("ran "), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find("ran 36000 frames"), std::string::npos) << "the run ended at the signal, not its limit";
+    }
+}
+
 }  // namespace
 }  // namespace velmor

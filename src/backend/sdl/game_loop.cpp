@@ -12,6 +12,7 @@
 
 #include "backend/sdl/audio_mirror.h"
 #include "backend/sdl/offscreen.h"
+#include "backend/sdl/quit_signals.h"
 #include "backend/sdl/sdl_audio.h"
 #include "backend/sdl/sdl_input.h"
 #include "platform/engine.h"
@@ -98,8 +99,10 @@ LoopReport runOffscreen(Engine& engine, const LoopConfig& config, LoopHooks& hoo
     InputState input;
     const float step = 1.0f / 60.0f;
     long limit = frameLimit(config.seconds, step);
+    // Installed after the renderer and the mixer, which may set handlers of their own.
+    QuitSignals signals;
     for (long frame = 0; limit < 0 || frame < limit; ++frame) {
-        if (hooks.finished() || engine.quitRequested() || engine.quitDone()) break;
+        if (hooks.finished() || engine.quitRequested() || engine.quitDone() || signals.received()) break;
         hooks.beforeFrame(engine, input);
         engine.runFrame(step, input);
         runGuiPass(engine, gui);
