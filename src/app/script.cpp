@@ -156,7 +156,7 @@ bool callOperation(Engine& engine, const std::string& name) {
     return false;
 }
 
-ScriptPlayer::ScriptPlayer(std::vector<ScriptCommand> commands, std::function<void(const std::string&)> dump)
+ScriptPlayer::ScriptPlayer(std::vector<ScriptCommand> commands, std::function<bool(const std::string&)> dump)
     : commands_(std::move(commands)), dump_(std::move(dump)) {}
 
 void ScriptPlayer::run(Engine& engine, const ScriptCommand& c) {
@@ -229,13 +229,15 @@ void ScriptPlayer::afterDraw(Engine&, FrameCapture& capture) {
             if (frame.savePng(path)) {
                 ++screenshots_;
                 log::info("screenshot: ", path);
+            } else {
+                ++failed_;  // the image layer said why
             }
         }
         shots_.clear();
     }
     for (const std::string& path : dumps_) {
         makeParent(path);
-        dump_(path);
+        if (!dump_(path)) ++failed_;
     }
     dumps_.clear();
 }

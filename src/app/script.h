@@ -41,7 +41,8 @@ ParsedScript loadScript(const std::string& path);
 // frame is drawn.
 class ScriptPlayer : public LoopHooks {
 public:
-    ScriptPlayer(std::vector<ScriptCommand> commands, std::function<void(const std::string&)> dump);
+    // `dump` writes a state dump and says whether it could.
+    ScriptPlayer(std::vector<ScriptCommand> commands, std::function<bool(const std::string&)> dump);
 
     void beforeFrame(Engine& engine, InputState& input) override;
     void afterDraw(Engine& engine, FrameCapture& capture) override;
@@ -49,17 +50,20 @@ public:
 
     size_t remaining() const { return commands_.size() - next_; }
     int screenshotsWritten() const { return screenshots_; }
+    // Screenshots and dumps the script asked for that could not be written.
+    int filesFailed() const { return failed_; }
 
 private:
     void run(Engine& engine, const ScriptCommand& c);
 
     std::vector<ScriptCommand> commands_;
     size_t next_ = 0;
-    std::function<void(const std::string&)> dump_;
+    std::function<bool(const std::string&)> dump_;
     std::deque<std::function<void(InputState&)>> steps_;
     std::vector<std::string> shots_, dumps_;
     bool quit_ = false;
     int screenshots_ = 0;
+    int failed_ = 0;
 };
 
 // Where a control is on screen: asks every active Scriptable.

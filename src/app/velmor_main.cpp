@@ -88,7 +88,7 @@ int runVelmor(const std::vector<std::string>& args) {
             loop.icon = art.rasterize(engine.assets(), appIcon(engine.assets(), 64));
         }
         engine.loadSceneNow(scene);
-        ScriptPlayer player(std::move(script), [&engine](const std::string& path) { writeState(engine, path); });
+        ScriptPlayer player(std::move(script), [&engine](const std::string& path) { return writeState(engine, path); });
         auto loopStart = std::chrono::steady_clock::now();
         LoopReport report = runGameLoop(engine, loop, player);
         if (!report.error.empty()) {
@@ -105,6 +105,10 @@ int runVelmor(const std::vector<std::string>& args) {
             log::info("ran ", report.frames, " frames on ", report.renderer, "; first frame ",
                       static_cast<int>(toFirst * 1000), " ms after start, drawing ", report.artAtFirstFrame.sprites,
                       " sprites (", static_cast<int>(report.artAtFirstFrame.seconds * 1000), " ms); ", art);
+        }
+        if (player.filesFailed() > 0) {
+            log::error(player.filesFailed(), " screenshot or state file(s) the script asked for could not be written");
+            code = code ? code : 1;
         }
         if (!o.dumpStatePath.empty() && !writeState(engine, o.dumpStatePath)) code = code ? code : 1;
     }

@@ -90,6 +90,20 @@ TEST_F(VelmorCliTest, SecondsEndTheRunThroughTheQuitPath) {
     EXPECT_NE(r.err.find("ran 30 frames"), std::string::npos) << r.err;
 }
 
+// A file the script asked for that could not be written fails the run, as a
+// failed --dump-state does; the rest of the script still plays.
+TEST_F(VelmorCliTest, AScreenshotOrDumpThatCannotBeWrittenFailsTheRun) {
+    write("blocker", "a file where a folder should be");
+    for (const char* line : {"0.2 screenshot blocker/shot.png\n", "0.2 dump blocker/state.json\n"}) {
+        std::string script = write("bad.txt", std::string(line) + "0.4 dump ok.json\n0.6 quit\n");
+        Outcome r = velmor("--headless --scene DemoA " + data() + " --script '" + script + "'");
+        EXPECT_EQ(r.code, 1) << line << r.err;
+        EXPECT_NE(r.err.find("could not be written"), std::string::npos) << r.err;
+        EXPECT_TRUE(fs::exists(dir.path() / "ok.json")) << line;
+        fs::remove(dir.path() / "ok.json");
+    }
+}
+
 // Stopping a headless run from outside is a quit like any other: the profile is
 // saved, the state dump written, and the run counts as a success.
 TEST_F(VelmorCliTest, SigintAndSigtermEndAHeadlessRunAsAQuit) {
