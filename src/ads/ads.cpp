@@ -6,11 +6,23 @@
 #include "config/game_config.h"
 #include "platform/engine.h"
 #include "platform/log.h"
+#include "platform/utf8.h"
 #include "profile/user_data.h"
 
 namespace velmor {
 
 namespace {
+// Saved keys from an older build may predate the checks at the door: they are
+// used only when they have the shapes a reply must have today.
+bool storedKeysFit(Preferences& prefs) {
+    std::string why = keySwitchProblem(prefs.getString("KeyFromServer"));
+    if (why.empty()) why = adIdProblem(prefs.getString("AdmobAppId"), '~');
+    if (why.empty()) why = adIdProblem(prefs.getString("AdmobBanner"), '/');
+    if (why.empty()) why = adIdProblem(prefs.getString("AdmobInterstitial"), '/');
+    if (why.empty()) return true;
+    log::warning("saved ad keys do not fit (", why, "); the built-in ids are used");
+    return false;
+}
 
 struct SourceKey {
     const char* key;
@@ -60,7 +72,7 @@ void Ads::onCreate() {
         }
     }
 
-    if (prefs.hasKey("KeyFromServer")) {
+    if (prefs.hasKey("KeyFromServer") && storedKeysFit(prefs)) {
         keyFromServer = prefs.getString("KeyFromServer");
         mobileAppId = prefs.getString("AdmobAppId");
         mobileBannerId = prefs.getString("AdmobBanner");
@@ -127,8 +139,9 @@ Routine Ads::LoadAdConfig() {
     }
     values = splitReply(request->text());
     AdReplyPlan plan = parseAdReply(request->text());
+    for (const std::string& why : plan.rejected) log::warning("ad configuration: ", why, "; ignored");
     if (!plan.accepted) {
-        if (values) log::info("ad configuration ignored: ", printable(request->text()));
+        if (values) log::info("ad configuration ignored: ", escapedForLog(request->text(), kQuotedReply));
         co_return;
     }
     SetAdsSource(plan);
@@ -146,7 +159,7 @@ void Ads::SetAdsSource(const AdReplyPlan& plan) {
     if (netPosition >= 1 && plan.numOfNet) numOfNet = *plan.numOfNet;
     for (const std::string& network : plan.networksOff) {
         mediationAds->sdk().switchOffNetwork(network);
-        log::info(printable(network));
+        log::info(escapedForLog(network, kQuotedReply));
     }
 }
 

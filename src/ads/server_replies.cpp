@@ -2,6 +2,9 @@
 
 #include <charconv>
 
+#include "config/game_config.h"
+#include "platform/utf8.h"
+
 namespace velmor {
 
 std::optional<std::vector<std::string>> splitReply(std::string_view reply) {
@@ -69,33 +72,52 @@ AdReplyPlan parseAdReply(std::string_view reply) {
         if (plan.numOfNet && *plan.numOfNet >= 1) {
             // A count that runs past the end switches off the names that are there.
             long long last = static_cast<long long>(*plan.netPosition) + 1 + *plan.numOfNet;
-            for (long long i = *plan.netPosition + 2; i <= last && i < count; ++i) plan.networksOff.push_back(v[i]);
+            for (long long i = *plan.netPosition + 2; i <= last && i < count; ++i) {
+                if (std::string why = networkNameProblem(v[i]); !why.empty())
+                    plan.rejected.push_back("network name " + escapedForLog(v[i], kQuotedReply) + ": " + why);
+                else
+                    plan.networksOff.push_back(v[i]);
+            }
         }
     }
 
+    // Key fields are checked at the door: what does not fit is never stored or used.
+    auto take = [&plan](std::optional<std::string>& into, const std::string& key, const std::string& value,
+                        const std::string& why) {
+        if (why.empty())
+            into = value;
+        else  // ids are masked in logs, even ones that are not quite ids
+            plan.rejected.push_back(key + " " + maskId(escapedForLog(value, kQuotedReply)) + ": " + why);
+    };
     for (int i = 0; i + 1 < count; ++i) {
         const std::string& f = v[i];
+        const std::string& value = v[i + 1];
         if (f == "keyFromServer")
-            plan.keyFromServer = v[i + 1];
+            take(plan.keyFromServer, f, value, keySwitchProblem(value));
         else if (f == "admobAppId")
-            plan.mobileAppId = v[i + 1];
+            take(plan.mobileAppId, f, value, adIdProblem(value, '~'));
         else if (f == "admobBanner")
-            plan.mobileBannerId = v[i + 1];
+            take(plan.mobileBannerId, f, value, adIdProblem(value, '/'));
         else if (f == "admobInterstitial")
-            plan.mobileInterstitialId = v[i + 1];
+            take(plan.mobileInterstitialId, f, value, adIdProblem(value, '/'));
     }
     return plan;
 }
 
-std::string printable(std::string_view text, size_t limit) {
-    std::string out;
-    out.reserve(std::min(text.size(), limit) + 3);
-    for (size_t i = 0; i < text.size() && i < limit; ++i) {
-        auto u = static_cast<unsigned char>(text[i]);
-        out.push_back(u < 0x20 || u == 0x7f ? '?' : text[i]);
-    }
-    if (text.size() > limit) out += "...";
-    return out;
+std::string keySwitchProblem(std::string_view value) {
+    return value == "yes" || value == "no" ? std::string() : std::string("must be \"yes\" or \"no\"");
 }
+
+std::string networkNameProblem(std::string_view name) {
+    auto allowed = [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' ||
+               c == '.';
+    };
+    if (name.empty() || name.size() > kLongestNetworkName) return "must be 1 to 64 characters";
+    for (char c : name)
+        if (!allowed(c)) return "may hold only letters, digits, '_', '-' and '.'";
+    return {};
+}
+
 
 }  // namespace velmor

@@ -36,14 +36,22 @@ struct AdReplyPlan {
     // Key fields: the field after the last "keyFromServer", "admobAppId",
     // "admobBanner", "admobInterstitial" (a key as the last field has no value).
     std::optional<std::string> keyFromServer, mobileAppId, mobileBannerId, mobileInterstitialId;
+    // Fields that did not have their shape, each with why (already safe to log).
+    std::vector<std::string> rejected;
 };
 
 constexpr int kNumberOfSource = 3;
 
 AdReplyPlan parseAdReply(std::string_view reply);
 
-// A server text made safe for one log line: control characters become "?",
-// and it is cut to `limit` bytes.
-std::string printable(std::string_view text, size_t limit = 200);
+// Shapes of what a reply may carry; each is "" when the value fits, else why not.
+// Ids have the shape the configuration file enforces (adIdProblem).
+std::string keySwitchProblem(std::string_view value);
+std::string networkNameProblem(std::string_view name);
+constexpr size_t kLongestNetworkName = 64;
+
+// Bytes of a server text that one log line quotes.
+constexpr size_t kQuotedReply = 200;
+
 
 }  // namespace velmor

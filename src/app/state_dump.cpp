@@ -17,7 +17,9 @@ nlohmann::json stateOf(const Engine& engine) {
 
 bool writeState(const Engine& engine, const std::string& path) {
     std::ofstream f(path, std::ios::trunc);
-    if (f) f << stateOf(engine).dump(2) << '\n';
+    // Stored texts come from outside (server replies, older builds): a byte that is
+    // not UTF-8 is replaced rather than lose the whole dump.
+    if (f) f << stateOf(engine).dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
     if (!f) {
         log::error("cannot write the state to '", path, "'");
         return false;

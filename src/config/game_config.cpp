@@ -251,4 +251,8 @@ std::string maskId(std::string_view id) {
     return std::string(id.substr(0, shown)) + std::string(id.size() - shown, '*');
 }
 
+std::string adIdProblem(std::string_view id, char separator) {
+    return checkAdId(id, separator);
+}
+
 }  // namespace velmor

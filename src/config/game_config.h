@@ -58,4 +58,7 @@ std::string countryLookupEndpoint(const GameConfig& config);  // host + "/slots/
 // An id as it may appear in a log: the first few characters, the rest starred.
 std::string maskId(std::string_view id);
 
+// Why `id` is not a mobile-ads id with this separator ('~' app, '/' unit), or "".
+std::string adIdProblem(std::string_view id, char separator);
+
 }  // namespace velmor

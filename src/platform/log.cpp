@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <utility>
 
+#include "platform/utf8.h"
+
 namespace velmor {
 
 const char* toString(LogLevel level) {
@@ -57,7 +59,9 @@ LogLevel level() { return state().level; }
 void write(LogLevel lvl, std::string_view text) {
     auto& s = state();
     if (lvl < s.level) return;
-    LogLine line{lvl, std::string(text)};
+    // Lines quote names and texts from outside: no byte of theirs may steer a terminal.
+    constexpr size_t kLongestLine = 4096;
+    LogLine line{lvl, escapedForLog(text, kLongestLine)};
     // Copy: a sink may add or remove sinks while it runs.
     auto sinks = s.sinks;
     for (auto& e : sinks) e.sink(line);

@@ -29,6 +29,13 @@ namespace velmor::testing {
 inline constexpr const char* kHost = "https://maker.test";
 inline const std::string kCountryUrl = std::string(kHost) + "/slots/country-code.php";
 inline const std::string kAdUrl = std::string(kHost) + "/slots/sourceads.php?bundle=com.velmorgames.slots";
+// Mobile-ads ids of the shapes a reply must carry: from this run's server, and saved by an earlier one.
+inline const std::string kServerApp = "server-pub-1111222233334444~5555666677";
+inline const std::string kServerBanner = "server-pub-1111222233334444/1111111111";
+inline const std::string kServerInterstitial = "server-pub-1111222233334444/2222222222";
+inline const std::string kSavedApp = "stored-pub-9999888877776666~5555666677";
+inline const std::string kSavedBanner = "stored-pub-9999888877776666/1111111111";
+inline const std::string kSavedInterstitial = "stored-pub-9999888877776666/2222222222";
 
 // Answers by exact URL on the next poll; unknown URLs fail; held ones wait.
 class ScriptedHttp : public HttpClient {

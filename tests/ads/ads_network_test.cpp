@@ -62,17 +62,17 @@ protected:
         for (const char* key : {"BannerSource", "InterstitialSource", "VideoSource", "VideoSource2"})
             store.setInt(key, 3);
         store.setString("KeyFromServer", "yes");
-        store.setString("AdmobAppId", "saved-app");
-        store.setString("AdmobBanner", "saved-banner");
-        store.setString("AdmobInterstitial", "saved-interstitial");
+        store.setString("AdmobAppId", testing::kSavedApp);
+        store.setString("AdmobBanner", testing::kSavedBanner);
+        store.setString("AdmobInterstitial", testing::kSavedInterstitial);
     }
     void expectEarlierRunKept() {
         for (const char* key : {"BannerSource", "InterstitialSource", "VideoSource", "VideoSource2"})
             EXPECT_EQ(store.getInt(key), 3) << key;
         EXPECT_EQ(store.getString("KeyFromServer"), "yes");
-        EXPECT_EQ(store.getString("AdmobAppId"), "saved-app");
-        EXPECT_EQ(store.getString("AdmobBanner"), "saved-banner");
-        EXPECT_EQ(store.getString("AdmobInterstitial"), "saved-interstitial");
+        EXPECT_EQ(store.getString("AdmobAppId"), testing::kSavedApp);
+        EXPECT_EQ(store.getString("AdmobBanner"), testing::kSavedBanner);
+        EXPECT_EQ(store.getString("AdmobInterstitial"), testing::kSavedInterstitial);
     }
 };
 
@@ -130,7 +130,11 @@ TEST_P(AdsHostileServerTest, TheSlotIsReachedAtOnceAndNothingStoredIsTouched) {
     EXPECT_EQ(ads->state, c.adState);
     expectEarlierRunKept();
     EXPECT_EQ(ads->bannerSource, 3);
-    EXPECT_EQ(store.getInt("AgreeBool"), 1) << "no answer counts as consent not required";
+    EXPECT_TRUE(Consent::AgreeBool) << "the run goes on as if consent were not required";
+    if (c.adState == 2)
+        EXPECT_FALSE(store.hasKey("AgreeBool")) << "no answer is not stored: the next run asks again";
+    else
+        EXPECT_EQ(store.getInt("AgreeBool"), 1) << "an answer without a request for consent is stored";
     ASSERT_TRUE(framesUntil([&] { return ads->initialized(); }));
 }
 

@@ -2,6 +2,7 @@
 
 #include "ad_test_support.h"
 #include "platform/log.h"
+#include "platform/utf8.h"
 
 namespace velmor {
 namespace {
@@ -10,6 +11,9 @@ using testing::AdsRunTest;
 using testing::CallLog;
 using testing::kAdUrl;
 using testing::kCountryUrl;
+using testing::kServerApp;
+using testing::kServerBanner;
+using testing::kServerInterstitial;
 
 const GameConfig kConfig = defaultGameConfig();
 const std::string kKey = kConfig.mediationAppKey;
@@ -134,27 +138,69 @@ TEST_F(AdsTest, AReplyWithoutKeysStillWritesTheKeysHeldAtThatMoment) {
 
 TEST_F(AdsTest, ServerIdsAreUsedOnlyWhenThisRunsReplySaysYes) {
     http.reply(kAdUrl,
-               "ad|1|1|2|2|keyFromServer|yes|admobAppId|srv-app|admobBanner|srv-banner|admobInterstitial|srv-int");
+               "ad|1|1|2|2|keyFromServer|yes|admobAppId|" + kServerApp + "|admobBanner|" + kServerBanner +
+                   "|admobInterstitial|" + kServerInterstitial);
     auto& sdks = agreedRun();
-    EXPECT_EQ(sdks.adCalls().at(0), "mobile.loadBanner srv-banner standard");
-    EXPECT_EQ(sdks.adCalls().at(2), "mobile.loadInterstitial srv-int");
-    EXPECT_EQ(MobileAdsAdapter::androidAppID, "srv-app");
-    EXPECT_EQ(store.getString("AdmobBanner"), "srv-banner");
+    EXPECT_EQ(sdks.adCalls().at(0), "mobile.loadBanner " + kServerBanner + " standard");
+    EXPECT_EQ(sdks.adCalls().at(2), "mobile.loadInterstitial " + kServerInterstitial);
+    EXPECT_EQ(MobileAdsAdapter::androidAppID, kServerApp);
+    EXPECT_EQ(store.getString("AdmobBanner"), kServerBanner);
 
     // A run without a reply reads the saved ids but asks with the built-in ones.
     newRun();
     http.failAll();
     auto& offline = agreedRun();
     EXPECT_EQ(ads->keyFromServer, "yes");
-    EXPECT_EQ(ads->mobileBannerId, "srv-banner");
+    EXPECT_EQ(ads->mobileBannerId, kServerBanner);
     EXPECT_EQ(offline.adCalls().at(0), "mobile.loadBanner " + kConfig.mobileBannerId + " standard");
 
     // A reply without keys keeps the saved "yes", so the saved ids apply again.
     newRun();
     http.reply(kAdUrl, "ad|1|1|2|2");
     auto& online = agreedRun();
-    EXPECT_EQ(online.adCalls().at(0), "mobile.loadBanner srv-banner standard");
+    EXPECT_EQ(online.adCalls().at(0), "mobile.loadBanner " + kServerBanner + " standard");
     EXPECT_EQ(store.getString("KeyFromServer"), "yes");
+}
+
+// Hostile replies through the real ad path: nothing that lacks its shape is
+// stored or used, every log line stays one clean line, and later runs start
+// from sound saved values.
+TEST_F(AdsTest, HostileRepliesNeverReachTheStoreOrTheAdapters) {
+    const std::string huge(60000, '7');
+    const std::vector<std::string> replies = {
+        "ad|1|1|1|1|keyFromServer|\xff\xfe",
+        std::string("ad|1|1|1|1|keyFromServer|yes|admobAppId|ab\0cd", 45),
+        "ad|1|1|1|1|keyFromServer|yes|admobBanner|" + huge,
+        "ad|1|1|1|1|keyFromServer|yes|admobInterstitial|\x1b]0;title\x07",
+        "ad|1|1|1|1|net|2|\x1b[2J|" + huge,
+    };
+    for (const std::string& reply : replies) {
+        newRun();
+        http.reply(kAdUrl, reply);
+        LogCapture logs;
+        agreedRun();
+        EXPECT_TRUE(ads->keyFromServer == "yes" || ads->keyFromServer == "no") << escapedForLog(reply, 60);
+        EXPECT_EQ(store.getString("AdmobAppId"), kConfig.mobileAppId) << escapedForLog(reply, 60);
+        EXPECT_EQ(store.getString("AdmobBanner"), kConfig.mobileBannerId);
+        EXPECT_EQ(store.getString("AdmobInterstitial"), kConfig.mobileInterstitialId);
+        EXPECT_EQ(MobileAdsAdapter::androidBannerKey, kConfig.mobileBannerId);
+        EXPECT_GE(logs.count("ignored"), 1u) << "the rejection is logged";
+        for (const LogLine& line : logs.lines()) {
+            EXPECT_TRUE(isValidUtf8(line.text));
+            EXPECT_EQ(line.text.find_first_of(std::string("\0\x1b\n\r", 4)), std::string::npos) << line.text;
+            EXPECT_LT(line.text.size(), 5000u);
+        }
+        EXPECT_EQ(ads->bannerSource, 1) << "the fields that fit still apply";
+    }
+
+    // Values saved by an older build that took anything: set aside, never used.
+    newRun();
+    store.setString("KeyFromServer", "\xff\xfe");
+    store.setString("AdmobAppId", "\x1b[31m");
+    http.failAll();
+    agreedRun();
+    EXPECT_EQ(ads->keyFromServer, "no");
+    EXPECT_EQ(ads->mobileAppId, kConfig.mobileAppId);
 }
 
 TEST_F(AdsTest, TheConfigurationIsFetchedOncePerRun) {

@@ -1,4 +1,6 @@
 #include "ads/server_replies.h"
+#include "platform/log.h"
+#include "platform/utf8.h"
 
 #include <gtest/gtest.h>
 
@@ -89,21 +91,67 @@ TEST(ServerRepliesTest, ANetCountThatIsBadOrTooLongSwitchesOffOnlyWhatIsThere) {
 }
 
 TEST(ServerRepliesTest, KeyFieldsTakeTheFieldAfterThemAndTheLastOneWins) {
-    AdReplyPlan plan = parseAdReply(
-        "ad|1|1|2|2|keyFromServer|no|admobAppId|app-1|admobBanner|ban-1|admobInterstitial|int-1|keyFromServer|yes");
+    const std::string app = "makers-pub-1234567890123456~1234567890", banner = "makers-pub-1234567890123456/1234567890",
+                      interstitial = "makers-pub-1234567890123456/0987654321";
+    AdReplyPlan plan = parseAdReply("ad|1|1|2|2|keyFromServer|no|admobAppId|" + app + "|admobBanner|" + banner +
+                                    "|admobInterstitial|" + interstitial + "|keyFromServer|yes");
     EXPECT_EQ(plan.keyFromServer, "yes");
-    EXPECT_EQ(plan.mobileAppId, "app-1");
-    EXPECT_EQ(plan.mobileBannerId, "ban-1");
-    EXPECT_EQ(plan.mobileInterstitialId, "int-1");
+    EXPECT_EQ(plan.mobileAppId, app);
+    EXPECT_EQ(plan.mobileBannerId, banner);
+    EXPECT_EQ(plan.mobileInterstitialId, interstitial);
+    EXPECT_TRUE(plan.rejected.empty());
 
     plan = parseAdReply("ad|1|1|2|2|admobBanner");
     EXPECT_FALSE(plan.mobileBannerId) << "a key as the last field has no value";
     EXPECT_FALSE(parseAdReply("ad|2|2|2|2").keyFromServer);
 }
 
-TEST(ServerRepliesTest, PrintableTextHasNoControlCharactersAndABoundedLength) {
-    EXPECT_EQ(printable("ad|1\r\n\x1b[31m"), "ad|1???[31m");
-    EXPECT_EQ(printable(std::string(300, 'a'), 10), "aaaaaaaaaa...");
+// What a reply carries is checked at the door: a value without its shape is
+// dropped with a reason, and the fields that fit still apply.
+TEST(ServerRepliesTest, FieldsWithoutTheirShapeAreRejectedAtTheDoor) {
+    const std::string good = "makers-pub-1234567890123456/1234567890";
+    struct Case {
+        const char* name;
+        std::string reply;
+    };
+    const std::string huge(60000, 'x');
+    for (const Case& c : {Case{"invalid UTF-8 switch", "ad|1|1|1|1|keyFromServer|\xff\xfe"},
+                          Case{"NUL in the switch", std::string("ad|1|1|1|1|keyFromServer|ye\0s", 29)},
+                          Case{"switch neither yes nor no", "ad|1|1|1|1|keyFromServer|maybe"},
+                          Case{"60 KB app id", "ad|1|1|1|1|admobAppId|" + huge},
+                          Case{"unit id with control bytes", "ad|1|1|1|1|admobBanner|\x1b[31m" + good.substr(5)},
+                          Case{"app id with a unit separator", "ad|1|1|1|1|admobAppId|" + good},
+                          Case{"network name with a newline", "ad|1|1|1|1|net|1|Alpha\nAds"},
+                          Case{"60 KB network name", "ad|1|1|1|1|net|1|" + huge}}) {
+        AdReplyPlan plan = parseAdReply(c.reply);
+        EXPECT_TRUE(plan.accepted) << c.name;
+        EXPECT_EQ(plan.sources[0], 1) << c.name << ": the fields that fit still apply";
+        EXPECT_FALSE(plan.keyFromServer || plan.mobileAppId || plan.mobileBannerId) << c.name;
+        EXPECT_TRUE(plan.networksOff.empty()) << c.name;
+        ASSERT_EQ(plan.rejected.size(), 1u) << c.name;
+        EXPECT_LT(plan.rejected.front().size(), 400u) << c.name << ": the reason quotes a bounded text";
+        EXPECT_TRUE(isValidUtf8(plan.rejected.front())) << c.name;
+    }
+    AdReplyPlan plan = parseAdReply("ad|1|1|1|1|net|2|Alpha_Ads-2.0|Be\x7fta|admobBanner|" + good);
+    EXPECT_EQ(plan.networksOff, (Fields{"Alpha_Ads-2.0"}));
+    EXPECT_EQ(plan.mobileBannerId, good);
+}
+
+TEST(LogTextTest, OutsideTextReachesTheLogEscapedAndBounded) {
+    EXPECT_EQ(escapedForLog("ad|1\r\n\x1b[31m", 200), "ad|1\\x0d\\x0a\\x1b[31m");
+    EXPECT_EQ(escapedForLog(std::string(300, 'a'), 10), "aaaaaaaaaa...");
+    EXPECT_EQ(escapedForLog("k\xff\xfe\xc3", 200), "k\\xff\\xfe\\xc3");
+    EXPECT_EQ(escapedForLog("Gr\xc3\xbc\xc3\x9f" "e \xf0\x9f\x8e\xb0", 200), "Gr\xc3\xbc\xc3\x9f" "e \xf0\x9f\x8e\xb0")
+        << "well-formed text stays as it is";
+    for (const char* bad : {"\xc0\xaf", "\xed\xa0\x80", "\xf4\x90\x80\x80", "\x80", "\xe2\x82"})
+        EXPECT_FALSE(isValidUtf8(bad)) << escapedForLog(bad, 20);
+
+    LogCapture logs;
+    log::info("name: ", std::string("a\x1b]0;owned\x07" "b\0c", 14));
+    ASSERT_EQ(logs.lines().size(), 1u);
+    EXPECT_EQ(logs.lines()[0].text, "name: a\\x1b]0;owned\\x07b\\x00c") << "every line is escaped on its way out";
+    log::info(std::string(10000, 'z'));
+    EXPECT_LT(logs.lines()[1].text.size(), 4200u);
 }
 
 }  // namespace
