@@ -86,6 +86,8 @@ struct NotAskedCase {
     int state;
 };
 
+void PrintTo(const NotAskedCase& c, std::ostream* os) { *os << c.name; }
+
 class ConsentNotAskedTest : public ConsentTest, public ::testing::WithParamInterface<NotAskedCase> {};
 
 TEST_P(ConsentNotAskedTest, RecordsConsentBySelfAndTheNextRunDoesNotAsk) {
