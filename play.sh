@@ -13,4 +13,4 @@ fi
 shots="velmor-demo-shots"
 mkdir -p "$shots"
 echo "No display found: running the headless demo; screenshots go to $shots/"
-exec "$game" --headless --seconds 30 --script data/demo/headless-demo.txt "$@"
+exec "$game" --headless --seconds 35 --script data/demo/headless-demo.txt "$@"
