@@ -208,8 +208,9 @@ LobbyEntry readEntry(Checker& c, const json& v, const std::string& path, const s
     }
     // What an entry opens matters only for one that can be pressed.
     const bool opens = e.hasIcon && !e.comingSoon();
-    e.sceneName = c.text(v, path, "sceneName", opens).value_or("");
-    if (opens && e.sceneName.empty()) c.fail(Checker::at(path, "sceneName"), "must name the scene the entry opens");
+    const auto scene = c.text(v, path, "sceneName", opens);
+    e.sceneName = scene.value_or("");
+    if (opens && scene && scene->empty()) c.fail(Checker::at(path, "sceneName"), "must name the scene the entry opens");
     e.levelToUnlock = c.whole(v, path, "levelToUnlock", 0, kMaxLevel).value_or(0);
     e.title = c.text(v, path, "title", false).value_or("");
     e.about = c.text(v, path, "about", false).value_or("");
