@@ -56,10 +56,15 @@ Routine Lobby::ProfileCheck() {
 }
 
 void Lobby::onFrame() {
-    if (engine().input().keyDown(Key::Escape)) {
+    const InputState& in = engine().input();
+    if (in.keyDown(Key::Escape)) {
         Back();
         return;
     }
+    // The keyboard's way through the same buttons.
+    if (in.keyDown(Key::Left)) PreviousPage();
+    if (in.keyDown(Key::Right)) NextPage();
+    if (in.keyDown(Key::Enter) || in.keyDown(Key::Space)) PlayFeatured();
     showFeatured(featured());
 }
 
@@ -147,6 +152,7 @@ void Lobby::drawRow(Gui& gui, Vec2 pointer) {
     const Rect row = rowRect();
     const int lvl = level();
     gui.beginGroup(row, menuSkin.box);
+    bool pageShowsAny = false;
     for (size_t n = 0; n < slotData.size(); ++n) {
         const int i = static_cast<int>(n);
         const LobbyEntry& e = slotData[n];
@@ -154,6 +160,7 @@ void Lobby::drawRow(Gui& gui, Vec2 pointer) {
         r.x -= row.x;
         r.y -= row.y;
         if (!e.Icon) continue;  // keeps its place, shows nothing
+        pageShowsAny = pageShowsAny || (r.x >= 0 && r.x + r.width <= row.width);
         const bool open = !e.comingSoon() && lvl >= e.levelToUnlock;
         const bool isLocked = !e.comingSoon() && lvl < e.levelToUnlock;
         const bool under = Rect{row.x + r.x, row.y + r.y, r.width, r.height}.contains(pointer);
@@ -161,7 +168,8 @@ void Lobby::drawRow(Gui& gui, Vec2 pointer) {
         gui.backgroundColor = isLocked ? kLockedTint : Color::white();
         if (gui.button(r, e.Icon) && open) Open(i);
         gui.backgroundColor = Color::white();
-        if (under && open) gui.drawTexture({r.x - 6, r.y - 6, r.width + 12, r.height + 12}, cardHighlight(engine().assets()));
+        if (under && open)
+            gui.drawTexture({r.x - 6, r.y - 6, r.width + 12, r.height + 12}, cardHighlight(engine().assets()));
         if (isLocked) {
             gui.drawTexture({r.x + lockOffset.x, 5 + lockOffset.y, lockSize.x, lockSize.y}, lockTexture);
             if (under) {
@@ -171,6 +179,7 @@ void Lobby::drawRow(Gui& gui, Vec2 pointer) {
             }
         }
     }
+    if (!pageShowsAny) gui.label({0, 0, row.width, row.height}, "More machines are on their way", menuSkin.emptyPage);
     gui.endGroup();
 }
 
@@ -227,8 +236,11 @@ void Lobby::inspect(nlohmann::json& out) const {
                            {"levelToUnlock", e.levelToUnlock},
                            {"icon", e.hasIcon ? e.icon.name : ""},
                            {"locked", locked(e)}});
-    out["lobby"] = {{"pageNumber", pageNumber}, {"level", level()},   {"featured", featured()},
-                    {"entries", entries},       {"faults", faults}};
+    out["lobby"] = {{"pageNumber", pageNumber},
+                    {"level", level()},
+                    {"featured", featured()},
+                    {"entries", entries},
+                    {"faults", faults}};
 }
 
 std::optional<Vec2> Lobby::controlScreenPoint(std::string_view control) const {
@@ -242,7 +254,9 @@ std::optional<Vec2> Lobby::controlScreenPoint(std::string_view control) const {
         return uiButtonPoint(world(), e.screenWidth(), e.screenHeight(), object(), control);
     if (control.starts_with("Entry")) {
         const std::string digits(control.substr(5));
-        if (digits.empty() || digits.size() > 2 || !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) return {};
+        if (digits.empty() || digits.size() > 2 ||
+            !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            return {};
         const int i = std::stoi(digits);
         if (i >= static_cast<int>(slotData.size()) || !slotData[static_cast<size_t>(i)].Icon) return {};
         const Rect r = entryRect(i), row = rowRect();

@@ -2,7 +2,8 @@
 // its scene once the stored level reaches the machine's; a locked one shows a
 // padlock and, under the pointer, the level it opens at. Below the row the
 // machine under the pointer (else the one being played) is shown large, with
-// a PLAY button that follows the same rules. A lobby file that cannot be used
+// a PLAY button that follows the same rules (Left and Right turn the pages,
+// Enter or Space plays). A lobby file that cannot be used
 // leaves the row empty and the card says why.
 // Back and Escape return to the slot.
 //

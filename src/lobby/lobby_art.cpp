@@ -34,9 +34,9 @@ SpriteId gameLogo(Assets& assets) {
     star.glow = 22;
     d.layers.push_back(star);
     d.layers.push_back(glyph("\xF0\x9F\x8E\xB0", {0.39f, 0.1f, 0.22f, 0.34f}, Color::white(), ArtFont::Emoji));
-    d.layers.push_back(outlined(layer(ArtShape::RoundedRect, {0.03f, 0.52f, 0.94f, 0.3f}, palette::ruby,
-                                      darker(palette::ruby, 0.45f), 0.5f),
-                                5, palette::gold));
+    d.layers.push_back(outlined(
+        layer(ArtShape::RoundedRect, {0.03f, 0.52f, 0.94f, 0.3f}, palette::ruby, darker(palette::ruby, 0.45f), 0.5f), 5,
+        palette::gold));
     ArtLayer name = glyph("VELMOR", {0.12f, 0.55f, 0.76f, 0.24f}, palette::ivory, ArtFont::SansBold);
     name.gradient = true;
     name.color2 = palette::gold;
@@ -57,8 +57,8 @@ LoadingBarArt loadingBarArt(Assets& assets) {
     }
     if (!(art.fill = assets.findSprite("start-up:bar-fill"))) {
         SpriteDesc d{"start-up:bar-fill", 428, 32, 100};
-        d.layers.push_back(layer(ArtShape::RoundedRect, {0, 0, 1, 1}, Color::rgb8(255, 236, 120),
-                                 Color::rgb8(230, 120, 20), 0.5f));
+        d.layers.push_back(
+            layer(ArtShape::RoundedRect, {0, 0, 1, 1}, Color::rgb8(255, 236, 120), Color::rgb8(230, 120, 20), 0.5f));
         d.layers.push_back(layer(ArtShape::RoundedRect, {0.01f, 0.1f, 0.98f, 0.32f}, Color::white().withAlpha(0.55f),
                                  Color::white().withAlpha(0.05f), 0.5f));
         art.fill = assets.addSprite(std::move(d));
@@ -70,9 +70,8 @@ SpriteId machineCard(Assets& assets, const LobbyIcon& icon) {
     const std::string name = "lobby-card:" + icon.name;
     if (SpriteId existing = assets.findSprite(name)) return existing;
     SpriteDesc d{name, 204, 288, 100};
-    d.layers.push_back(
-        outlined(layer(ArtShape::RoundedRect, {0.03f, 0.02f, 0.94f, 0.96f}, icon.top, icon.bottom, 0.14f), 6,
-                 icon.border));
+    d.layers.push_back(outlined(
+        layer(ArtShape::RoundedRect, {0.03f, 0.02f, 0.94f, 0.96f}, icon.top, icon.bottom, 0.14f), 6, icon.border));
     d.layers.push_back(layer(ArtShape::RoundedRect, {0.1f, 0.05f, 0.8f, 0.16f}, Color::white().withAlpha(0.3f),
                              Color::white().withAlpha(0), 0.5f));
     // A pale well behind the glyph keeps dark emoji readable on a dark card.
@@ -102,9 +101,9 @@ SpriteId padlock(Assets& assets) {
     ArtLayer shackle = layer(ArtShape::Ring, {0.2f, 0.04f, 0.6f, 0.62f}, kSteel, kSteel);
     shackle.radius = 0.16f;
     d.layers.push_back(outlined(shackle, 2, Color::rgb8(70, 76, 90)));
-    d.layers.push_back(outlined(
-        layer(ArtShape::RoundedRect, {0.08f, 0.4f, 0.84f, 0.56f}, palette::gold, palette::deepGold, 0.2f), 4,
-        Color::rgb8(110, 60, 0)));
+    d.layers.push_back(
+        outlined(layer(ArtShape::RoundedRect, {0.08f, 0.4f, 0.84f, 0.56f}, palette::gold, palette::deepGold, 0.2f), 4,
+                 Color::rgb8(110, 60, 0)));
     d.layers.push_back(layer(ArtShape::RoundedRect, {0.16f, 0.45f, 0.68f, 0.12f}, Color::white().withAlpha(0.5f),
                              Color::white().withAlpha(0), 0.5f));
     d.layers.push_back(layer(ArtShape::Ellipse, {0.4f, 0.55f, 0.2f, 0.18f}, kKeyhole, kKeyhole));
@@ -115,11 +114,11 @@ SpriteId padlock(Assets& assets) {
 SpriteId cardHighlight(Assets& assets) {
     if (SpriteId existing = assets.findSprite("lobby:highlight")) return existing;
     SpriteDesc d{"lobby:highlight", 120, 160, 100};
-    ArtLayer frame = layer(ArtShape::RoundedRect, {0.08f, 0.07f, 0.84f, 0.86f}, Color::clear(), Color::clear(), 0.16f);
-    frame.outline = 5;
-    frame.outlineColor = Color::rgb8(255, 236, 140);
-    frame.glow = 8;
-    frame.color = Color::rgb8(255, 220, 90).withAlpha(0.0f);
+    // The outline and its halo show; the all but clear body lets the card through.
+    const Color gold = Color::rgb8(255, 226, 110).withAlpha(0.02f);
+    ArtLayer frame = outlined(layer(ArtShape::RoundedRect, {0.06f, 0.05f, 0.88f, 0.9f}, gold, gold, 0.16f), 6,
+                              Color::rgb8(255, 240, 160));
+    frame.glow = 10;
     d.layers.push_back(frame);
     return assets.addSprite(std::move(d));
 }
@@ -136,6 +135,9 @@ LobbySkin lobbySkin(Assets& assets) {
     skin.levelLabel.fontSize = 15;
     skin.levelLabel.bold = true;
     skin.levelLabel.textColor = Color::rgb8(255, 236, 140);
+    skin.emptyPage = skin.levelLabel;
+    skin.emptyPage.fontSize = 20;
+    skin.emptyPage.textColor = Color::rgb8(200, 190, 230);
     skin.heading.alignment = TextAnchor::MiddleCenter;
     skin.heading.fontSize = 34;
     skin.heading.bold = true;

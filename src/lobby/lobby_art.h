@@ -31,6 +31,7 @@ struct LobbySkin {
     GuiStyle box;
     GuiStyle pageButton;
     GuiStyle levelLabel;
+    GuiStyle emptyPage;  // a page of the row with no machine on it
     GuiStyle heading;
     GuiStyle body;
     GuiStyle playButton;

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
-#include <map>
-#include <optional>
 #include <fstream>
+#include <map>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <set>
 #include <sstream>
 
@@ -30,9 +30,7 @@ public:
 
     std::vector<std::string> errors;
 
-    void fail(const std::string& path, const std::string& what) {
-        errors.push_back(file_ + ":" + path + ": " + what);
-    }
+    void fail(const std::string& path, const std::string& what) { errors.push_back(file_ + ":" + path + ": " + what); }
     static std::string at(const std::string& path, std::string_view key) {
         return path.empty() ? std::string(key) : path + "." + std::string(key);
     }
@@ -85,8 +83,8 @@ public:
         }
         const auto n = v->get<int64_t>();
         if (n < lo || n > hi) {
-            fail(at(path, key), "must be from " + std::to_string(lo) + " to " + std::to_string(hi) + ", not " +
-                                    std::to_string(n));
+            fail(at(path, key),
+                 "must be from " + std::to_string(lo) + " to " + std::to_string(hi) + ", not " + std::to_string(n));
             return std::nullopt;
         }
         return static_cast<int>(n);
@@ -97,8 +95,7 @@ public:
         auto s = text(obj, path, key, false);
         if (!s) return std::nullopt;
         auto hex = [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; };
-        if ((s->size() != 7 && s->size() != 9) || (*s)[0] != '#' ||
-            !std::all_of(s->begin() + 1, s->end(), hex)) {
+        if ((s->size() != 7 && s->size() != 9) || (*s)[0] != '#' || !std::all_of(s->begin() + 1, s->end(), hex)) {
             fail(at(path, key), "must be a colour \"#rrggbb\" or \"#rrggbbaa\", not \"" + *s + "\"");
             return std::nullopt;
         }
@@ -187,7 +184,8 @@ void readMachine(Checker& c, const json& v, const std::string& path, LobbyEntry&
     std::vector<const IconInfo*> best;
     for (const IconInfo& icon : load.machine->iconInfo)
         if (icon.iconType == IconType::Normal && icon.xFive > 0) best.push_back(&icon);
-    std::stable_sort(best.begin(), best.end(), [](const IconInfo* a, const IconInfo* b) { return a->xFive > b->xFive; });
+    std::stable_sort(best.begin(), best.end(),
+                     [](const IconInfo* a, const IconInfo* b) { return a->xFive > b->xFive; });
     for (size_t i = 0; i < best.size() && i < 5; ++i) entry.preview.push_back(best[i]->art.glyph);
 }
 

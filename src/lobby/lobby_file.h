@@ -36,9 +36,9 @@ inline constexpr const char* kComingSoonIcon = "ComingSoon Logo";
 struct LobbyEntry : LevelInfo {
     bool hasIcon = false;  // without one, the entry draws nothing but keeps its place
     LobbyIcon icon;
-    std::string machine;  // a machine file of the machines folder, without ".json"; empty: none
-    std::string title;    // the machine's own name, shown under the row
-    std::string about;    // one line about it
+    std::string machine;               // a machine file of the machines folder, without ".json"; empty: none
+    std::string title;                 // the machine's own name, shown under the row
+    std::string about;                 // one line about it
     std::vector<std::string> preview;  // glyphs of the machine's best-paying symbols
 
     bool comingSoon() const { return hasIcon && icon.name == kComingSoonIcon; }

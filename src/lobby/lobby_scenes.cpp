@@ -52,37 +52,36 @@ GameObject consentCard(Engine& e, const char* name, GameObject parent, Rect rect
     return card;
 }
 
+// What follows an answer: a word of thanks and the way on. It starts hidden.
+GameObject answerPanel(Engine& e, const char* name, GameObject root, const char* title, const char* text) {
+    GameObject panel = consentCard(e, name, root, {36, 380, 528, 420}, title);
+    ui::label(e, std::string(name) + "Text", panel, {36, 110, 456, 150}, text, 24, Color::white(), TextAlign::Center,
+              false);
+    ui::button(e, std::string(name) + "Close", panel, {134, 290, 260, 90}, "CONTINUE", kYes, root, "onCloseClick", 32);
+    panel.setActive(false);
+    return panel;
+}
+
 void buildConsentScreen(Engine& e) {
     GameObject root = screen(e, "ConsentScreen");
     image(e, "Logo", root, {150, 70, 300, 188}, gameLogo(e.assets()));
     auto& gdpr = root.add<GDPR>();
 
     GameObject main = consentCard(e, "MainPanel", root, {36, 290, 528, 650}, "Before you play");
-    gdpr.mainText = ui::label(e, "MainText", main, {36, 104, 456, 330}, "", 24, Color::white(), TextAlign::Center,
-                              false);
+    gdpr.mainText =
+        ui::label(e, "MainText", main, {36, 104, 456, 330}, "", 24, Color::white(), TextAlign::Center, false);
     ui::button(e, "PrivacyPolicyLink", main, {104, 444, 320, 52}, "Read the privacy policy", Color::rgb8(52, 48, 92),
                root, "onPLClick", 24, Color::rgb8(140, 210, 255));
     ui::button(e, "YesButton", main, {36, 526, 216, 96}, "YES", kYes, root, "onYesClick", 36);
     ui::button(e, "NoButton", main, {276, 526, 216, 96}, "NO", kNo, root, "onNoClick", 36);
     gdpr.mainPanel = main;
 
-    GameObject yes = consentCard(e, "YesPanel", root, {36, 380, 528, 420}, "Thank you!");
-    ui::label(e, "YesText", yes, {36, 110, 456, 150},
-              "Ads in the game will be picked for what interests you. The privacy policy is in the game's menu "
-              "whenever you want to read it.",
-              24, Color::white(), TextAlign::Center, false);
-    ui::button(e, "YesClose", yes, {134, 290, 260, 90}, "CONTINUE", kYes, root, "onCloseClick", 32);
-    yes.setActive(false);
-    gdpr.yesPanel = yes;
-
-    GameObject no = consentCard(e, "NoPanel", root, {36, 380, 528, 420}, "All right");
-    ui::label(e, "NoText", no, {36, 110, 456, 150},
-              "You will still see ads, as they keep the game free, but they will not be picked for you. The "
-              "privacy policy is in the game's menu.",
-              24, Color::white(), TextAlign::Center, false);
-    ui::button(e, "NoClose", no, {134, 290, 260, 90}, "CONTINUE", kYes, root, "onCloseClick", 32);
-    no.setActive(false);
-    gdpr.noPanel = no;
+    gdpr.yesPanel = answerPanel(e, "YesPanel", root, "Thank you!",
+                                "Ads in the game will be picked for what interests you. The privacy policy is in "
+                                "the game's menu whenever you want to read it.");
+    gdpr.noPanel = answerPanel(e, "NoPanel", root, "All right",
+                               "You will still see ads, as they keep the game free, but they will not be picked for "
+                               "you. The privacy policy is in the game's menu.");
 }
 
 void buildLoadingBar(Engine& e) {

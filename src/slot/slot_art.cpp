@@ -73,9 +73,8 @@ std::vector<SpriteId> symbolFrames(Assets& assets, SpriteId still, const SymbolA
 ButtonSprites machineButton(Assets& assets, const ButtonInfo& button, Vec2 size, float ppu) {
     const Color base = button.layout.color;
     const int w = px(size.x, ppu), h = px(size.y, ppu);
-    const std::string name =
-        "slot button " + std::string(enumName(button.functionType)) + " " + std::to_string(w) + "x" + std::to_string(h) +
-        " " + hex(base) + " " + button.layout.label;
+    const std::string name = "slot button " + std::string(enumName(button.functionType)) + " " + std::to_string(w) +
+                             "x" + std::to_string(h) + " " + hex(base) + " " + button.layout.label;
     auto make = [&](const char* state, Color top, Color bottom, float shift) {
         SpriteDesc d{name + " " + state, w, h, ppu};
         ArtLayer body = layer(ArtShape::RoundedRect, {0.03f, 0.04f + shift, 0.94f, 0.9f}, top, bottom, 0.35f);

@@ -24,14 +24,15 @@ protected:
 };
 
 TEST_F(LobbyApp, ANewPlayerGoesFromConsentThroughTheBarToTheSlotAndTheLobby) {
-    play("0.3 dump consent.json\n"
-         "0.5 press onYesClick\n"
-         "0.8 press onCloseClick\n"
-         "1.3 dump bar.json\n"
-         "4 dump slot.json\n"
-         "4.2 press Lobby\n"
-         "4.8 dump lobby.json\n"
-         "5 quit\n");
+    play(
+        "0.3 dump consent.json\n"
+        "0.5 press onYesClick\n"
+        "0.8 press onCloseClick\n"
+        "1.3 dump bar.json\n"
+        "4 dump slot.json\n"
+        "4.2 press Lobby\n"
+        "4.8 dump lobby.json\n"
+        "5 quit\n");
     EXPECT_EQ(dump("consent.json")["scene"], "GDPR");
     EXPECT_EQ(dump("consent.json")["consentScreen"]["panel"], "main");
     const nlohmann::json bar = dump("bar.json");

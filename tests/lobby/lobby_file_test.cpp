@@ -1,8 +1,9 @@
 // The lobby file: the shipped one, and every fault a maker may make, each
 // reported as file:field.path: what is wrong.
+#include "lobby/lobby_file.h"
+
 #include <gtest/gtest.h>
 
-#include "lobby/lobby_file.h"
 #include "slot/machine.h"
 #include "support/temp_dir.h"
 
@@ -100,7 +101,8 @@ TEST(LobbyFile, AMachineThatCannotBePlayedIsNamedWithItsFirstFault) {
         R"({"entries": [{"Icon": {"name": "B", "glyph": "B"}, "sceneName": "ZuzaziDiz", "machine": "broken"}]})",
         "lobby.json", dir.path().string());
     ASSERT_EQ(f.errors.size(), 1u);
-    EXPECT_EQ(f.errors[0].rfind("lobby.json:entries[0].machine: the machine file broken.json cannot be played (", 0), 0u)
+    EXPECT_EQ(f.errors[0].rfind("lobby.json:entries[0].machine: the machine file broken.json cannot be played (", 0),
+              0u)
         << f.errors[0];
     EXPECT_NE(f.errors[0].find("; the first: " + dir.file("broken.json") + ":"), std::string::npos) << f.errors[0];
 }

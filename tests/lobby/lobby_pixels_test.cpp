@@ -90,6 +90,15 @@ TEST_F(Pixels, ALockedMachineWearsThePadlockAndOpeningItTakesItOff) {
     const Rect label{jungle.x, jungle.y, jungle.width, jungle.height / 2};
     const Color text = lobby()->menuSkin.levelLabel.textColor;
     EXPECT_GT(count(hover, label, text, 20), count(locked, label, text, 20) + 15) << "\"Level 5\" in the upper half";
+    // An open machine under the pointer is framed in light gold, and shown large beneath the row.
+    const Rect harbour = lobby()->entryRect(1);
+    const Rect rim{harbour.x - 4, harbour.y - 4, harbour.width + 8, 10};
+    runner().pointerMove(*control("Entry1"));
+    frames(1);
+    Image framed = render();
+    save(framed, "lobby-hover-open.png");
+    EXPECT_GT(differing(framed, locked, rim), 0.25) << "the frame along its top";
+    EXPECT_EQ(lobby()->featured(), 1);
 }
 
 TEST_F(Pixels, EachNewMachineShowsItsOwnReelsBehindItsOwnFrame) {
@@ -105,7 +114,8 @@ TEST_F(Pixels, EachNewMachineShowsItsOwnReelsBehindItsOwnFrame) {
         save(img, std::string("machine-") + c.machine + ".png");
         ASSERT_NE(slots(), nullptr);
         EXPECT_GT(differing(img, orchard, reels), 0.5) << c.machine << ": other symbols fill the reels";
-        // The top of the reel window's frame, between the payline boxes, in the machine's colour (the default's is gold).
+        // The top of the reel window's frame, between the payline boxes, in the machine's colour (the default's is
+        // gold).
         const Rect frame{100, 150, 400, 24};
         EXPECT_GT(count(img, frame, c.frame, 40), 100) << c.machine;
         EXPECT_LT(count(orchard, frame, c.frame, 40), 10) << c.machine;

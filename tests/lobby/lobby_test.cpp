@@ -2,6 +2,8 @@
 // nothing, the pages, the one profile, and the way back to the slot.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "lobby_fixture.h"
 #include "platform/gui.h"
 #include "platform/log.h"
@@ -98,10 +100,37 @@ TEST_F(LobbyScene, ComingSoonIsNeverLockedAndOpensNothing) {
 
 TEST_F(LobbyScene, PagesStopAtZeroAndFour) {
     open(1);
+    auto said = [&](const std::string& text) {
+        const auto texts = runner().gui().texts();
+        return std::find(texts.begin(), texts.end(), text) != texts.end();
+    };
+    EXPECT_FALSE(said("More machines are on their way"));
     for (int i = 0; i < 7; ++i) ASSERT_TRUE(press("NextPage"));
     EXPECT_EQ(lobby()->pageNumber, 4);
+    EXPECT_TRUE(said("PAGE 5 OF 5"));
+    EXPECT_TRUE(said("More machines are on their way")) << "an empty page says so";
     for (int i = 0; i < 7; ++i) ASSERT_TRUE(press("PreviousPage"));
     EXPECT_EQ(lobby()->pageNumber, 0);
+    // The arrow keys turn them the same way.
+    for (int i = 0; i < 6; ++i) {
+        runner().key(Key::Right);
+        frames(1);
+    }
+    EXPECT_EQ(lobby()->pageNumber, 4);
+    runner().key(Key::Left);
+    frames(1);
+    EXPECT_EQ(lobby()->pageNumber, 3);
+}
+
+TEST_F(LobbyScene, EnterPlaysTheFeaturedMachineWhenItIsOpen) {
+    open(3);
+    engine().prefs().setString(kMachineKey, "harbour-lights");  // the machine being played
+    frames(1);
+    EXPECT_EQ(lobby()->featured(), 1);
+    runner().key(Key::Enter);
+    frames(1);
+    ASSERT_TRUE(untilScene(DefData::mainScene, 0.3));
+    EXPECT_EQ(engine().find("MachineTitle").get<TextMesh>()->text, "HARBOUR LIGHTS");
 }
 
 TEST_F(LobbyScene, BackAndEscapeReturnToTheSlot) {
@@ -135,8 +164,9 @@ protected:
     void SetUp() override {
         std::string entries;
         for (int i = 0; i < 7; ++i) {
-            const std::string icon = i == 4 ? "" :
-                "\"Icon\": {\"name\": \"Card " + std::to_string(i) + "\", \"glyph\": \"" + std::to_string(i) + "\", \"emoji\": false}, ";
+            const std::string icon = i == 4 ? ""
+                                            : "\"Icon\": {\"name\": \"Card " + std::to_string(i) + "\", \"glyph\": \"" +
+                                                  std::to_string(i) + "\", \"emoji\": false}, ";
             entries += (i ? ", " : "") + std::string("{") + icon + "\"sceneName\": \"Room" + std::to_string(i) +
                        "\", \"levelToUnlock\": " + std::to_string(i) + "}";
         }
@@ -188,7 +218,8 @@ TEST(LobbyFileFaults, ABrokenFileClosesTheLobbyAndTheSlotPlaysTheDefault) {
     EXPECT_TRUE(lobby->slotData.empty());
     ASSERT_EQ(lobby->faults.size(), 1u);
     EXPECT_EQ(lobby->featuredUi.title.get<UiText>()->text, "The lobby is closed");
-    EXPECT_NE(lobby->featuredUi.about.get<UiText>()->text.find("lobby.json:entries: must be a list"), std::string::npos);
+    EXPECT_NE(lobby->featuredUi.about.get<UiText>()->text.find("lobby.json:entries: must be a list"),
+              std::string::npos);
     EXPECT_TRUE(lobby->controlScreenPoint("Back")) << "the way back stays";
 }
 

@@ -1,8 +1,9 @@
 // The machine the slot plays: the stored choice only while it is one of the
 // lobby's machines and open at the stored level.
+#include "lobby/machine_choice.h"
+
 #include <gtest/gtest.h>
 
-#include "lobby/machine_choice.h"
 #include "platform/preferences.h"
 #include "slot/machine.h"
 

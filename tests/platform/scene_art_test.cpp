@@ -1,12 +1,13 @@
 // Learning a scene's art without building it, and the queue of sprites to
 // have pictures of ahead.
+#include "platform/scene_art.h"
+
 #include <gtest/gtest.h>
 
 #include <stdexcept>
 
 #include "platform/engine.h"
 #include "platform/log.h"
-#include "platform/scene_art.h"
 #include "platform/sprite_renderer.h"
 #include "support/engine_fixture.h"
 
