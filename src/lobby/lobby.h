@@ -59,7 +59,7 @@ public:
     int featured() const;
 
     void inspect(nlohmann::json& out) const override;
-    // "PreviousPage", "NextPage", "Back", "Play" and "Entry<i>" (shown on the current page only).
+    // "PreviousPage", "NextPage", "Back", "PlayFeatured" and "Entry<i>" (shown on the current page only).
     std::optional<Vec2> controlScreenPoint(std::string_view control) const override;
 
 protected:
