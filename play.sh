@@ -13,13 +13,14 @@ fi
 shots="velmor-demo-shots"
 mkdir -p "$shots"
 echo "No display found: running the headless demo; screenshots go to $shots/"
+demo=("$game" --headless --seconds 35 --script data/demo/headless-demo.txt)
 # A headless run has no network and no player: it must not touch the player's
 # saved game, so it plays on a fresh folder unless one is named.
 for arg in "$@"; do
   if [[ "$arg" == --data-dir || "$arg" == --data-dir=* ]]; then
-    exec "$game" --headless --seconds 30 --script data/demo/headless-demo.txt "$@"
+    exec "${demo[@]}" "$@"
   fi
 done
 demo_data="$(mktemp -d "${TMPDIR:-/tmp}/velmor-demo.XXXXXX")"
 trap 'rm -rf "$demo_data"' EXIT
-"$game" --headless --seconds 30 --script data/demo/headless-demo.txt --data-dir "$demo_data" "$@"
+"${demo[@]}" --data-dir "$demo_data" "$@"

@@ -118,14 +118,14 @@ void BM_ArtCacheStart_DemoScene(benchmark::State& state) {
 }
 BENCHMARK(BM_ArtCacheStart_DemoScene)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// The game's start scene, as the executable starts it.
+// The slot scene's art: what the loading bar has made ahead by the time it is full.
 void BM_ArtCacheStart_GameScene(benchmark::State& state) {
     size_t sprites = 0;
     for (auto _ : state) {
         state.PauseTiming();
         Engine engine;
         registerGameScenes(engine, AppOptions{});
-        engine.loadSceneNow(defaultStartScene(engine));
+        engine.loadSceneNow("ZuzaziDiz");
         OffscreenRenderer screen(600, 1024);
         state.ResumeTiming();
         screen.painter().prepare(engine.assets());

@@ -1,6 +1,8 @@
 #include "app/scenes.h"
 
 #include "app/demo_scene.h"
+#include "lobby/lobby_scenes.h"
+#include "lobby/machine_choice.h"
 #include "platform/engine.h"
 #include "profile/profile_template.h"
 #include "slot/slot_scene.h"
@@ -11,13 +13,15 @@ void registerGameScenes(Engine& engine, const AppOptions& /*options*/) {
     // ---- One line per subsystem that brings scenes. ----
     registerDemoScenes(engine);
     registerProfileTemplate(engine);
-    registerSlotScene(engine);
+    // The slot plays the machine last chosen in the lobby.
+    auto lobby = registerLobbyScenes(engine);
+    registerSlotScene(engine, [lobby](Engine& e) { return chosenMachinePath(e.prefs(), *lobby); });
     // ---- end of the scene list ----
 }
 
 std::string defaultStartScene(const Engine& engine) {
-    // The first of these that exists; the slot scene leads once it is registered.
-    for (const char* name : {"ZuzaziDiz", "DemoA"})
+    // The first of these that exists: the start-up flow, else the slot.
+    for (const char* name : {"loading", "ZuzaziDiz", "DemoA"})
         if (engine.hasScene(name)) return name;
     auto names = engine.sceneNames();
     return names.empty() ? std::string() : names.front();

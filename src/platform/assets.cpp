@@ -14,6 +14,18 @@ SpriteId Assets::addSprite(SpriteDesc desc) {
     return id;
 }
 
+std::vector<SpriteId> Assets::addSprites(const Assets& other) {
+    // A base always comes before the looks derived from it, so its id here is known by then.
+    std::vector<SpriteId> ids;
+    ids.reserve(other.sprites_.size());
+    for (const SpriteDesc& d : other.sprites_) {
+        SpriteDesc copy = d;
+        if (copy.base) copy.base = ids.at(copy.base.value - 1);
+        ids.push_back(addSprite(std::move(copy)));
+    }
+    return ids;
+}
+
 SpriteId Assets::findSprite(std::string_view name) const {
     auto it = spriteByName_.find(std::string(name));
     return it == spriteByName_.end() ? SpriteId{} : it->second;

@@ -100,6 +100,9 @@ public:
     // Size in world units at scale 1 (pixels / pixels per unit).
     Vec2 spriteSize(SpriteId id) const;
     size_t spriteCount() const { return sprites_.size(); }
+    // Adds every sprite of another store, in its order and by name as
+    // addSprite does (derived looks keep their base); returns their ids here.
+    std::vector<SpriteId> addSprites(const Assets& other);
 
     ClipId addClip(ClipDesc desc);
     ClipId findClip(std::string_view name) const;

@@ -68,6 +68,11 @@ void Engine::registerTemplate(std::string name, TemplateBuilder builder) {
 
 bool Engine::hasTemplate(std::string_view name) const { return templates_.find(name) != templates_.end(); }
 
+const TemplateBuilder* Engine::templateBuilder(std::string_view name) const {
+    auto it = templates_.find(name);
+    return it == templates_.end() ? nullptr : &it->second;
+}
+
 GameObject Engine::instantiate(std::string_view templateName, Vec3 position, Vec3 eulerDegrees) {
     auto it = templates_.find(templateName);
     if (it == templates_.end()) {
@@ -91,6 +96,11 @@ GameObject Engine::instantiate(std::string_view templateName, Vec3 position, Vec
 void Engine::registerScene(std::string name, SceneBuilder builder) { scenes_[std::move(name)] = std::move(builder); }
 
 bool Engine::hasScene(std::string_view name) const { return scenes_.find(name) != scenes_.end(); }
+
+const SceneBuilder* Engine::sceneBuilder(std::string_view name) const {
+    auto it = scenes_.find(name);
+    return it == scenes_.end() ? nullptr : &it->second;
+}
 
 std::vector<std::string> Engine::sceneNames() const {
     std::vector<std::string> out;

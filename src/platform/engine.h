@@ -31,6 +31,7 @@
 #include "platform/particles.h"
 #include "platform/preferences.h"
 #include "platform/random.h"
+#include "platform/sprite_prefetch.h"
 #include "platform/system.h"
 #include "platform/world.h"
 
@@ -115,6 +116,8 @@ public:
     AudioSystem& audio() { return audio_; }
     AnimationSystem& animations() { return animations_; }
     ParticleSystem& particles() { return particles_; }
+    // Sprites to have pictures of ahead of their first use (backends that draw take them).
+    SpritePrefetch& spritePrefetch() { return spritePrefetch_; }
 
     // Services; never null. Defaults: in-memory store, no network, recorded
     // notifications, a fixed clock. set* attach ones the caller owns.
@@ -142,12 +145,14 @@ public:
     // every component it adds gets onCreate before instantiate returns.
     void registerTemplate(std::string name, TemplateBuilder builder);
     bool hasTemplate(std::string_view name) const;
+    const TemplateBuilder* templateBuilder(std::string_view name) const;
     GameObject instantiate(std::string_view templateName, Vec3 position = {}, Vec3 eulerDegrees = {});
 
     // Scenes. loadScene takes effect at the end of the current frame; an
     // unknown name is logged and the current scene stays.
     void registerScene(std::string name, SceneBuilder builder);
     bool hasScene(std::string_view name) const;
+    const SceneBuilder* sceneBuilder(std::string_view name) const;
     std::vector<std::string> sceneNames() const;
     bool loadScene(std::string_view name);
     // Builds a scene at once; only outside a frame (start-up, tests).
@@ -203,6 +208,7 @@ private:
     AudioSystem audio_;
     AnimationSystem animations_;
     ParticleSystem particles_;
+    SpritePrefetch spritePrefetch_;
 
     MemoryPreferences defaultPrefs_;
     OfflineHttp defaultHttp_;

@@ -50,4 +50,16 @@ std::vector<UiItem> layoutUi(const World& world, int screenWidth, int screenHeig
     return out;
 }
 
+std::optional<Vec2> uiButtonPoint(const World& world, int screenWidth, int screenHeight, GameObject target,
+                                  std::string_view operation) {
+    std::optional<Vec2> found;
+    for (const UiItem& item : layoutUi(world, screenWidth, screenHeight)) {
+        const auto* b = item.object.get<UiButton>();
+        if (!b || b->operation != operation || !(b->target == target)) continue;
+        const Vec2 c = item.screenRect.center();
+        found = Vec2{c.x, static_cast<float>(screenHeight) - c.y};
+    }
+    return found;
+}
+
 }  // namespace velmor

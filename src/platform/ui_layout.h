@@ -4,6 +4,8 @@
 // (scale 1 is the UiRect's size).
 #pragma once
 
+#include <optional>
+#include <string_view>
 #include <vector>
 
 #include "platform/game_object.h"
@@ -22,5 +24,11 @@ struct UiItem {
 // Scale from reference pixels to the screen: width / 600.
 float uiScale(int screenWidth);
 std::vector<UiItem> layoutUi(const World& world, int screenWidth, int screenHeight);
+
+// Where a script or a test presses the shown UI button that invokes
+// `operation` on `target` (the topmost of them): the centre of its rect in
+// screen pixels, bottom-left origin as input uses. None when no such button is shown.
+std::optional<Vec2> uiButtonPoint(const World& world, int screenWidth, int screenHeight, GameObject target,
+                                  std::string_view operation);
 
 }  // namespace velmor

@@ -15,12 +15,23 @@ int px(float world, float ppu) {
     return std::max(4, static_cast<int>(std::lround(world * ppu)));
 }
 
+// A colour in a recipe's name: one name, one look, also when several
+// machines are played in one run.
+std::string hex(Color c) {
+    char b[10];
+    std::snprintf(b, sizeof b, "%02x%02x%02x", static_cast<int>(c.r * 255 + 0.5f), static_cast<int>(c.g * 255 + 0.5f),
+                  static_cast<int>(c.b * 255 + 0.5f));
+    return std::string(b);
+}
+
 }  // namespace
 
 SpriteId symbolSprite(Assets& assets, const IconInfo& icon, int index) {
     const SymbolArt& a = icon.art;
     constexpr int kSize = 128;
-    SpriteDesc d{"slot symbol " + std::to_string(index) + " " + icon.Name, kSize, kSize, kSize / kCellWorldSize};
+    SpriteDesc d{"slot symbol " + std::to_string(index) + " " + icon.Name + " " + a.glyph + (a.emoji ? " e " : " t ") +
+                     hex(a.top) + hex(a.bottom) + hex(a.border) + hex(a.glyphColor),
+                 kSize, kSize, kSize / kCellWorldSize};
     // Wild pieces fill their cell edge to edge, so a stack reads as one tall symbol.
     const bool wild = icon.iconType == IconType::Wild;
     const float pad = wild ? 0.0f : 0.035f;
@@ -62,8 +73,8 @@ std::vector<SpriteId> symbolFrames(Assets& assets, SpriteId still, const SymbolA
 ButtonSprites machineButton(Assets& assets, const ButtonInfo& button, Vec2 size, float ppu) {
     const Color base = button.layout.color;
     const int w = px(size.x, ppu), h = px(size.y, ppu);
-    const std::string name =
-        "slot button " + std::string(enumName(button.functionType)) + " " + std::to_string(w) + "x" + std::to_string(h);
+    const std::string name = "slot button " + std::string(enumName(button.functionType)) + " " + std::to_string(w) +
+                             "x" + std::to_string(h) + " " + hex(base) + " " + button.layout.label;
     auto make = [&](const char* state, Color top, Color bottom, float shift) {
         SpriteDesc d{name + " " + state, w, h, ppu};
         ArtLayer body = layer(ArtShape::RoundedRect, {0.03f, 0.04f + shift, 0.94f, 0.9f}, top, bottom, 0.35f);
@@ -98,7 +109,7 @@ SpriteId displayPlate(Assets& assets, Vec2 size, float ppu) {
 
 SpriteId reelWindow(Assets& assets, Vec2 size, float ppu, Color frame) {
     const int w = px(size.x, ppu), h = px(size.y, ppu);
-    SpriteDesc d{"slot reel window " + std::to_string(w) + "x" + std::to_string(h), w, h, ppu};
+    SpriteDesc d{"slot reel window " + std::to_string(w) + "x" + std::to_string(h) + " " + hex(frame), w, h, ppu};
     ArtLayer rim = layer(ArtShape::RoundedRect, {0, 0, 1, 1}, lighter(frame, 0.2f), darker(frame, 0.55f), 0.05f);
     rim.outline = 3;
     rim.outlineColor = darker(frame, 0.35f);
@@ -124,12 +135,6 @@ SpriteId freeSpinGlow(Assets& assets, Vec2 size, float ppu) {
 SpriteId screenBackground(Assets& assets, Color top, Color bottom, Vec2 size, float ppu) {
     const int w = px(size.x, ppu), h = px(size.y, ppu);
     // Named by its colours too: the free-spin and bonus backdrops share the size of the machine's own.
-    auto hex = [](Color c) {
-        char b[10];
-        std::snprintf(b, sizeof b, "%02x%02x%02x", static_cast<int>(c.r * 255 + 0.5f), static_cast<int>(c.g * 255 + 0.5f),
-                      static_cast<int>(c.b * 255 + 0.5f));
-        return std::string(b);
-    };
     return background(assets, "slot " + std::to_string(w) + "x" + std::to_string(h) + " " + hex(top) + "-" + hex(bottom),
                       top, bottom, w, h, ppu);
 }

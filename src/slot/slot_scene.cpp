@@ -1,5 +1,6 @@
 #include "slot/slot_scene.h"
 
+#include <map>
 #include <sstream>
 
 #include "ads/consent_panel.h"
@@ -269,17 +270,33 @@ void buildOutOfOrderScene(Engine& e, const std::string& machinePath, const std::
 }
 
 bool registerSlotScene(Engine& engine, const std::string& machinePath) {
-    auto load = std::make_shared<MachineLoad>(loadMachine(machinePath));
-    if (!load->ok()) {
-        log::error("the slot machine '", machinePath, "' cannot be played; its file has ", load->errors.size(),
-                   load->errors.size() == 1 ? " fault:" : " faults:");
-        for (const std::string& fault : load->errors) log::error(fault);
-        engine.registerScene(kSlotSceneName,
-                             [load, machinePath](Engine& e) { buildOutOfOrderScene(e, machinePath, load->errors); });
-        return false;
-    }
-    engine.registerScene(kSlotSceneName, [load](Engine& e) { buildSlotScene(e, *load->machine); });
-    return true;
+    return registerSlotScene(engine, [machinePath](Engine&) { return machinePath; });
+}
+
+bool registerSlotScene(Engine& engine, MachineChoice choose) {
+    // Machine files read so far, by path; a broken one is reported when first read.
+    auto shelf = std::make_shared<std::map<std::string, std::shared_ptr<const MachineLoad>>>();
+    auto machineAt = [shelf](const std::string& path) -> const MachineLoad& {
+        auto& load = (*shelf)[path];
+        if (!load) {
+            load = std::make_shared<MachineLoad>(loadMachine(path));
+            if (!load->ok()) {
+                log::error("the slot machine '", path, "' cannot be played; its file has ", load->errors.size(),
+                           load->errors.size() == 1 ? " fault:" : " faults:");
+                for (const std::string& fault : load->errors) log::error(fault);
+            }
+        }
+        return *load;
+    };
+    engine.registerScene(kSlotSceneName, [choose, machineAt](Engine& e) {
+        const std::string path = choose(e);
+        const MachineLoad& load = machineAt(path);
+        if (load.ok())
+            buildSlotScene(e, *load.machine);
+        else
+            buildOutOfOrderScene(e, path, load.errors);
+    });
+    return machineAt(choose(engine)).ok();
 }
 
 }  // namespace velmor

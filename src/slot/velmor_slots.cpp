@@ -254,6 +254,7 @@ void VelmorSlots::declareOperations(Operations& ops) {
     ops.add("PayTable", [this] { PayTable(); });
     ops.add("HidePayTable", [this] { HidePayTable(); });
     ops.add("LeaderBoard", [this] { LeaderBoard(); });
+    ops.add("Lobby", [this] { Lobby(); });
     ops.add("Double", [this] { Double(); });
     ops.add("CollectBonus", [this] { CollectBonus(); });
     ops.add("CallBonus", [this] { CallBonus(); });

@@ -271,6 +271,8 @@ public:
     Routine ExternalBonusFade();
     void Double();
     void LeaderBoard();
+    // The LOBBY button: to the lobby's machines (scene "Lobby").
+    void Lobby();
     void CollectBonus();
     Routine ShowCollectBonus();
     void EndExternalBonusGame();

@@ -146,6 +146,13 @@ void VelmorSlots::LeaderBoard() {
     engine().loadScene("LeaderBoardSampleScene");
 }
 
+// Like the leaderboard, the lobby is left for between spins only: free
+// spins and bonus games are played to their end on the machine they began on.
+void VelmorSlots::Lobby() {
+    if (machineBusy(*this) || !canLeaveFor("Lobby")) return;
+    engine().loadScene("Lobby");
+}
+
 // The game the free bonus would start, as the rotation stands.
 static const char* nextBonusScene(int bonusGame) {
     switch (bonusGame >= 5 ? 1 : bonusGame + 1) {

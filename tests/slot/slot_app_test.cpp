@@ -20,7 +20,7 @@ protected:
         const std::string data = dir.file(keptData.empty() ? "data" + std::to_string(++run) : keptData);
         dir.write("script.txt", script);
         const auto r =
-            velmor::testing::runProcess(std::string("'") + VELMOR_EXE + "' --headless --seed " + seed +
+            velmor::testing::runProcess(std::string("'") + VELMOR_EXE + "' --headless --scene ZuzaziDiz --seed " + seed +
                                             " --data-dir '" + data + "' --script script.txt --dump-state end.json",
                                         dir.path());
         EXPECT_EQ(r.code, 0) << r.err;

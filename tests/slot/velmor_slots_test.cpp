@@ -189,11 +189,27 @@ TEST_F(SlotScene, APressShowsThePressedLookUntilRelease) {
     EXPECT_EQ(bet.sprite.get<SpriteRenderer>()->sprite, bet.buttonUp);
 }
 
-TEST_F(SlotScene, TheLobbyButtonSaysItIsNotAvailableYet) {
-    LogCapture log;
+TEST_F(SlotScene, TheLobbyButtonOpensTheLobbyBetweenSpinsOnly) {
+    {
+        LogCapture log;
+        press(ButtonFunction::Lobby);
+        EXPECT_TRUE(log.contains("the scene 'Lobby' is not in this build")) << "a build without it keeps the slot";
+        frames(1);
+        EXPECT_EQ(engine().activeScene(), kSlotSceneName);
+    }
+    engine().registerScene("Lobby", [](Engine& e) { e.create("StandIn").add<Camera>(); });
+    user->coins = user->fluxCoins = 5000;
+    press(ButtonFunction::Spin);
+    ASSERT_TRUE(slots->spinning);
     press(ButtonFunction::Lobby);
-    EXPECT_TRUE(log.contains("Lobby: not available yet"));
-    EXPECT_EQ(log.countAtLeast(LogLevel::Warning), 0u);
+    frames(1);
+    EXPECT_EQ(engine().activeScene(), kSlotSceneName) << "the spin is seen to its end";
+    ASSERT_TRUE(untilStopped());
+    ASSERT_TRUE(untilSettled());
+    ASSERT_FALSE(user->scatterSpinning || user->inBonusGame) << "free spins or a bonus game would hold it too";
+    press(ButtonFunction::Lobby);
+    frames(1);
+    EXPECT_EQ(engine().activeScene(), "Lobby");
 }
 
 TEST_F(SlotScene, ASpinCostingTheWholeBalanceIsAccepted) {

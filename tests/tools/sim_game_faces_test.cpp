@@ -43,7 +43,7 @@ TEST(ExactStream, ShowsTheFacesTheGameShows) {
     script << 4 * kSpins + 0.5 << " quit\n";
     dir.write("script.txt", script.str());
     const testing::ProcessRun r =
-        testing::runProcess(std::string("'") + VELMOR_EXE + "' --headless --seed " + std::to_string(kSeed) +
+        testing::runProcess(std::string("'") + VELMOR_EXE + "' --headless --scene ZuzaziDiz --seed " + std::to_string(kSeed) +
                                 " --data-dir '" + dir.file("data") + "' --script script.txt",
                             dir.path());
     ASSERT_EQ(r.code, 0) << r.err;

@@ -36,6 +36,10 @@ void HeadlessRunner::pointerUp(Vec2 p) {
     input_.pointerPosition = p;
 }
 
+void HeadlessRunner::pointerMove(Vec2 p) {
+    input_.pointerPosition = p;
+}
+
 void HeadlessRunner::click(Vec2 p) {
     pointerDown(p);
     frame();

@@ -35,6 +35,8 @@ public:
     // Input for the next frame. Positions are screen pixels, bottom-left origin.
     void pointerDown(Vec2 screen);
     void pointerUp(Vec2 screen);
+    // Moves the pointer without a press (a mouse hovering).
+    void pointerMove(Vec2 screen);
     // Press in the next frame, release in the one after (two frames run).
     void click(Vec2 screen);
     // Same, with a top-left-origin point (as GUI rects are given).

@@ -52,8 +52,14 @@ void runGuiPass(Engine& engine, Gui& gui) {
     gui.end();
 }
 
-// After a shown frame: a few milliseconds of rasterising sprites no frame has needed yet.
-void warmArt(Painter& painter, const Engine& engine, LoopReport& report) {
+// After a shown frame: some milliseconds of rasterising sprites no frame has
+// needed yet. Sprites the logic asked for ahead come first and get a larger
+// slice: a screen that asks (a loading bar) has time to spare.
+void warmArt(Painter& painter, Engine& engine, LoopReport& report) {
+    if (!engine.spritePrefetch().empty()) {
+        painter.prepare(engine.assets(), engine.spritePrefetch(), 0.010);
+        return;
+    }
     if (painter.prepare(engine.assets(), 0.004) == 0 && report.artCompleteFrame == 0) {
         report.artCompleteFrame = report.frames;
         report.artComplete = painter.artStats();

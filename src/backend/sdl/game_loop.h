@@ -5,7 +5,8 @@
 // audio sources are mirrored onto mixer channels; the render list is drawn
 // (sprites seen for the first time are rasterised then); the hooks may
 // capture the picture; it is shown; a few milliseconds go to rasterising
-// sprites not yet seen, so later first sightings cost nothing. The loop ends when the
+// sprites not yet seen (first those the logic asked for ahead, in the
+// engine's SpritePrefetch), so later first sightings cost nothing. The loop ends when the
 // window closes, the logic asks to quit, the hooks are finished or the
 // game-time limit is reached, and then runs the engine's quit entry points.
 //

@@ -77,6 +77,16 @@ size_t Painter::prepare(const Assets& assets, double budgetSeconds) {
     return waiting;
 }
 
+size_t Painter::prepare(const Assets& assets, SpritePrefetch& requests, double budgetSeconds) {
+    auto start = std::chrono::steady_clock::now();
+    while (!requests.empty()) {
+        texture(assets, requests.front());  // one already made costs a lookup
+        requests.pop();
+        if (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() >= budgetSeconds) break;
+    }
+    return requests.waiting();
+}
+
 void Painter::setClip(const std::optional<Rect>& clip) {
     if (clipSet_ && sameClip(clip, currentClip_)) return;
     clipSet_ = true;

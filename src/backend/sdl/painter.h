@@ -14,6 +14,7 @@
 #include "backend/sdl/art_rasterizer.h"
 #include "backend/sdl/fonts.h"
 #include "platform/render_list.h"
+#include "platform/sprite_prefetch.h"
 
 namespace velmor {
 
@@ -35,6 +36,9 @@ public:
     // `budgetSeconds` are spent; returns how many are still waiting. Drawing
     // makes any missing texture at once, so this only keeps later frames smooth.
     size_t prepare(const Assets& assets, double budgetSeconds = 1e9);
+    // Rasterises the sprites asked for ahead, oldest first, until
+    // `budgetSeconds` are spent (at least one is made); returns how many wait.
+    size_t prepare(const Assets& assets, SpritePrefetch& requests, double budgetSeconds = 1e9);
     void draw(const RenderList& list, const Assets& assets);
 
     const ArtCacheStats& artStats() const { return stats_; }
