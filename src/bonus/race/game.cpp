@@ -44,18 +44,21 @@ void Game::place() {
 }
 
 void Game::placed(race::Horse& horse) {
+    // The backed horse's pay is settled before the board is written, so its
+    // pay line never reads 0 (the last horse's placing writes it only once).
+    if (&horse == playerHorse) {
+        PlayerWins = PlayerCredits * static_cast<float>(CheckMiltiplier(horse.Place));
+        play(EndRaceAudio);
+        if (HorsesNoiseAudio)
+            if (auto* a = HorsesNoiseAudio.get<AudioSource>()) a->stop();
+        BetScore::coins = PlayerWins;
+        betScore.tempCoins = PlayerWins;
+        log::info("the horse race pays ", decimal(PlayerWins), " for ", horse.Name, " in place ", horse.Place);
+    }
     show(resultsBoard, true);
     show(TextOn, true);
     startRoutine(endtext());
     IsEnded = true;
-    if (&horse != playerHorse) return;
-    PlayerWins = PlayerCredits * static_cast<float>(CheckMiltiplier(horse.Place));
-    play(EndRaceAudio);
-    if (HorsesNoiseAudio)
-        if (auto* a = HorsesNoiseAudio.get<AudioSource>()) a->stop();
-    BetScore::coins = PlayerWins;
-    betScore.tempCoins = PlayerWins;
-    log::info("the horse race pays ", decimal(PlayerWins), " for ", horse.Name, " in place ", horse.Place);
 }
 
 Routine Game::endtext() {

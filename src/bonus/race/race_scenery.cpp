@@ -4,6 +4,7 @@
 
 #include "bonus/race/game.h"
 #include "bonus/race/horse.h"
+#include "platform/engine.h"
 #include "platform/particles.h"
 
 namespace velmor::race {
