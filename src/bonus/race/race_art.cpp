@@ -452,8 +452,8 @@ SpriteId boardPanel(Assets& assets) {
 
 SpriteId minimapBand(Assets& assets) {
     Sketch s("race minimap band", {476, 60}, 2, 100);
-    ArtLayer& band = s.add(ArtShape::RoundedRect, {238, 30}, {472, 56}, Color::rgb8(20, 60, 30, 215),
-                           Color::rgb8(10, 34, 18, 215), 0, 0.22f);
+    ArtLayer& band = s.add(ArtShape::RoundedRect, {238, 30}, {472, 56}, Color::rgb8(20, 60, 30, 240),
+                           Color::rgb8(10, 34, 18, 240), 0, 0.22f);
     band.outline = 2;
     band.outlineColor = Color::rgb8(255, 214, 90);
     return s.finish(assets);
