@@ -155,7 +155,8 @@ Parsed parseOptions(const std::vector<std::string>& args) {
     every.insert(runOnly.begin(), runOnly.end());
     std::set<std::string> allowed = common;
     if (o.command == Command::Run) {
-        allowed = every;
+        allowed.insert(boosts.begin(), boosts.end());
+        allowed.insert(runOnly.begin(), runOnly.end());
     } else if (o.command == Command::Exact) {
         allowed.insert(boosts.begin(), boosts.end());
         allowed.insert("--json");

@@ -1,0 +1,97 @@
+// velmor-sim bonus race as a slot maker runs it: the backed horse's place
+// is uniform by symmetry, and the figures add up.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "support/process_run.h"
+#include "support/temp_dir.h"
+
+namespace velmor {
+namespace {
+
+using testing::ProcessRun;
+
+class RaceSim : public ::testing::Test {
+protected:
+    ProcessRun run(const std::string& args) {
+        return testing::runProcess(std::string("'") + VELMOR_SIM_PATH + "' " + args, dir_.path());
+    }
+    nlohmann::json json(const std::string& args) {
+        ProcessRun r = run(args + " --json");
+        EXPECT_EQ(r.code, 0) << r.err;
+        return nlohmann::json::parse(r.out);
+    }
+    testing::TempDir dir_;
+};
+
+TEST_F(RaceSim, SixtyThousandVisitsPlaceTheBackedHorseUniformly) {
+    const nlohmann::json j = json("bonus race --visits 60000");
+    EXPECT_EQ(j["game"], "race");
+    EXPECT_EQ(j["visits"], 60000);
+    EXPECT_EQ(j["unfinished"], 0) << "every backed horse finishes";
+    uint64_t total = 0;
+    double meanPay = 0;
+    for (const nlohmann::json& p : j["places"]) {
+        const double share = p["share"];
+        EXPECT_NEAR(share, 1.0 / 6, 0.01) << p["name"] << ": within one point of a sixth";
+        total += p["count"].get<uint64_t>();
+        meanPay += share * p["pays"].get<double>();
+    }
+    EXPECT_EQ(total, 60000u);
+    EXPECT_NEAR(j["meanPay"].get<double>(), meanPay, 1e-6);
+    EXPECT_NEAR(j["expectedPay"].get<double>(), 20000.0 / 6, 1e-3);
+    EXPECT_NEAR(j["meanPay"].get<double>(), 20000.0 / 6, 20000.0 / 6 * 0.03);
+    EXPECT_EQ(j["places"][0]["pays"], 10000);
+    EXPECT_EQ(j["places"][5]["pays"], 1000);
+    const double fifth = j["meanSecondsToFifthPlacing"], last = j["meanSecondsToLastPlacing"];
+    EXPECT_GT(fifth, 10);
+    EXPECT_LT(fifth, 30);
+    EXPECT_GE(last, fifth);
+}
+
+TEST_F(RaceSim, AFixedColourAndASeedGiveTheSameFiguresAgain) {
+    const nlohmann::json a = json("bonus race --visits 3000 --horse Pink --seed 9");
+    const nlohmann::json b = json("bonus race --visits 3000 --horse Pink --seed 9");
+    const nlohmann::json c = json("bonus race --visits 3000 --horse Pink --seed 10");
+    EXPECT_EQ(a, b);
+    EXPECT_NE(a["places"], c["places"]);
+    EXPECT_EQ(a["backed"], "Pink");
+    EXPECT_EQ(a["colours"]["Pink"]["backed"], 3000);
+    EXPECT_EQ(a["colours"]["Blue"]["backed"], 0);
+    ProcessRun text = run("bonus race --visits 500 --horse Pink --fps 30");
+    EXPECT_EQ(text.code, 0) << text.err;
+    EXPECT_NE(text.out.find("backed: Pink every visit"), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find("30 frames a second"), std::string::npos);
+    for (const char* place : {"1st", "2nd", "3rd", "4th", "5th", "6th"})
+        EXPECT_NE(text.out.find(place), std::string::npos) << place;
+}
+
+TEST_F(RaceSim, BadArgumentsGiveOneLineAndExitTwo) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"bonus", "bonus needs the game's name first"},
+        {"bonus --visits 5", "bonus needs the game's name first"},
+        {"bonus dice --visits 5", "unknown bonus game 'dice'"},
+        {"bonus race", "bonus needs --visits N"},
+        {"bonus race --visits 0", "--visits must be"},
+        {"bonus race --visits many", "--visits must be"},
+        {"bonus race --visits 10 --horse Purple", "--horse must be Blue, Cyan, Green, Pink, Red or Yellow"},
+        {"bonus race --visits 10 --fps 5", "--fps must be"},
+        {"bonus race --visits 10 --spins 5", "bonus does not take --spins"},
+        {"run --spins 10 --visits 5", "run does not take --visits"},
+    };
+    for (const auto& [args, says] : cases) {
+        ProcessRun r = run(args);
+        EXPECT_EQ(r.code, 2) << args;
+        EXPECT_EQ(r.out, "") << args;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << args << ": " << r.err;
+        EXPECT_NE(r.err.find(says), std::string::npos) << args << ": " << r.err;
+    }
+    EXPECT_NE(run("--help").out.find("velmor-sim bonus race --visits N"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace velmor
