@@ -306,9 +306,11 @@ SpriteId stands(Assets& assets, const RaceDefinition& race, int variant) {
         s.add(ArtShape::Fill, {w / 2, ground + 5}, {w, 10}, kGrass);
         return s.finish(assets);
     }
-    // The stand: a striped canopy on posts, rows of spectators, a front wall.
+    // The stand: a building of its own on each piece, with a striped canopy
+    // on posts, rows of spectators and a front wall; the sky shows between stands.
+    const float inset = 12, left = inset, right = w - inset, span = right - left, mid = (left + right) / 2;
     const float roof = 44, wall = ground - 44;
-    s.add(ArtShape::Fill, {w / 2, (roof + wall) / 2}, {w, wall - roof}, Color::rgb8(52, 58, 88), Color::rgb8(30, 32, 54));
+    s.add(ArtShape::Fill, {mid, (roof + wall) / 2}, {span, wall - roof}, Color::rgb8(52, 58, 88), Color::rgb8(30, 32, 54));
     static constexpr std::array<Color, 10> kClothes = {
         Color::rgb8(230, 70, 70),   Color::rgb8(70, 120, 230), Color::rgb8(250, 210, 60), Color::rgb8(240, 240, 240),
         Color::rgb8(60, 180, 110),  Color::rgb8(240, 130, 40), Color::rgb8(180, 90, 200), Color::rgb8(40, 40, 50),
@@ -318,32 +320,39 @@ SpriteId stands(Assets& assets, const RaceDefinition& race, int variant) {
     const int rows = 6;
     for (int row = 0; row < rows; ++row) {
         const float y = roof + 24 + row * ((wall - roof - 24) / rows);
-        for (float x = (row % 2) * 8.0f + 6; x < w; x += 16 + scatter.between(0, 4)) {
+        for (float x = left + (row % 2) * 8.0f + 10; x < right - 8; x += 16 + scatter.between(0, 4)) {
             const Color cloth = kClothes[static_cast<size_t>(scatter.next() * kClothes.size()) % kClothes.size()];
             const Color face = kFaces[static_cast<size_t>(scatter.next() * kFaces.size()) % kFaces.size()];
             const float lift = scatter.next() < 0.15f ? 5 : 0;  // a few stand up to see
             s.add(ArtShape::RoundedRect, {x, y + 9 - lift}, {13, 14}, cloth, darker(cloth, 0.75f), 0, 0.45f);
             s.add(ArtShape::Ellipse, {x, y - 2 - lift}, {9, 9}, face);
-            if (scatter.next() < 0.08f)  // a raised arm with a flag
+            if (scatter.next() < 0.08f)  // a raised arm
                 s.add(ArtShape::RoundedRect, {x + 6, y - 12}, {3, 14}, face, 20, 0.5f);
         }
     }
-    for (float x = 75; x < w; x += 150)
+    for (float x = left + 4; x < right; x += (span - 8) / 4)
         s.add(ArtShape::Fill, {x, (roof + wall) / 2}, {8, wall - roof}, Color::rgb8(230, 230, 236),
               Color::rgb8(170, 172, 184));
-    // Canopy stripes in the stand's colours and its shadow.
+    s.add(ArtShape::Fill, {right - 4, (roof + wall) / 2}, {8, wall - roof}, Color::rgb8(230, 230, 236),
+          Color::rgb8(170, 172, 184));
+    // Canopy stripes in the stand's colours, scalloped, with its shadow.
     const Color a = variant == 0 ? Color::rgb8(214, 40, 52) : Color::rgb8(30, 110, 70);
-    for (float x = 0; x < w; x += 40) {
-        s.add(ArtShape::Fill, {x + 10, roof - 14}, {20, 28}, a, darker(a, 0.8f));
-        s.add(ArtShape::Fill, {x + 30, roof - 14}, {20, 28}, Color::rgb8(250, 248, 240), Color::rgb8(220, 216, 206));
+    const Color cream = Color::rgb8(250, 248, 240);
+    const int stripes = std::max(2, static_cast<int>(span / 20));
+    const float stripe = span / static_cast<float>(stripes);
+    for (int i = 0; i < stripes; ++i) {
+        const float x = left + stripe * (static_cast<float>(i) + 0.5f);
+        const Color c = i % 2 ? cream : a;
+        s.add(ArtShape::Fill, {x, roof - 14}, {stripe, 28}, c, darker(c, 0.85f));
+        s.add(ArtShape::Ellipse, {x, roof}, {stripe, 12}, c);
     }
-    for (float x = 0; x < w; x += 40)
-        s.add(ArtShape::Ellipse, {x + 20, roof}, {40, 14}, (static_cast<int>(x / 40) % 2 ? a : Color::rgb8(250, 248, 240)));
-    s.add(ArtShape::Fill, {w / 2, roof + 9}, {w, 10}, Color::black().withAlpha(0.3f), Color::black().withAlpha(0));
+    s.add(ArtShape::Fill, {mid, roof + 9}, {span, 10}, Color::black().withAlpha(0.3f), Color::black().withAlpha(0));
     // The front wall with its boards.
-    s.add(ArtShape::Fill, {w / 2, wall + 17}, {w, 34}, Color::rgb8(246, 244, 236), Color::rgb8(206, 204, 196));
-    s.add(ArtShape::Fill, {w / 2, wall + 2}, {w, 4}, palette::gold);
-    for (float x = 100; x < w; x += 200) {
+    s.add(ArtShape::Fill, {mid, wall + 17}, {span, 34}, Color::rgb8(246, 244, 236), Color::rgb8(206, 204, 196));
+    s.add(ArtShape::Fill, {mid, wall + 2}, {span, 4}, palette::gold);
+    const int boards = std::max(1, static_cast<int>(span / 200));
+    for (int i = 0; i < boards; ++i) {
+        const float x = left + span * (static_cast<float>(i) + 0.5f) / static_cast<float>(boards);
         s.add(ArtShape::RoundedRect, {x, wall + 18}, {150, 24}, Color::rgb8(24, 70, 40), Color::rgb8(14, 46, 26), 0,
               0.2f);
         s.text(variant == 0 ? "VELMOR DOWNS" : "GOOD LUCK!", {x, wall + 18}, {130, 16}, palette::gold);

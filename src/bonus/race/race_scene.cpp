@@ -200,16 +200,16 @@ void buildHorses(Engine& e, Game& game, TrackManager& track, const RaceDefinitio
 void buildBetting(Engine& e, Game& game, GameObject canvas, const RaceDefinition& race) {
     Assets& art = e.assets();
     game.ButtonHorseOff = uiRect(e, "ButtonHorseOff", canvas, {0, 0, kReferenceWidth, kReferenceHeight});
-    uiImage(e, "Shade", game.ButtonHorseOff, {0, 300, 600, 644}, {}, Color::rgb8(6, 10, 24, 150));
-    uiText(e, "Title", game.ButtonHorseOff, {0, 310, 600, 52}, "PICK YOUR HORSE", 40, kGold, TextAlign::Center, 3);
+    uiImage(e, "Shade", game.ButtonHorseOff, {0, 292, 600, 608}, {}, Color::rgb8(6, 10, 24, 150));
+    uiText(e, "Title", game.ButtonHorseOff, {0, 298, 600, 52}, "PICK YOUR HORSE", 40, kGold, TextAlign::Center, 3);
     for (size_t i = 0; i < game.payTable.size(); ++i) {
         GameObject chip = uiImage(e, "Pay " + std::to_string(i + 1), game.ButtonHorseOff,
-                                  {24 + 140 * static_cast<float>(i), 368, 132, 46}, {}, Color::rgb8(10, 16, 32, 190), 12);
+                                  {24 + 140 * static_cast<float>(i), 352, 132, 46}, {}, Color::rgb8(10, 16, 32, 190), 12);
         game.payTable[i] = uiText(e, "PayText", chip, {0, 0, 132, 46}, "", 18, kIvory, TextAlign::Center, 2).object();
     }
     for (int k = 0; k < kHorseCount; ++k) {
         const HorseLook& look = race.horses[static_cast<size_t>(k)];
-        const float x = k % 2 ? 308 : 20, y = 420 + static_cast<float>(k / 2) * 168;
+        const float x = k % 2 ? 308 : 20, y = 408 + static_cast<float>(k / 2) * 164;
         const std::string colour(kColours[static_cast<size_t>(k)]);
         GameObject button = uiButton(e, "ButtonHorse" + colour, game.ButtonHorseOff, {x, y, 272, 150},
                                      colourButtonPlate(art, look), game.object(), "ButtonHorse" + colour);
@@ -225,7 +225,7 @@ void buildBetting(Engine& e, Game& game, GameObject canvas, const RaceDefinition
 void buildBoard(Engine& e, Game& game, GameObject canvas) {
     Assets& art = e.assets();
     // An opaque body under the framed panel: the track must not show through the results.
-    game.resultsBoard = uiImage(e, "ResultsBoard", canvas, {304, 318, 290, 572}, {}, Color::rgb8(14, 20, 38, 250), 22);
+    game.resultsBoard = uiImage(e, "ResultsBoard", canvas, {304, 316, 290, 572}, {}, Color::rgb8(14, 20, 38, 250), 22);
     GameObject board = game.resultsBoard;
     uiImage(e, "Frame", board, {0, 0, 290, 572}, boardPanel(art));
     game.TextOn = uiText(e, "TextOn", board, {0, 12, 290, 60}, "FINISH!", 44, kGold, TextAlign::Center, 3).object();
@@ -250,12 +250,13 @@ void buildBoard(Engine& e, Game& game, GameObject canvas) {
 
 void buildInfoBar(Engine& e, Game& game, GameObject canvas) {
     Assets& art = e.assets();
-    GameObject bar = uiImage(e, "InfoBar", canvas, {0, 944, 600, 80}, {}, Color::rgb8(10, 16, 32, 230));
+    // Above the bottom 60 reference pixels, which an ad banner may take.
+    GameObject bar = uiImage(e, "InfoBar", canvas, {0, 898, 600, 66}, {}, Color::rgb8(10, 16, 32, 230));
     uiImage(e, "InfoBarLine", bar, {0, 0, 600, 3}, {}, kGold);
-    game.backButton = uiButton(e, "Back", bar, {12, 12, 150, 58},
+    game.backButton = uiButton(e, "Back", bar, {12, 6, 150, 56},
                                buttonLooks(art, "race back", "BACK", Color::rgb8(110, 70, 160), 150, 58).up,
                                game.object(), "Back");
-    game.backedLabel = uiText(e, "BackedLabel", bar, {170, 14, 420, 52}, "TAP A HORSE TO START", 24, kIvory,
+    game.backedLabel = uiText(e, "BackedLabel", bar, {170, 8, 420, 52}, "TAP A HORSE TO START", 24, kIvory,
                               TextAlign::Center, 2)
                            .object();
 }
