@@ -19,16 +19,10 @@
 #include "platform/engine.h"
 #include "platform/random.h"
 #include "platform/render_list.h"
+#include "support/percentiles.h"
 
 namespace velmor::race {
 namespace {
-
-void reportPercentiles(benchmark::State& state, std::vector<double>& micros) {
-    if (micros.empty()) return;
-    std::sort(micros.begin(), micros.end());
-    state.counters["p50_us"] = micros[micros.size() / 2];
-    state.counters["p99_us"] = micros[std::min(micros.size() - 1, micros.size() * 99 / 100)];
-}
 
 struct RaceFrames {
     Engine engine;
@@ -71,7 +65,8 @@ void BM_RaceFrame_Racing_450x768(benchmark::State& state) {
     r.counters(state);
     state.counters["leader_progress"] = [&] {
         float best = 0;
-        for (const Game::HorseInfo& e : r.game->HorsesInfo) best = std::max(best, e.HorseScripts->TrackCompletionPercentage());
+        for (const Game::HorseInfo& e : r.game->HorsesInfo)
+            best = std::max(best, e.HorseScripts->TrackCompletionPercentage());
         return best;
     }();
 }

@@ -87,16 +87,13 @@ nlohmann::json raceJson(const Options& o, const RaceVisits& v, const std::string
     for (int p = 1; p <= kHorseCount; ++p) {
         const double s = share(v.placeCounts[p - 1], v.visits);
         largest = std::max(largest, std::fabs(s - kSixth));
-        places.push_back({{"place", p},
-                          {"name", placeName(p)},
-                          {"count", v.placeCounts[p - 1]},
-                          {"share", s},
-                          {"pays", payFor(p)}});
+        places.push_back(
+            {{"place", p}, {"name", placeName(p)}, {"count", v.placeCounts[p - 1]}, {"share", s}, {"pays", payFor(p)}});
     }
     nlohmann::json colours = nlohmann::json::object();
     for (int c = 0; c < kHorseCount; ++c)
         colours[std::string(kColours[static_cast<size_t>(c)])] = {{"backed", v.backedByColour[c]},
-                                                                   {"winShare", share(v.winsByColour[c], v.visits)}};
+                                                                  {"winShare", share(v.winsByColour[c], v.visits)}};
     const double n = v.visits ? static_cast<double>(v.visits) : 1;
     return {{"game", "race"},
             {"race", racePath},
@@ -118,10 +115,10 @@ nlohmann::json raceJson(const Options& o, const RaceVisits& v, const std::string
 std::string raceText(const Options& o, const RaceVisits& v, const std::string& racePath) {
     std::ostringstream out;
     char line[160];
-    out << "velmor-sim bonus race: " << v.visits << " visits of " << racePath << ", seed " << o.seed << ", "
-        << o.fps << " frames a second\n";
-    out << "backed: " << (o.horse.empty() ? "a colour at random each visit" : o.horse + " every visit")
-        << "; stake " << decimal(stakeFor(false, 0)) << "\n\n";
+    out << "velmor-sim bonus race: " << v.visits << " visits of " << racePath << ", seed " << o.seed << ", " << o.fps
+        << " frames a second\n";
+    out << "backed: " << (o.horse.empty() ? "a colour at random each visit" : o.horse + " every visit") << "; stake "
+        << decimal(stakeFor(false, 0)) << "\n\n";
     out << "place of the backed horse      visits     share   from 1/6    pays\n";
     double largest = 0;
     for (int p = 1; p <= kHorseCount; ++p) {
@@ -133,9 +130,8 @@ std::string raceText(const Options& o, const RaceVisits& v, const std::string& r
         out << line;
     }
     const double n = v.visits ? static_cast<double>(v.visits) : 1;
-    std::snprintf(line, sizeof line,
-                  "largest deviation from 1/6: %.3f percentage points (%.2f %% of 1/6)\n", 100 * largest,
-                  100 * largest / kSixth);
+    std::snprintf(line, sizeof line, "largest deviation from 1/6: %.3f percentage points (%.2f %% of 1/6)\n",
+                  100 * largest, 100 * largest / kSixth);
     out << line;
     if (v.unfinished) out << "visits whose backed horse never finished: " << v.unfinished << "\n";
     std::snprintf(line, sizeof line, "mean pay: %.1f coins a visit (by symmetry %.1f)\n", v.paySum / n, expectedPay());

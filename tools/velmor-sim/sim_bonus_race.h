@@ -11,7 +11,7 @@ namespace velmor::sim {
 
 struct RaceVisits {
     uint64_t visits = 0;
-    uint64_t placeCounts[6] = {};  // by the backed horse's place 1..6
+    uint64_t placeCounts[6] = {};   // by the backed horse's place 1..6
     uint64_t winsByColour[6] = {};  // first places by colour, whoever was backed
     uint64_t backedByColour[6] = {};
     double paySum = 0;

@@ -6,12 +6,12 @@
 namespace velmor::race {
 
 struct CameraFollowState {
-    float x = 0;                   // the camera's x
+    float x = 0;  // the camera's x
     bool startFollowing = false;
     float cameraSpeed = 5;
     float maxSpeedChange = 0;
     float currentSpeedChange = 0;
-    bool stopped = false;          // at the finish line; no further frames
+    bool stopped = false;  // at the finish line; no further frames
 };
 
 inline constexpr float kCameraSpeedChange = 0.3f;

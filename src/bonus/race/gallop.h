@@ -12,7 +12,7 @@ namespace velmor::race {
 
 class GallopAnimator : public Behavior {
 public:
-    std::vector<SpriteId> frames;  // one stride
+    std::vector<SpriteId> frames;   // one stride
     float stridesPerSecond = 1.6f;  // at speed 1
     float speed = 0;
 

@@ -199,17 +199,18 @@ void Game::inspect(nlohmann::json& out) const {
         lines.push_back(t ? t->text : "");
     }
     const int backed = backedIndex();
-    out["race"] = {{"state", state()},
-                   {"IsStarted", IsStarted},
-                   {"IsEnded", IsEnded},
-                   {"PlayerCredits", PlayerCredits},
-                   {"PlayerWins", PlayerWins},
-                   {"backed", backed < 0 ? nlohmann::json() : nlohmann::json(kColours[static_cast<size_t>(backed)])},
-                   {"tmp", tmp},
-                   {"BetScore", {{"coins", BetScore::coins}, {"isBetGame", BetScore::isBetGame},
-                                 {"tempCoins", betScore.tempCoins}}},
-                   {"HorsesInfo", horses},
-                   {"FinishText", lines}};
+    out["race"] = {
+        {"state", state()},
+        {"IsStarted", IsStarted},
+        {"IsEnded", IsEnded},
+        {"PlayerCredits", PlayerCredits},
+        {"PlayerWins", PlayerWins},
+        {"backed", backed < 0 ? nlohmann::json() : nlohmann::json(kColours[static_cast<size_t>(backed)])},
+        {"tmp", tmp},
+        {"BetScore",
+         {{"coins", BetScore::coins}, {"isBetGame", BetScore::isBetGame}, {"tempCoins", betScore.tempCoins}}},
+        {"HorsesInfo", horses},
+        {"FinishText", lines}};
 }
 
 std::optional<Vec2> Game::controlScreenPoint(std::string_view control) const {

@@ -59,7 +59,7 @@ public:
     // button, and the minimap's look beyond its band and markers.
     std::array<GameObject, 6> colourButtons{};
     GameObject backButton;
-    GameObject backedLabel;   // names the backed horse once the race runs
+    GameObject backedLabel;                // names the backed horse once the race runs
     std::array<GameObject, 4> payTable{};  // the pays for 1st, 2nd, 3rd and 4th-6th at this visit's stake
     GameObject resultsBoard;  // holds TextOn, the lines, youWinText and the collect button; shown at the first placing
     SpriteId minimapLane{}, minimapFinish{};

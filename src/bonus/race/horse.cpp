@@ -1,7 +1,7 @@
 #include "bonus/race/horse.h"
 
-#include "bonus/race/game.h"
 #include "bonus/race/gallop.h"
+#include "bonus/race/game.h"
 #include "bonus/race/track_manager.h"
 #include "platform/engine.h"
 #include "platform/log.h"

@@ -21,13 +21,13 @@ struct TrackMarks {
 };
 
 struct HorseRun {
-    float Velocity = 0;            // world units per second
+    float Velocity = 0;  // world units per second
     float AnimationSpeedDelta = 0.5f;
     int32_t Place = kUnplaced;
     Vec3 newPos{};
     Sphere2 collisionSphere{};
     float trackCompletionPercentage = 0;  // 0..1
-    float newVelocity = 0;  // the speed being eased towards
+    float newVelocity = 0;                // the speed being eased towards
 
     float TrackCompletionPercentage() const { return trackCompletionPercentage; }
     bool placed() const { return Place != kUnplaced; }

@@ -131,8 +131,13 @@ void addLeg(std::vector<Part>& parts, Vec2 joint, LegPose pose, float upperLengt
         parts.push_back(w);
     }
     const float a = pose.lower * kDegToRad;
-    parts.push_back({ArtShape::RoundedRect, hoof + Vec2{-std::sin(a), std::cos(a)} * 1.5f, {8.5f, 5.5f}, pose.lower,
-                     kHoof, kHoof, 0.35f});
+    parts.push_back({ArtShape::RoundedRect,
+                     hoof + Vec2{-std::sin(a), std::cos(a)} * 1.5f,
+                     {8.5f, 5.5f},
+                     pose.lower,
+                     kHoof,
+                     kHoof,
+                     0.35f});
 }
 
 SpriteId horseFrame(Assets& assets, const std::string& name, const HorseLook& look, int number, const Pose& pose) {
@@ -151,14 +156,19 @@ SpriteId horseFrame(Assets& assets, const std::string& name, const HorseLook& lo
 
     std::vector<Part> body;
     body.push_back({ArtShape::Ellipse, {18, 56 + dy}, {36, 12}, pose.tail, mane, mane});  // the tail, streaming back
-    body.push_back({ArtShape::Ellipse, {56, 60 + dy}, {48, 42}, 0, light, shade});       // hindquarters
-    body.push_back({ArtShape::Ellipse, {85, 64 + dy}, {84, 34}, 0, light, shade});       // barrel
-    body.push_back({ArtShape::Ellipse, {112, 61 + dy}, {36, 40}, 0, light, shade});      // chest
+    body.push_back({ArtShape::Ellipse, {56, 60 + dy}, {48, 42}, 0, light, shade});        // hindquarters
+    body.push_back({ArtShape::Ellipse, {85, 64 + dy}, {84, 34}, 0, light, shade});        // barrel
+    body.push_back({ArtShape::Ellipse, {112, 61 + dy}, {36, 40}, 0, light, shade});       // chest
     body.push_back({ArtShape::RoundedRect, {129, 39 + dy}, {22, 46}, 40 + pose.nod, light, coat, 0.45f});  // neck
-    body.push_back({ArtShape::RoundedRect, {150, 28 + dy + pose.nod * 0.3f}, {32, 15}, 45 + pose.nod, light, coat,
-                    0.45f});  // head
+    body.push_back({ArtShape::RoundedRect,
+                    {150, 28 + dy + pose.nod * 0.3f},
+                    {32, 15},
+                    45 + pose.nod,
+                    light,
+                    coat,
+                    0.45f});                                                                          // head
     body.push_back({ArtShape::Ellipse, {161, 39 + dy + pose.nod * 0.5f}, {13, 12}, 0, coat, shade});  // muzzle
-    body.push_back({ArtShape::Triangle, {139, 11 + dy}, {7, 11}, 18 + pose.nod, coat, shade});      // ear
+    body.push_back({ArtShape::Triangle, {139, 11 + dy}, {7, 11}, 18 + pose.nod, coat, shade});        // ear
     drawParts(s, body);
     // Mane, eye, nostril and the sheen of a groomed coat.
     s.add(ArtShape::RoundedRect, {123.5f, 33 + dy}, {7, 40}, mane, 40 + pose.nod, 0.5f);
@@ -187,10 +197,10 @@ SpriteId horseFrame(Assets& assets, const std::string& name, const HorseLook& lo
     std::vector<Part> jockey;
     Vec2 knee, foot;
     jockey.push_back(segment({94, 36 + j}, -80, 12, 8, Color::white(), Color::rgb8(220, 220, 228), knee));  // thigh
-    jockey.push_back(segment(knee, 35, 15, 6.5f, kBoot, kBoot, foot));                                     // boot
+    jockey.push_back(segment(knee, 35, 15, 6.5f, kBoot, kBoot, foot));                                      // boot
     jockey.push_back({ArtShape::RoundedRect, {104, 26 + j}, {32, 15}, -28, silksLight, silksDark, 0.45f});  // body
     Vec2 hands;
-    jockey.push_back(segment({114, 21 + j}, -48, 19, 6.5f, silks, silksDark, hands));  // arm
+    jockey.push_back(segment({114, 21 + j}, -48, 19, 6.5f, silks, silksDark, hands));      // arm
     jockey.push_back({ArtShape::Ellipse, {120, 13 + j}, {15, 13}, 0, silksLight, silks});  // cap
     drawParts(s, jockey);
     s.add(ArtShape::RoundedRect, {106, 24 + j}, {22, 3.5f}, Color::white().withAlpha(0.75f), -28, 0.5f);  // a sash
@@ -277,7 +287,8 @@ SpriteId trackPiece(Assets& assets, const RaceDefinition& race, int variant) {
         s.add(ArtShape::Ellipse, {x, y}, {scatter.between(4, 10), 2}, lighter(kDirt, 0.35f).withAlpha(0.5f));
     }
     for (int k = 1; k < kHorseCount; ++k)
-        s.add(ArtShape::Fill, {w / 2, 40 + 90.0f * static_cast<float>(k)}, {w, 2}, lighter(kDirt, 0.3f).withAlpha(0.7f));
+        s.add(ArtShape::Fill, {w / 2, 40 + 90.0f * static_cast<float>(k)}, {w, 2},
+              lighter(kDirt, 0.3f).withAlpha(0.7f));
     // Shade under the outer rail, then both rails.
     s.add(ArtShape::Fill, {w / 2, 50}, {w, 12}, Color::black().withAlpha(0.16f), Color::black().withAlpha(0));
     rail(s, w, 12, 34);
@@ -310,7 +321,8 @@ SpriteId stands(Assets& assets, const RaceDefinition& race, int variant) {
     // on posts, rows of spectators and a front wall; the sky shows between stands.
     const float inset = 12, left = inset, right = w - inset, span = right - left, mid = (left + right) / 2;
     const float roof = 44, wall = ground - 44;
-    s.add(ArtShape::Fill, {mid, (roof + wall) / 2}, {span, wall - roof}, Color::rgb8(52, 58, 88), Color::rgb8(30, 32, 54));
+    s.add(ArtShape::Fill, {mid, (roof + wall) / 2}, {span, wall - roof}, Color::rgb8(52, 58, 88),
+          Color::rgb8(30, 32, 54));
     static constexpr std::array<Color, 10> kClothes = {
         Color::rgb8(230, 70, 70),   Color::rgb8(70, 120, 230), Color::rgb8(250, 210, 60), Color::rgb8(240, 240, 240),
         Color::rgb8(60, 180, 110),  Color::rgb8(240, 130, 40), Color::rgb8(180, 90, 200), Color::rgb8(40, 40, 50),
@@ -402,8 +414,8 @@ SpriteId startGate(Assets& assets) {
             .outline = 1.5f;
         s.add(ArtShape::Fill, {45, y - 17}, {52, 3}, Color::white().withAlpha(0.6f));
     }
-    ArtLayer& board = s.add(ArtShape::RoundedRect, {45, 60}, {86, 40}, Color::rgb8(40, 150, 80), Color::rgb8(20, 96, 50),
-                            0, 0.25f);
+    ArtLayer& board =
+        s.add(ArtShape::RoundedRect, {45, 60}, {86, 40}, Color::rgb8(40, 150, 80), Color::rgb8(20, 96, 50), 0, 0.25f);
     board.outline = 3;
     board.outlineColor = Color::white();
     s.add(ArtShape::RoundedRect, {45, 100}, {8, 40}, Color::rgb8(230, 230, 236), Color::rgb8(170, 172, 184), 0, 0.3f);

@@ -125,8 +125,10 @@ private:
             v[i] = 0;
             for (int k = 0; k < 2; ++k) {
                 const char c = s[static_cast<size_t>(1 + 2 * i + k)];
-                int d = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10
-                        : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+                int d = c >= '0' && c <= '9'   ? c - '0'
+                        : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                        : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                               : -1;
                 if (d < 0) return false;
                 v[i] = v[i] * 16 + d;
             }
@@ -157,8 +159,10 @@ void readHorses(Checker& c, const json& root, RaceDefinition& r) {
         HorseLook& look = r.horses[i];
         c.text(h, path, "colour", look.colour);
         if (!look.colour.empty() && look.colour != kColours[i])
-            c.fault(path + ".colour", "must be \"" + std::string(kColours[i]) + "\" (the six colours come in the order "
-                                      "Blue, Cyan, Green, Pink, Red, Yellow), not \"" + look.colour + "\"");
+            c.fault(path + ".colour", "must be \"" + std::string(kColours[i]) +
+                                          "\" (the six colours come in the order "
+                                          "Blue, Cyan, Green, Pink, Red, Yellow), not \"" +
+                                          look.colour + "\"");
         c.text(h, path, "name", look.name);
         // The name is set inside the board's colour markup: it may not open a tag of its own.
         if (h.contains("name") && (look.name.empty() || look.name.size() > kLongestName ||
@@ -210,10 +214,12 @@ RaceLoad parseRaceDefinition(const std::string& text, const std::string& file) {
     if (c.faults.empty()) {
         // A race that cannot end is never started: every horse must cross the
         // finish line before the track ends and it stops.
-        if (r.finishLine <= r.startLine) c.fault("track.finishLine", "must lie after track.startLine");
+        if (r.finishLine <= r.startLine)
+            c.fault("track.finishLine", "must lie after track.startLine");
         else if (r.finishLine - r.radius >= r.trackWidth())
-            c.fault("track.finishLine", "must lie before the track's end (pieces x pieceWidth) by more than the "
-                                        "horse's radius");
+            c.fault("track.finishLine",
+                    "must lie before the track's end (pieces x pieceWidth) by more than the "
+                    "horse's radius");
         if (r.startX + r.radius >= r.finishLine) c.fault("horse.startX", "must lie before the finish line");
         if (r.cameraStartX > r.finishLine) c.fault("camera.startX", "must not lie past the finish line");
     }

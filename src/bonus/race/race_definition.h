@@ -25,7 +25,7 @@ struct HorseLook {
 // Distances in world units; the reference screen shows 6 across.
 struct RaceDefinition {
     std::array<HorseLook, kHorseCount> horses;
-    float startX = 0.8f;  // every horse's centre at the start
+    float startX = 0.8f;   // every horse's centre at the start
     float radius = 0.75f;  // each horse's circle; its front is the horse's nose
     float startVelocity = 0;
     float animationSpeedDelta = 0.5f;

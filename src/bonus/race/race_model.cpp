@@ -12,8 +12,7 @@ namespace {
 constexpr double kTimeEpsilon = 1e-6;
 }  // namespace
 
-RaceOutcome runRace(const RaceDefinition& race, Random& random, float frameTime, double pressTime,
-                    double maxSeconds) {
+RaceOutcome runRace(const RaceDefinition& race, Random& random, float frameTime, double pressTime, double maxSeconds) {
     RaceOutcome out;
     const TrackMarks marks = race.marks();
     std::array<HorseRun, kHorseCount> horses{};

@@ -20,9 +20,9 @@ class Random;
 namespace velmor::race {
 
 struct RaceOutcome {
-    std::array<int32_t, kHorseCount> place{};  // by colour index; kUnplaced if the race was cut short
+    std::array<int32_t, kHorseCount> place{};      // by colour index; kUnplaced if the race was cut short
     std::array<double, kHorseCount> finishTime{};  // seconds after the press at which each was placed
-    bool complete = false;  // every horse placed
+    bool complete = false;                         // every horse placed
     uint64_t frames = 0;
 };
 

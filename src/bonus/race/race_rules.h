@@ -17,7 +17,8 @@ namespace velmor::race {
 
 inline constexpr int kHorseCount = 6;
 // The colour buttons' order; a horse's index in the race is its colour's index here.
-inline constexpr std::array<std::string_view, kHorseCount> kColours = {"Blue", "Cyan", "Green", "Pink", "Red", "Yellow"};
+inline constexpr std::array<std::string_view, kHorseCount> kColours = {"Blue", "Cyan", "Green",
+                                                                       "Pink", "Red",  "Yellow"};
 // A horse's place while it has not finished (and its value in the scene).
 inline constexpr int32_t kUnplaced = std::numeric_limits<int32_t>::max();
 inline constexpr float kStake = 1000;

@@ -119,8 +119,7 @@ TrackManager& buildTrack(Engine& e, const RaceDefinition& race) {
     // The markers the horses run between.
     GameObject start = spriteObject(e, "StartLine", {}, {race.startLine, -0.38f, 0}, startGate(art), kMarkerOrder);
     start.setTag("StartLine");
-    GameObject finish =
-        spriteObject(e, "FinishLine", {}, {race.finishLine, -0.03f, 0}, finishLine(art), kMarkerOrder);
+    GameObject finish = spriteObject(e, "FinishLine", {}, {race.finishLine, -0.03f, 0}, finishLine(art), kMarkerOrder);
     finish.setTag("FinishLine");
     // Distance posts every 100 m (ten units) before the finish.
     for (int metres = 100; race.finishLine - metres / 10.0f > race.startLine + 1; metres += 100)
@@ -156,8 +155,8 @@ void buildHorses(Engine& e, Game& game, TrackManager& track, const RaceDefinitio
     for (int k = 0; k < kHorseCount; ++k) {
         const HorseLook& look = race.horses[static_cast<size_t>(k)];
         const HorseArt looks = horseArt(art, look, k + 1);
-        GameObject o = spriteObject(e, "Horse " + look.colour, game.Horse,
-                                    {race.startX, laneY(k) + 0.33f, 0}, looks.stride.front(), kHorseOrder + k);
+        GameObject o = spriteObject(e, "Horse " + look.colour, game.Horse, {race.startX, laneY(k) + 0.33f, 0},
+                                    looks.stride.front(), kHorseOrder + k);
         auto& horse = o.add<Horse>();
         horse.Name = look.name;
         horse.MinimapColor = look.silks;
@@ -203,8 +202,9 @@ void buildBetting(Engine& e, Game& game, GameObject canvas, const RaceDefinition
     uiImage(e, "Shade", game.ButtonHorseOff, {0, 292, 600, 608}, {}, Color::rgb8(6, 10, 24, 150));
     uiText(e, "Title", game.ButtonHorseOff, {0, 298, 600, 52}, "PICK YOUR HORSE", 40, kGold, TextAlign::Center, 3);
     for (size_t i = 0; i < game.payTable.size(); ++i) {
-        GameObject chip = uiImage(e, "Pay " + std::to_string(i + 1), game.ButtonHorseOff,
-                                  {24 + 140 * static_cast<float>(i), 352, 132, 46}, {}, Color::rgb8(10, 16, 32, 190), 12);
+        GameObject chip =
+            uiImage(e, "Pay " + std::to_string(i + 1), game.ButtonHorseOff,
+                    {24 + 140 * static_cast<float>(i), 352, 132, 46}, {}, Color::rgb8(10, 16, 32, 190), 12);
         game.payTable[i] = uiText(e, "PayText", chip, {0, 0, 132, 46}, "", 18, kIvory, TextAlign::Center, 2).object();
     }
     for (int k = 0; k < kHorseCount; ++k) {
@@ -229,7 +229,8 @@ void buildBoard(Engine& e, Game& game, GameObject canvas) {
     GameObject board = game.resultsBoard;
     uiImage(e, "Frame", board, {0, 0, 290, 572}, boardPanel(art));
     game.TextOn = uiText(e, "TextOn", board, {0, 12, 290, 60}, "FINISH!", 44, kGold, TextAlign::Center, 3).object();
-    game.youWinText = uiText(e, "YouWinText", board, {0, 12, 290, 60}, "YOU WIN", 44, kGold, TextAlign::Center, 3).object();
+    game.youWinText =
+        uiText(e, "YouWinText", board, {0, 12, 290, 60}, "YOU WIN", 44, kGold, TextAlign::Center, 3).object();
     for (size_t i = 0; i < 6; ++i) {
         const float y = 84 + 56 * static_cast<float>(i);
         uiImage(e, "Row " + std::to_string(i + 1), board, {14, y, 262, 48}, {}, Color::white().withAlpha(0.07f), 10);
@@ -253,12 +254,12 @@ void buildInfoBar(Engine& e, Game& game, GameObject canvas) {
     // Above the bottom 60 reference pixels, which an ad banner may take.
     GameObject bar = uiImage(e, "InfoBar", canvas, {0, 898, 600, 66}, {}, Color::rgb8(10, 16, 32, 230));
     uiImage(e, "InfoBarLine", bar, {0, 0, 600, 3}, {}, kGold);
-    game.backButton = uiButton(e, "Back", bar, {12, 6, 150, 56},
-                               buttonLooks(art, "race back", "BACK", Color::rgb8(110, 70, 160), 150, 58).up,
-                               game.object(), "Back");
-    game.backedLabel = uiText(e, "BackedLabel", bar, {170, 8, 420, 52}, "TAP A HORSE TO START", 24, kIvory,
-                              TextAlign::Center, 2)
-                           .object();
+    game.backButton =
+        uiButton(e, "Back", bar, {12, 6, 150, 56},
+                 buttonLooks(art, "race back", "BACK", Color::rgb8(110, 70, 160), 150, 58).up, game.object(), "Back");
+    game.backedLabel =
+        uiText(e, "BackedLabel", bar, {170, 8, 420, 52}, "TAP A HORSE TO START", 24, kIvory, TextAlign::Center, 2)
+            .object();
 }
 
 }  // namespace

@@ -1,11 +1,11 @@
 // The race's data file: the shipped one reads clean, and each kind of
 // fault names its field.
+#include "bonus/race/race_definition.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <nlohmann/json.hpp>
-
-#include "bonus/race/race_definition.h"
 
 namespace velmor::race {
 namespace {
@@ -21,7 +21,8 @@ TEST(RaceDefinition, TheShippedRaceReadsClean) {
     RaceLoad load = loadRaceDefinition(defaultRacePath());
     ASSERT_TRUE(load.ok()) << load.errors.front();
     const RaceDefinition& r = *load.race;
-    for (int i = 0; i < kHorseCount; ++i) EXPECT_EQ(r.horses[static_cast<size_t>(i)].colour, kColours[static_cast<size_t>(i)]);
+    for (int i = 0; i < kHorseCount; ++i)
+        EXPECT_EQ(r.horses[static_cast<size_t>(i)].colour, kColours[static_cast<size_t>(i)]);
     EXPECT_FLOAT_EQ(r.trackWidth(), r.trackPieces * r.pieceWidth);
     EXPECT_LT(r.finishLine, r.trackWidth());
 }
@@ -64,8 +65,9 @@ TEST(RaceDefinition, MissingPartsAndBrokenFilesAreFaultsToo) {
     RaceLoad load = parseRaceDefinition(j.dump(), "f.json");
     ASSERT_FALSE(load.ok());
     ASSERT_EQ(load.errors.size(), 2u);
-    EXPECT_EQ(load.errors[0], "f.json:horses: must be a list of six horses: Blue, Cyan, Green, Pink, Red, Yellow in "
-                              "this order");
+    EXPECT_EQ(load.errors[0],
+              "f.json:horses: must be a list of six horses: Blue, Cyan, Green, Pink, Red, Yellow in "
+              "this order");
     EXPECT_EQ(load.errors[1], "f.json:track: missing (expected an object)");
     EXPECT_NE(parseRaceDefinition("{\"horses\": [", "f.json").errors.front().find("f.json: not a JSON file"),
               std::string::npos);

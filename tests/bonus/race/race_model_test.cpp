@@ -1,10 +1,11 @@
 // The placing walk and the whole race as numbers.
+#include "bonus/race/race_model.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <vector>
 
-#include "bonus/race/race_model.h"
 #include "bonus/race/race_places.h"
 #include "platform/random.h"
 

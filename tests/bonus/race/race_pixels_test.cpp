@@ -27,7 +27,8 @@ bool near(Pixel p, Color c, int tolerance) {
 int count(const Image& img, Rect box, Color c, int tolerance) {
     int n = 0;
     for (int y = static_cast<int>(box.y); y < static_cast<int>(box.y + box.height); ++y)
-        for (int x = static_cast<int>(box.x); x < static_cast<int>(box.x + box.width); ++x) n += near(img.at(x, y), c, tolerance);
+        for (int x = static_cast<int>(box.x); x < static_cast<int>(box.x + box.width); ++x)
+            n += near(img.at(x, y), c, tolerance);
     return n;
 }
 

@@ -1,12 +1,13 @@
 // The race's rules without a scene: pay, stake, board texts, speed draws,
 // the horse's run to the end of the track, the camera's rule and the circle.
+#include "bonus/race/race_rules.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "bonus/race/camera_follow.h"
 #include "bonus/race/horse_run.h"
-#include "bonus/race/race_rules.h"
 #include "bonus/race/sphere2.h"
 #include "platform/random.h"
 
@@ -17,7 +18,7 @@ TEST(RaceRules, EachPlacePaysItsMultipleOfTheStake) {
     const struct {
         int place;
         float pay, betModePay;
-    } table[] = {{1, 10000, 10000}, {2, 5000, 5000}, {3, 2000, 2000}, {4, 1000, 0},
+    } table[] = {{1, 10000, 10000}, {2, 5000, 5000}, {3, 2000, 2000},     {4, 1000, 0},
                  {5, 1000, 0},      {6, 1000, 0},    {kUnplaced, 1000, 0}};
     for (const auto& row : table) {
         EXPECT_FLOAT_EQ(stakeFor(false, 777) * static_cast<float>(payMultiplier(row.place, false)), row.pay)
@@ -28,10 +29,10 @@ TEST(RaceRules, EachPlacePaysItsMultipleOfTheStake) {
 }
 
 TEST(RaceRules, OrdinalSuffixesReadAsEnglish) {
-    const std::pair<int, const char*> cases[] = {
-        {1, "st"},   {2, "nd"},   {3, "rd"},   {4, "th"},   {5, "th"},   {6, "th"},  {10, "th"},
-        {11, "th"},  {12, "th"},  {13, "th"},  {21, "st"},  {22, "nd"},  {23, "rd"}, {101, "st"},
-        {111, "th"}, {112, "th"}, {213, "th"}, {0, "th"},   {kUnplaced, "th"}};
+    const std::pair<int, const char*> cases[] = {{1, "st"},   {2, "nd"},   {3, "rd"},  {4, "th"},        {5, "th"},
+                                                 {6, "th"},   {10, "th"},  {11, "th"}, {12, "th"},       {13, "th"},
+                                                 {21, "st"},  {22, "nd"},  {23, "rd"}, {101, "st"},      {111, "th"},
+                                                 {112, "th"}, {213, "th"}, {0, "th"},  {kUnplaced, "th"}};
     for (const auto& [n, suffix] : cases) EXPECT_EQ(ordinalSuffix(n), suffix) << n;
 }
 

@@ -252,8 +252,8 @@ TEST_F(Race, TheSceneRunsTheRaceTheSimulatorPlays) {
             60));
         for (int c = 0; c < kHorseCount; ++c)
             EXPECT_EQ(horse(c).Place, expected.place[static_cast<size_t>(c)]) << "visit " << visit << ", colour " << c;
-        EXPECT_NEAR(engine().time() - pressTime, *std::max_element(expected.finishTime.begin(), expected.finishTime.end()),
-                    1e-6);
+        EXPECT_NEAR(engine().time() - pressTime,
+                    *std::max_element(expected.finishTime.begin(), expected.finishTime.end()), 1e-6);
     }
 }
 

@@ -15,21 +15,20 @@ namespace {
 
 using testing::ProcessRun;
 
-class RaceSim : public ::testing::Test {
-protected:
-    ProcessRun run(const std::string& args) {
-        return testing::runProcess(std::string("'") + VELMOR_SIM_PATH + "' " + args, dir_.path());
-    }
-    nlohmann::json json(const std::string& args) {
-        ProcessRun r = run(args + " --json");
-        EXPECT_EQ(r.code, 0) << r.err;
-        return nlohmann::json::parse(r.out);
-    }
-    testing::TempDir dir_;
-};
+// velmor-sim with these arguments, in a folder of its own.
+ProcessRun sim(const std::string& args) {
+    static const testing::TempDir folder;
+    return testing::runProcess(std::string("'") + VELMOR_SIM_PATH + "' " + args, folder.path());
+}
 
-TEST_F(RaceSim, SixtyThousandVisitsPlaceTheBackedHorseUniformly) {
-    const nlohmann::json j = json("bonus race --visits 60000");
+nlohmann::json simJson(const std::string& args) {
+    const ProcessRun r = sim(args + " --json");
+    EXPECT_EQ(r.code, 0) << r.err;
+    return r.code == 0 ? nlohmann::json::parse(r.out) : nlohmann::json();
+}
+
+TEST(RaceSim, SixtyThousandVisitsPlaceTheBackedHorseUniformly) {
+    const nlohmann::json j = simJson("bonus race --visits 60000");
     EXPECT_EQ(j["game"], "race");
     EXPECT_EQ(j["visits"], 60000);
     EXPECT_EQ(j["unfinished"], 0) << "every backed horse finishes";
@@ -53,16 +52,16 @@ TEST_F(RaceSim, SixtyThousandVisitsPlaceTheBackedHorseUniformly) {
     EXPECT_GE(last, fifth);
 }
 
-TEST_F(RaceSim, AFixedColourAndASeedGiveTheSameFiguresAgain) {
-    const nlohmann::json a = json("bonus race --visits 3000 --horse Pink --seed 9");
-    const nlohmann::json b = json("bonus race --visits 3000 --horse Pink --seed 9");
-    const nlohmann::json c = json("bonus race --visits 3000 --horse Pink --seed 10");
+TEST(RaceSim, AFixedColourAndASeedGiveTheSameFiguresAgain) {
+    const nlohmann::json a = simJson("bonus race --visits 3000 --horse Pink --seed 9");
+    const nlohmann::json b = simJson("bonus race --visits 3000 --horse Pink --seed 9");
+    const nlohmann::json c = simJson("bonus race --visits 3000 --horse Pink --seed 10");
     EXPECT_EQ(a, b);
     EXPECT_NE(a["places"], c["places"]);
     EXPECT_EQ(a["backed"], "Pink");
     EXPECT_EQ(a["colours"]["Pink"]["backed"], 3000);
     EXPECT_EQ(a["colours"]["Blue"]["backed"], 0);
-    ProcessRun text = run("bonus race --visits 500 --horse Pink --fps 30");
+    ProcessRun text = sim("bonus race --visits 500 --horse Pink --fps 30");
     EXPECT_EQ(text.code, 0) << text.err;
     EXPECT_NE(text.out.find("backed: Pink every visit"), std::string::npos) << text.out;
     EXPECT_NE(text.out.find("30 frames a second"), std::string::npos);
@@ -70,7 +69,7 @@ TEST_F(RaceSim, AFixedColourAndASeedGiveTheSameFiguresAgain) {
         EXPECT_NE(text.out.find(place), std::string::npos) << place;
 }
 
-TEST_F(RaceSim, BadArgumentsGiveOneLineAndExitTwo) {
+TEST(RaceSim, BadArgumentsGiveOneLineAndExitTwo) {
     const std::pair<const char*, const char*> cases[] = {
         {"bonus", "bonus needs the game's name first"},
         {"bonus --visits 5", "bonus needs the game's name first"},
@@ -84,13 +83,13 @@ TEST_F(RaceSim, BadArgumentsGiveOneLineAndExitTwo) {
         {"run --spins 10 --visits 5", "run does not take --visits"},
     };
     for (const auto& [args, says] : cases) {
-        ProcessRun r = run(args);
+        ProcessRun r = sim(args);
         EXPECT_EQ(r.code, 2) << args;
         EXPECT_EQ(r.out, "") << args;
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << args << ": " << r.err;
         EXPECT_NE(r.err.find(says), std::string::npos) << args << ": " << r.err;
     }
-    EXPECT_NE(run("--help").out.find("velmor-sim bonus race --visits N"), std::string::npos);
+    EXPECT_NE(sim("--help").out.find("velmor-sim bonus race --visits N"), std::string::npos);
 }
 
 }  // namespace
