@@ -170,6 +170,16 @@ TEST_F(Race, LeavingBeforeTheBackedHorseIsPlacedHandsOverNothing) {
     }
 }
 
+TEST_F(Race, MMutesAndUnmutesTheSound) {
+    EXPECT_FALSE(engine().audio().paused());
+    runner().key(Key::M);
+    frames(1);
+    EXPECT_TRUE(engine().audio().paused());
+    runner().key(Key::M);
+    frames(1);
+    EXPECT_FALSE(engine().audio().paused());
+}
+
 TEST_F(Race, InBetModeTheCarriedAmountIsTheStakeAndOnlyTheFirstThreePay) {
     BetScore::isBetGame = true;
     BetScore::coins = 300;
