@@ -160,20 +160,16 @@ SpriteId horseFrame(Assets& assets, const std::string& name, const HorseLook& lo
     body.push_back({ArtShape::Ellipse, {85, 64 + dy}, {84, 34}, 0, light, shade});        // barrel
     body.push_back({ArtShape::Ellipse, {112, 61 + dy}, {36, 40}, 0, light, shade});       // chest
     body.push_back({ArtShape::RoundedRect, {129, 39 + dy}, {22, 46}, 40 + pose.nod, light, coat, 0.45f});  // neck
-    body.push_back({ArtShape::RoundedRect,
-                    {150, 28 + dy + pose.nod * 0.3f},
-                    {32, 15},
-                    45 + pose.nod,
-                    light,
-                    coat,
-                    0.45f});                                                                          // head
-    body.push_back({ArtShape::Ellipse, {161, 39 + dy + pose.nod * 0.5f}, {13, 12}, 0, coat, shade});  // muzzle
-    body.push_back({ArtShape::Triangle, {139, 11 + dy}, {7, 11}, 18 + pose.nod, coat, shade});        // ear
+    // The head hangs from the poll, long and tapering to the muzzle.
+    const float nod = pose.nod * 0.4f;
+    body.push_back({ArtShape::RoundedRect, {152, 31 + dy + nod}, {37, 16}, 50 + pose.nod, light, coat, 0.45f});
+    body.push_back({ArtShape::Ellipse, {161.5f, 43 + dy + nod}, {13, 11.5f}, 20, coat, shade});  // muzzle
+    body.push_back({ArtShape::Triangle, {139, 11 + dy}, {7, 11}, 18 + pose.nod, coat, shade});   // ear
     drawParts(s, body);
     // Mane, eye, nostril and the sheen of a groomed coat.
     s.add(ArtShape::RoundedRect, {123.5f, 33 + dy}, {7, 40}, mane, 40 + pose.nod, 0.5f);
-    s.add(ArtShape::Ellipse, {148.5f, 24.5f + dy + pose.nod * 0.3f}, {4.2f, 4.2f}, Color::rgb8(16, 10, 8));
-    s.add(ArtShape::Ellipse, {165, 40 + dy + pose.nod * 0.5f}, {3, 3}, Color::rgb8(24, 14, 10));
+    s.add(ArtShape::Ellipse, {147, 25 + dy + nod}, {4.2f, 4.2f}, Color::rgb8(16, 10, 8));
+    s.add(ArtShape::Ellipse, {165, 45 + dy + nod}, {3, 3}, Color::rgb8(24, 14, 10));
     s.add(ArtShape::Ellipse, {52, 48 + dy}, {26, 10}, Color::white().withAlpha(0.16f), -10);
     s.add(ArtShape::Ellipse, {110, 50 + dy}, {16, 9}, Color::white().withAlpha(0.14f), -20);
 
@@ -208,7 +204,7 @@ SpriteId horseFrame(Assets& assets, const std::string& name, const HorseLook& lo
     s.add(ArtShape::Ellipse, {124, 19 + j}, {6.5f, 6.5f}, kSkin);
     s.add(ArtShape::Ellipse, {hands.x, hands.y}, {5, 5}, kSkin);
     // Reins from the hands to the bit.
-    const Vec2 bit{158, 39 + dy + pose.nod * 0.5f};
+    const Vec2 bit{159, 44 + dy + pose.nod * 0.4f};
     const Vec2 mid = (hands + bit) * 0.5f, d = bit - hands;
     s.add(ArtShape::RoundedRect, mid, {std::sqrt(d.x * d.x + d.y * d.y), 1.6f}, Color::rgb8(40, 24, 16),
           std::atan2(d.y, d.x) / kDegToRad, 0.5f);
