@@ -20,6 +20,7 @@
 #include "platform/sprite_renderer.h"
 #include "platform/text.h"
 #include "platform/ui.h"
+#include "support/percentiles.h"
 
 namespace velmor {
 namespace {
@@ -66,13 +67,6 @@ void buildBusyScene(Engine& engine) {
     GameObject title = engine.create("Title", canvas);
     title.add<UiRect>(Rect{0, 20, 600, 60});
     title.add<UiText>().text = "VELMOR SLOTS";
-}
-
-void reportPercentiles(benchmark::State& state, std::vector<double>& micros) {
-    if (micros.empty()) return;
-    std::sort(micros.begin(), micros.end());
-    state.counters["p50_us"] = micros[micros.size() / 2];
-    state.counters["p99_us"] = micros[std::min(micros.size() - 1, micros.size() * 99 / 100)];
 }
 
 void BM_SoftwareFrame_200Sprites40LinesText(benchmark::State& state) {

@@ -17,16 +17,10 @@
 #include "profile/user_data.h"
 #include "slot/slot_scene.h"
 #include "slot/velmor_slots.h"
+#include "support/percentiles.h"
 
 namespace velmor {
 namespace {
-
-void reportPercentiles(benchmark::State& state, std::vector<double>& micros) {
-    if (micros.empty()) return;
-    std::sort(micros.begin(), micros.end());
-    state.counters["p50_us"] = micros[micros.size() / 2];
-    state.counters["p99_us"] = micros[std::min(micros.size() - 1, micros.size() * 99 / 100)];
-}
 
 void BM_SlotFrame_FortyLinesAndABigWin_450x768(benchmark::State& state) {
     Engine engine;

@@ -1,6 +1,7 @@
 #include "app/scenes.h"
 
 #include "app/demo_scene.h"
+#include "bonus/race/race_scene.h"
 #include "lobby/lobby_scenes.h"
 #include "lobby/machine_choice.h"
 #include "platform/engine.h"
@@ -16,6 +17,7 @@ void registerGameScenes(Engine& engine, const AppOptions& /*options*/) {
     // The slot plays the machine last chosen in the lobby.
     auto lobby = registerLobbyScenes(engine);
     registerSlotScene(engine, [lobby](Engine& e) { return chosenMachinePath(e.prefs(), *lobby); });
+    race::registerRaceScene(engine);
     // ---- end of the scene list ----
 }
 

@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "sim_bonus_race.h"
 #include "sim_options.h"
 #include "sim_report.h"
 #include "sim_run.h"
@@ -124,6 +125,12 @@ int table(const Options& o) {
     return 0;
 }
 
+// A bonus game's visits, played by the game's own rules.
+int bonus(const Options& o) {
+    if (o.bonusGame == "race") return runBonusRace(o);
+    fail("unknown bonus game '" + o.bonusGame + "': use race (see --help)");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -140,6 +147,8 @@ int main(int argc, char** argv) {
             return exact(p.options);
         case Command::Table:
             return table(p.options);
+        case Command::Bonus:
+            return bonus(p.options);
     }
     return 0;
 }

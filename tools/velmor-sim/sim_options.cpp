@@ -13,6 +13,7 @@ const char* const kUsage =
     "                        [--more-scatter]\n"
     "       velmor-sim table [--machine FILE] [--lines L] [--spins N] [--seed S] [--threads T] [--bonus-items K]\n"
     "                        [--progress | --no-progress]\n"
+    "       velmor-sim bonus race --visits N [--seed S] [--horse COLOUR] [--fps F] [--json]\n"
     "\n"
     "run    plays N paid spins of the whole game: line wins, free spins with their re-triggers, and the\n"
     "       bonus rotation (one bonus game in five is the pick bonus, valued by its expectation from the\n"
@@ -21,6 +22,8 @@ const char* const kUsage =
     "exact  the base game's line-pay RTP and free-spin odds, worked out from the strip rules.\n"
     "table  the machine's pay table with each run's odds and share of the RTP, and the RTP per bet index\n"
     "       (as Markdown).\n"
+    "bonus  plays N visits of a bonus game with its own rules and random draws, without a window.\n"
+    "       race: the horse race; where the backed horse finishes (uniform by symmetry) and the mean pay.\n"
     "\n"
     "  --machine FILE   machine file (default: the game's default machine)\n"
     "  --spins N        paid spins: a whole number, 1e7 or 10M style (table: default 10M)\n"
@@ -43,6 +46,9 @@ const char* const kUsage =
     "  --more-scatter   the symbol at position 7 drawn as Common\n"
     "  --no-offer       leave the bonus-spin offer out\n"
     "  --bonus-items K  chests on the pick-bonus screen (default: one per winning amount)\n"
+    "  --visits N       bonus: visits to play (a whole number, 1e5 or 60k style)\n"
+    "  --horse COLOUR   race: always back Blue, Cyan, Green, Pink, Red or Yellow (default: one at random)\n"
+    "  --fps F          race: frames a second of the played frame loop, 10 to 240 (default 60)\n"
     "Bad options or a bad machine file: one line on standard error and exit code 2.\n";
 
 namespace {
@@ -102,7 +108,7 @@ Parsed parseOptions(const std::vector<std::string>& args) {
     Parsed r;
     Options& o = r.options;
     if (args.empty()) {
-        r.error = "needs a command: run, exact or table (see --help)";
+        r.error = "needs a command: run, exact, table or bonus (see --help)";
         return r;
     }
     const std::string& command = args[0];
@@ -116,9 +122,24 @@ Parsed parseOptions(const std::vector<std::string>& args) {
         o.command = Command::Exact;
     else if (command == "table")
         o.command = Command::Table;
+    else if (command == "bonus")
+        o.command = Command::Bonus;
     else {
-        r.error = "unknown command '" + command + "': use run, exact or table (see --help)";
+        r.error = "unknown command '" + command + "': use run, exact, table or bonus (see --help)";
         return r;
+    }
+    size_t first = 1;
+    if (o.command == Command::Bonus) {
+        if (args.size() >= 2 && (args[1] == "--help" || args[1] == "-h")) {
+            o.command = Command::Help;
+            return r;
+        }
+        if (args.size() < 2 || args[1].empty() || args[1][0] == '-') {
+            r.error = "bonus needs the game's name first: bonus race (see --help)";
+            return r;
+        }
+        o.bonusGame = args[1];
+        first = 2;
     }
 
     // Which options each command takes.
@@ -127,22 +148,27 @@ Parsed parseOptions(const std::vector<std::string>& args) {
     const std::set<std::string> runOnly = {"--spins",    "--seed",         "--threads",     "--bet",
                                            "--json",     "--exact-stream", "--game-payout", "--plot",
                                            "--progress", "--no-progress",  "--no-offer",    "--bonus-items"};
+    const std::set<std::string> bonusOnly = {"--visits", "--horse", "--fps"};
     std::set<std::string> every = common;
+    every.insert(bonusOnly.begin(), bonusOnly.end());
     every.insert(boosts.begin(), boosts.end());
     every.insert(runOnly.begin(), runOnly.end());
     std::set<std::string> allowed = common;
     if (o.command == Command::Run) {
-        allowed = every;
+        allowed.insert(boosts.begin(), boosts.end());
+        allowed.insert(runOnly.begin(), runOnly.end());
     } else if (o.command == Command::Exact) {
         allowed.insert(boosts.begin(), boosts.end());
         allowed.insert("--json");
+    } else if (o.command == Command::Bonus) {
+        allowed = {"--visits", "--seed", "--json", "--horse", "--fps", "--help", "-h"};
     } else {
         for (const char* a : {"--spins", "--seed", "--threads", "--bonus-items", "--progress", "--no-progress"})
             allowed.insert(a);
     }
 
-    bool spinsGiven = false;
-    for (size_t i = 1; i < args.size(); ++i) {
+    bool spinsGiven = false, visitsGiven = false;
+    for (size_t i = first; i < args.size(); ++i) {
         const std::string& a = args[i];
         if (!allowed.count(a)) {
             const bool known = every.count(a) > 0;
@@ -212,6 +238,21 @@ Parsed parseOptions(const std::vector<std::string>& args) {
                 r.error = "--bonus-items must be a whole number from 5 (the most picks) to 1000, not '" + v + "'";
                 return r;
             }
+        } else if (a == "--visits") {
+            if (!value(v)) return r;
+            if (!parseCount(v, o.visits) || o.visits == 0 || o.visits > 1000000000) {
+                r.error = "--visits must be a whole number from 1 to 1G (like 60000, 6e4 or 60k), not '" + v + "'";
+                return r;
+            }
+            visitsGiven = true;
+        } else if (a == "--horse") {
+            if (!value(o.horse)) return r;
+        } else if (a == "--fps") {
+            if (!value(v)) return r;
+            if (!parseInt(v, o.fps, 10, 240)) {
+                r.error = "--fps must be a whole number from 10 to 240, not '" + v + "'";
+                return r;
+            }
         } else if (a == "--json") {
             o.json = true;
         } else if (a == "--exact-stream") {
@@ -235,6 +276,7 @@ Parsed parseOptions(const std::vector<std::string>& args) {
         }
     }
     if (o.command == Command::Run && !spinsGiven) r.error = "run needs --spins N (see --help)";
+    if (o.command == Command::Bonus && !visitsGiven) r.error = "bonus needs --visits N (see --help)";
     return r;
 }
 

@@ -9,7 +9,7 @@
 
 namespace velmor::sim {
 
-enum class Command { Run, Exact, Table, Help };
+enum class Command { Run, Exact, Table, Bonus, Help };
 
 struct Options {
     Command command = Command::Help;
@@ -28,6 +28,11 @@ struct Options {
     bool doublePay = false, triplePay = false, moreBonus = false, moreScatter = false;
     bool bonusOffer = true;
     int bonusItems = 0;
+    // bonus: the game (its first argument) and the visits to play.
+    std::string bonusGame;
+    uint64_t visits = 0;
+    std::string horse;  // race: the colour always backed; empty: a colour at random each visit
+    int fps = 60;       // race: frames a second of the simulated frame loop
 };
 
 struct Parsed {
