@@ -8,6 +8,8 @@
 //   onGui      every GUI pass while active;
 //   onPointerDown / onPointerUp  a pointer press or release on the
 //              object's collider;
+//   onTriggerEnter / onTriggerExit  a character controller walks into or
+//              out of the object's trigger box (triggers.h);
 //   onPause(true/false)  the application is paused / resumed;
 //   onQuit     the application quits;
 //   onDestroy  the object is being destroyed.
@@ -38,6 +40,8 @@ public:
     virtual void onGui(Gui&) {}
     virtual void onPointerDown() {}
     virtual void onPointerUp() {}
+    virtual void onTriggerEnter(GameObject /*other*/) {}
+    virtual void onTriggerExit(GameObject /*other*/) {}
     virtual void onPause(bool /*paused*/) {}
     virtual void onQuit() {}
     virtual void onDestroy() {}
