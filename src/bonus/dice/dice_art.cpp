@@ -26,7 +26,8 @@ SpriteId diceFelt(Assets& assets, int width, int height) {
                           Color::rgb8(120, 240, 170).withAlpha(0.22f));
     pool.glow = width / 9.0f;
     d.layers.push_back(pool);
-    ArtLayer stitch = layer(ArtShape::RoundedRect, {0.06f, 0.1f, 0.88f, 0.8f}, Color::clear(), Color::clear(), r * 0.75f);
+    ArtLayer stitch =
+        layer(ArtShape::RoundedRect, {0.06f, 0.1f, 0.88f, 0.8f}, Color::clear(), Color::clear(), r * 0.75f);
     stitch.outline = 1.5f;
     stitch.outlineColor = Color::rgb8(190, 240, 200).withAlpha(0.45f);
     d.layers.push_back(stitch);

@@ -64,8 +64,8 @@ DieView buildDie(Engine& e, const char* name, Vec3 rest, int value) {
     DieView die;
     die.rest = rest;
     die.value = value;
-    die.shadow = sprite(e, (std::string(name) + " Shadow").c_str(), rest + Vec3{0.06f, -0.42f, 0.5f},
-                        dieShadow(e.assets()), 2);
+    die.shadow =
+        sprite(e, (std::string(name) + " Shadow").c_str(), rest + Vec3{0.06f, -0.42f, 0.5f}, dieShadow(e.assets()), 2);
     die.holder = e.create(name);
     die.holder.setPosition(rest);
     die.body = e.create(std::string(name) + " Body", die.holder);

@@ -20,9 +20,9 @@ namespace velmor {
 namespace {
 
 constexpr const char* kSlotScene = "ZuzaziDiz";
-constexpr Vec3 kRestTilt{-24, 16, 0};       // shows the top and the right side as well as the face
+constexpr Vec3 kRestTilt{-24, 16, 0};        // shows the top and the right side as well as the face
 constexpr Vec3 kLight{-0.3f, 0.55f, -0.8f};  // where the light comes from: in front, above, left
-constexpr float kSecondDieLag = 0.08f;        // the second die leaves the hand a moment later
+constexpr float kSecondDieLag = 0.08f;       // the second die leaves the hand a moment later
 constexpr Color kGold = Color::rgb8(255, 214, 90);
 constexpr Color kIvory = Color::rgb8(255, 248, 225);
 constexpr Color kMuted = Color::rgb8(200, 190, 230);
@@ -157,11 +157,10 @@ void DiceTable::finish(int a, int b) {
             std::to_string(a) + " + " + std::to_string(b) + " = " + std::to_string(total) + (a == b ? "  PAIR" : ""),
             kIvory);
     if (out.right) {
-        setText(verdictText, std::string(guessName(called)) + " called right!  +" + std::to_string(out.points),
-                kGold);
+        setText(verdictText, std::string(guessName(called)) + " called right!  +" + std::to_string(out.points), kGold);
         for (const DieView& die : dice) addSparkBurst(engine(), die.rest + Vec3{0, 0.2f, -0.5f}, kGold, 18);
-        addFloatingText(engine(), {0, dice[0].rest.y + 0.35f, -1}, "+" + std::to_string(out.points), kGold, 0.55f,
-                        1.2f, 0.5f);
+        addFloatingText(engine(), {0, dice[0].rest.y + 0.35f, -1}, "+" + std::to_string(out.points), kGold, 0.55f, 1.2f,
+                        0.5f);
         play(Sound::WinChime, 0.8f);
     } else if (called == DiceGuess::Doubles) {
         setText(verdictText, "No pair this time", kMuted);
@@ -171,11 +170,11 @@ void DiceTable::finish(int a, int b) {
     if (out.roundOver) {
         if (out.newBest) engine().prefs().setInt(kBestRoundKey, tally.bestRound);
         if (roundBannerText)
-            roundBannerText->text = "ROUND " + std::to_string(tally.round) + " OVER\n<color=#FFD65A>" +
-                                    std::to_string(tally.roundPoints) + " POINTS</color>\n<size=20>" +
-                                    (out.newBest ? std::string("A new best round!")
-                                                 : "Best round: " + std::to_string(tally.bestRound)) +
-                                    "</size>";
+            roundBannerText->text =
+                "ROUND " + std::to_string(tally.round) + " OVER\n<color=#FFD65A>" + std::to_string(tally.roundPoints) +
+                " POINTS</color>\n<size=20>" +
+                (out.newBest ? std::string("A new best round!") : "Best round: " + std::to_string(tally.bestRound)) +
+                "</size>";
         if (roundBanner) {
             roundBanner.setActive(true);
             if (auto* anim = roundBanner.get<Animation>()) anim->play("Show");
@@ -220,9 +219,8 @@ GameObject DiceTable::control(std::string_view name) const {
     if (name == "Back") return backButton ? backButton->object() : GameObject{};
     for (const auto& [g, button] : guessButtons) {
         std::string caption = guessName(g);
-        std::transform(caption.begin() + 1, caption.end(), caption.begin() + 1, [](unsigned char c) {
-            return static_cast<char>(std::tolower(c));
-        });
+        std::transform(caption.begin() + 1, caption.end(), caption.begin() + 1,
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
         if (button && name == caption) return button->object();
     }
     return {};

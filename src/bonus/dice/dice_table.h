@@ -23,7 +23,7 @@ struct DieView {
     GameObject holder;  // moves across the felt and carries the resting tilt
     GameObject body;    // the cube; turns while it tumbles
     GameObject shadow;
-    Vec3 rest{};        // where it lands
+    Vec3 rest{};  // where it lands
     int value = 1;
 };
 

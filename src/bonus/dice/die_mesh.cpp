@@ -60,9 +60,9 @@ SpriteId dieFaces(Assets& assets) {
     for (int value = 1; value <= 6; ++value) {
         const Vec2 c = cell(value);
         const Rect area{c.x / 3, c.y / 2, 1.0f / 3, 0.5f};
-        ArtLayer body = layer(ArtShape::RoundedRect, {area.x + 0.004f, area.y + 0.006f, area.width - 0.008f,
-                                                      area.height - 0.012f},
-                              ivory, shade, 0.17f);
+        ArtLayer body =
+            layer(ArtShape::RoundedRect, {area.x + 0.004f, area.y + 0.006f, area.width - 0.008f, area.height - 0.012f},
+                  ivory, shade, 0.17f);
         body.outline = 2;
         body.outlineColor = Color::rgb8(190, 176, 150);
         d.layers.push_back(body);
