@@ -2,6 +2,7 @@
 
 #include "app/demo_scene.h"
 #include "bonus/dice/dice_scene.h"
+#include "leaderboard/leaderboard_scene.h"
 #include "platform/engine.h"
 #include "profile/profile_template.h"
 #include "slot/slot_scene.h"
@@ -14,6 +15,7 @@ void registerGameScenes(Engine& engine, const AppOptions& /*options*/) {
     registerProfileTemplate(engine);
     registerSlotScene(engine);
     registerDiceScene(engine);
+    registerLeaderboardScene(engine);
     // ---- end of the scene list ----
 }
 

@@ -59,6 +59,9 @@ public:
     // Waits, for use as co_await inside a routine of this behaviour.
     WaitUntil waitSeconds(float seconds) const;
     WaitUntil waitFrame() const;
+    // GCC 12 destroys the captures of a lambda written inside a co_await
+    // expression twice: capture only plain values there (this, ids), or
+    // build the wait in an ordinary function and co_await its result.
     WaitUntil waitUntil(std::function<bool()> ready) const;
     WaitUntil waitRequest(std::shared_ptr<HttpRequest> request) const;
 
