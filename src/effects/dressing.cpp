@@ -14,6 +14,7 @@
 #include "platform/engine.h"
 #include "platform/light.h"
 #include "platform/particles.h"
+#include "platform/portrait_scene.h"
 #include "platform/sprite_renderer.h"
 #include "platform/text.h"
 
@@ -49,11 +50,7 @@ SpriteId sparkSprite(Assets& assets) {
 }  // namespace
 
 GameObject addFittedBackdrop(Engine& engine, const std::string& name, SpriteId sprite, float z, int sortingOrder) {
-    GameObject o = engine.create(name);
-    o.setPosition({0, 0, z});
-    auto& r = o.add<SpriteRenderer>();
-    r.sprite = sprite;
-    r.sortingOrder = sortingOrder;
+    GameObject o = addSprite(engine, name, {0, 0, z}, sprite, sortingOrder);
     o.add<FitToCamera>();
     return o;
 }
@@ -65,12 +62,9 @@ std::vector<GameObject> addMarquee(Engine& engine, GameObject parent, Vec3 from,
     const float bulbScale = style.bulbSize / engine.assets().spriteSize(look).x;
     for (int i = 0; i < count; ++i) {
         const float t = count > 1 ? static_cast<float>(i) / (count - 1) : 0.5f;
-        GameObject bulb = engine.create("Bulb " + std::to_string(i + 1), parent);
+        GameObject bulb = addSprite(engine, "Bulb " + std::to_string(i + 1), {}, look, 5, parent);
         bulb.setLocalPosition(lerp(from, to, t));
         bulb.setLocalScale({bulbScale, bulbScale, 1});
-        auto& r = bulb.add<SpriteRenderer>();
-        r.sprite = look;
-        r.sortingOrder = 5;
         auto& light = bulb.add<Light>();
         light.color = style.glow;
         light.range = style.glowRange;
@@ -92,11 +86,7 @@ GameObject addClickSound(Engine& engine) {
 ColliderButton& addClickButton(Engine& engine, const std::string& name, Vec3 at, SpriteId up, SpriteId down,
                                GameObject target, const std::string& operation, GameObject clickSound,
                                const Value& argument, int sortingOrder) {
-    GameObject o = engine.create(name);
-    o.setPosition(at);
-    auto& r = o.add<SpriteRenderer>();
-    r.sprite = up;
-    r.sortingOrder = sortingOrder;
+    GameObject o = addSprite(engine, name, at, up, sortingOrder);
     const Vec2 size = engine.assets().spriteSize(up);
     o.add<BoxCollider>().size = {size.x, size.y, 0.2f};
     auto& button = o.add<ColliderButton>();
@@ -136,13 +126,7 @@ GameObject addSparkBurst(Engine& engine, Vec3 at, Color color, int count) {
 
 GameObject addFloatingText(Engine& engine, Vec3 at, const std::string& text, Color color, float height, float seconds,
                            float rise) {
-    GameObject o = engine.create("Floating Text");
-    o.setPosition(at);
-    auto& t = o.add<TextMesh>();
-    t.text = text;
-    t.color = color;
-    t.characterSize = height;
-    t.outline = 2;
+    GameObject o = addText(engine, "Floating Text", at, text, height, color, TextAnchor::MiddleCenter, 2).object();
     o.add<ChangeSortingOrder>();
     auto& anim = o.add<Animation>();
     AnimationClip clip;

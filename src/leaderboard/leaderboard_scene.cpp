@@ -6,49 +6,28 @@
 #include "art/sprites.h"
 #include "effects/dressing.h"
 #include "leaderboard/leaderboard_screen.h"
-#include "platform/camera.h"
 #include "platform/collider_button.h"
 #include "platform/engine.h"
+#include "platform/portrait_scene.h"
 #include "platform/sprite_renderer.h"
 #include "platform/text.h"
-#include "platform/ui.h"
 
 namespace velmor {
 
 namespace {
 
-// Laid out in reference pixels of the 600 x 1024 screen (top-left origin),
-// 100 of them to a world unit. The profile's title bar keeps the top 72.
-constexpr float kPixelsPerUnit = 100;
-
+// The profile's title bar keeps the top 72 reference pixels.
 Vec3 at(float x, float y, float z = 0) {
-    return {(x - kReferenceWidth / 2) / kPixelsPerUnit, (kReferenceHeight / 2 - y) / kPixelsPerUnit, z};
+    return portraitPoint(x, y, z);
 }
 
 TextMesh& text(Engine& e, const std::string& name, Vec3 where, const std::string& content, float height, Color color,
                TextAnchor anchor = TextAnchor::MiddleCenter, float outline = 0) {
-    GameObject o = e.create(name);
-    o.setPosition(where);
-    auto& t = o.add<TextMesh>();
-    t.text = content;
-    t.characterSize = height;
-    t.color = color;
-    t.anchor = anchor;
-    t.alignment = anchor == TextAnchor::MiddleLeft    ? TextAlign::Left
-                  : anchor == TextAnchor::MiddleRight ? TextAlign::Right
-                                                      : TextAlign::Center;
-    t.outline = outline;
-    t.sortingOrder = 30;
-    return t;
+    return addText(e, name, where, content, height, color, anchor, outline);
 }
 
 GameObject sprite(Engine& e, const std::string& name, Vec3 where, SpriteId id, int order) {
-    GameObject o = e.create(name);
-    o.setPosition(where);
-    auto& r = o.add<SpriteRenderer>();
-    r.sprite = id;
-    r.sortingOrder = order;
-    return o;
+    return addSprite(e, name, where, id, order);
 }
 
 // A flat rounded bar, tinted where it is used (the status pill, the player's row).
@@ -78,13 +57,7 @@ constexpr float kFirstRow = 522, kRowStep = 34;
 
 LeaderBoardScreen& buildLeaderboardScene(Engine& e) {
     Assets& art = e.assets();
-    GameObject cam = e.create("Main Camera");
-    cam.setTag("MainCamera");
-    cam.setPosition({0, 0, -10});
-    auto& camera = cam.add<Camera>();
-    camera.orthographicSize = kReferenceHeight / 2 / kPixelsPerUnit;
-    camera.aspect = kReferenceWidth / kReferenceHeight;
-    camera.background = palette::night;
+    addPortraitCamera(e, palette::night);
     addFittedBackdrop(e, "Board Backdrop", background(art, "leaderboard", Color::rgb8(24, 40, 110), palette::night));
 
     GameObject director = e.create("Leaderboard");

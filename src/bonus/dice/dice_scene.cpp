@@ -12,47 +12,24 @@
 #include "effects/random_look.h"
 #include "platform/animation.h"
 #include "platform/audio_source.h"
-#include "platform/camera.h"
 #include "platform/collider_button.h"
 #include "platform/engine.h"
 #include "platform/mesh.h"
+#include "platform/portrait_scene.h"
 #include "platform/sprite_renderer.h"
 #include "platform/text.h"
-#include "platform/ui.h"
 
 namespace velmor {
 
 namespace {
 
-// The table is laid out in reference pixels of the 600 x 1024 screen (top-left
-// origin); the camera shows 100 of them per world unit.
-constexpr float kPixelsPerUnit = 100;
-constexpr float kHalfHeight = kReferenceHeight / 2 / kPixelsPerUnit;
-
 Vec3 at(float x, float y, float z = 0) {
-    return {(x - kReferenceWidth / 2) / kPixelsPerUnit, (kReferenceHeight / 2 - y) / kPixelsPerUnit, z};
+    return portraitPoint(x, y, z);
 }
 
 TextMesh& text(Engine& e, const char* name, Vec3 where, const std::string& content, float height, Color color,
-               float outline = 0, int order = 30) {
-    GameObject o = e.create(name);
-    o.setPosition(where);
-    auto& t = o.add<TextMesh>();
-    t.text = content;
-    t.characterSize = height;
-    t.color = color;
-    t.outline = outline;
-    t.sortingOrder = order;
-    return t;
-}
-
-GameObject sprite(Engine& e, const char* name, Vec3 where, SpriteId id, int order, GameObject parent = {}) {
-    GameObject o = e.create(name, parent);
-    o.setPosition(where);
-    auto& r = o.add<SpriteRenderer>();
-    r.sprite = id;
-    r.sortingOrder = order;
-    return o;
+               float outline = 0) {
+    return addText(e, name, where, content, height, color, TextAnchor::MiddleCenter, outline);
 }
 
 // The die tints a visit may draw: bone, ivory, pale gold, rose and sky.
@@ -65,7 +42,7 @@ DieView buildDie(Engine& e, const char* name, Vec3 rest, int value) {
     die.rest = rest;
     die.value = value;
     die.shadow =
-        sprite(e, (std::string(name) + " Shadow").c_str(), rest + Vec3{0.06f, -0.42f, 0.5f}, dieShadow(e.assets()), 2);
+        addSprite(e, std::string(name) + " Shadow", rest + Vec3{0.06f, -0.42f, 0.5f}, dieShadow(e.assets()), 2);
     die.holder = e.create(name);
     die.holder.setPosition(rest);
     die.body = e.create(std::string(name) + " Body", die.holder);
@@ -98,13 +75,7 @@ AnimationClip bannerClip() {
 
 DiceTable& buildDiceScene(Engine& e) {
     Assets& art = e.assets();
-    GameObject cam = e.create("Main Camera");
-    cam.setTag("MainCamera");
-    cam.setPosition({0, 0, -10});
-    auto& camera = cam.add<Camera>();
-    camera.orthographicSize = kHalfHeight;
-    camera.aspect = kReferenceWidth / kReferenceHeight;
-    camera.background = palette::night;
+    addPortraitCamera(e, palette::night);
     addFittedBackdrop(e, "Dice Backdrop", background(art, "dice table", Color::rgb8(70, 22, 96), palette::night));
 
     GameObject director = e.create("Dice Table");
@@ -123,7 +94,7 @@ DiceTable& buildDiceScene(Engine& e) {
     table.backButton = &addClickButton(e, "Back Button", at(82, 50), back.up, back.down, director, "Back", click);
 
     // The felt, the dice on it and what they say.
-    sprite(e, "Felt", at(300, 404, 1), diceFelt(art, 564, 310), -5);
+    addSprite(e, "Felt", at(300, 404, 1), diceFelt(art, 564, 310), -5);
     table.dice[0] = buildDie(e, "Die A", at(214, 368), 5);
     table.dice[1] = buildDie(e, "Die B", at(386, 372), 2);
     table.totalText = &text(e, "Total", at(300, 480), "", 0.42f, Color::rgb8(255, 248, 225), 2);
@@ -152,7 +123,7 @@ DiceTable& buildDiceScene(Engine& e) {
          0.18f, Color::rgb8(170, 160, 200));
 
     // The tally.
-    sprite(e, "Tally Panel", at(300, 896, 1), panelFrame(art, "dice tally", 564, 126), -5);
+    addSprite(e, "Tally Panel", at(300, 896, 1), panelFrame(art, "dice tally", 564, 126), -5);
     const char* heads[] = {"ROLL", "POINTS", "STREAK"};
     TextMesh** values[] = {&table.rollText, &table.pointsText, &table.streakText};
     for (int i = 0; i < 3; ++i) {
@@ -163,7 +134,7 @@ DiceTable& buildDiceScene(Engine& e) {
     table.recordText = &text(e, "Tally Record", at(300, 936), "", 0.19f, Color::rgb8(200, 190, 230));
 
     // The end-of-round banner, shown over the felt and gone by itself.
-    table.roundBanner = sprite(e, "Round Banner", at(300, 404, -2), panelFrame(art, "dice round", 420, 200), 40);
+    table.roundBanner = addSprite(e, "Round Banner", at(300, 404, -2), panelFrame(art, "dice round", 420, 200), 40);
     auto& banner = table.roundBanner.add<Animation>();
     banner.clips.push_back(bannerClip());
     table.roundBanner.add<AnimExit>();
