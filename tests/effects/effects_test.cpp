@@ -128,6 +128,11 @@ TEST_F(EffectsTest, RandomLookAppliesMaterialThenTextureThenColour) {
     // A sprite's texture is the sprite it shows.
     idle.RandomTexture();
     EXPECT_EQ(sprite.sprite, b);
+    // The draws are operations too, for messages and scripts.
+    EXPECT_TRUE(idle.invoke("RandomColor", true));
+    EXPECT_EQ(sprite.material.color, Color::rgb8(0, 0, 255));
+    EXPECT_TRUE(idle.invoke("RandomMaterial"));
+    EXPECT_EQ(sprite.material.shader, "gold");
     // Empty lists leave the look alone.
     idle.textures.clear();
     idle.materials.clear();
