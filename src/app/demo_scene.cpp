@@ -5,6 +5,7 @@
 
 #include "art/sounds.h"
 #include "art/sprites.h"
+#include "effects/light_control.h"
 #include "platform/audio_source.h"
 #include "platform/camera.h"
 #include "platform/clip_area.h"
@@ -137,7 +138,7 @@ protected:
     }
 };
 
-void buildDemo(Engine& e, const char* next, Color background, Color coinColor) {
+void buildDemo(Engine& e, const char* next, Color background, Color coinColor, float glowRainbow) {
     Assets& art = e.assets();
     GameObject cam = e.create("Main Camera");
     cam.setTag("MainCamera");
@@ -197,6 +198,10 @@ void buildDemo(Engine& e, const char* next, Color background, Color coinColor) {
     light.color = coinColor;
     light.range = 1.3f;
     light.intensity = 0.8f;
+    // Sliders at the top left try the coin's glow in other strengths and colours.
+    auto& tester = glow.add<LightControl>();
+    tester.light_intensity = light.intensity;
+    tester.light_color = glowRainbow;
     GameObject coin = e.create("Coin");
     coin.setPosition({0, -1.3f, 0});
     coin.add<SpriteRenderer>().sprite = art.addSprite(coinArt);
@@ -260,9 +265,9 @@ void buildDemo(Engine& e, const char* next, Color background, Color coinColor) {
 
 void registerDemoScenes(Engine& engine) {
     engine.registerScene("DemoA",
-                         [](Engine& e) { buildDemo(e, "DemoB", Color(0.05f, 0.1f, 0.25f), Color::rgb8(255, 196, 0)); });
+                         [](Engine& e) { buildDemo(e, "DemoB", Color(0.05f, 0.1f, 0.25f), Color::rgb8(255, 196, 0), 0.8f); });
     engine.registerScene(
-        "DemoB", [](Engine& e) { buildDemo(e, "DemoA", Color(0.25f, 0.05f, 0.1f), Color::rgb8(120, 220, 255)); });
+        "DemoB", [](Engine& e) { buildDemo(e, "DemoA", Color(0.25f, 0.05f, 0.1f), Color::rgb8(120, 220, 255), 2.9f); });
 }
 
 }  // namespace velmor

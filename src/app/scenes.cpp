@@ -1,7 +1,9 @@
 #include "app/scenes.h"
 
 #include "app/demo_scene.h"
+#include "bonus/dice/dice_scene.h"
 #include "bonus/race/race_scene.h"
+#include "leaderboard/leaderboard_scene.h"
 #include "lobby/lobby_scenes.h"
 #include "lobby/machine_choice.h"
 #include "platform/engine.h"
@@ -18,6 +20,8 @@ void registerGameScenes(Engine& engine, const AppOptions& /*options*/) {
     auto lobby = registerLobbyScenes(engine);
     registerSlotScene(engine, [lobby](Engine& e) { return chosenMachinePath(e.prefs(), *lobby); });
     race::registerRaceScene(engine);
+    registerDiceScene(engine);
+    registerLeaderboardScene(engine);
     // ---- end of the scene list ----
 }
 

@@ -116,6 +116,24 @@ std::string checkAnyPage(std::string_view v) {
     return {};
 }
 
+// "http://" or "https://", a host and optional port, and an optional path of
+// plain characters: the requests add their own path and query to it.
+std::string checkBaseAddress(std::string& v) {
+    if (v.empty()) return {};  // no online board
+    while (v.size() > 1 && v.back() == '/') v.pop_back();
+    const std::string why = "must be empty, or \"https://\" (or \"http://\"), a host and an optional path";
+    const size_t scheme = v.starts_with("https://") ? 8 : v.starts_with("http://") ? 7 : 0;
+    if (scheme == 0) return why;
+    const size_t slash = v.find('/', scheme);
+    if (!isHostOnly(std::string_view(v).substr(0, slash))) return why;
+    if (slash == std::string::npos) return {};
+    std::string_view path = std::string_view(v).substr(slash);
+    if (path.find("..") != std::string_view::npos ||
+        !allOf(path, [](char c) { return isAlnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~'; }))
+        return why;
+    return {};
+}
+
 struct Field {
     const char* name;
     std::string GameConfig::*member;
@@ -135,6 +153,7 @@ const std::vector<Field>& fields() {
         {"storeWebPage", &GameConfig::storeWebPage, [](std::string& v) { return checkWebPage(v); }},
         {"privacyPolicyPage", &GameConfig::privacyPolicyPage, [](std::string& v) { return checkWebPage(v); }},
         {"adPrivacyPolicyPage", &GameConfig::adPrivacyPolicyPage, [](std::string& v) { return checkWebPage(v); }},
+        {"leaderboardAddress", &GameConfig::leaderboardAddress, [](std::string& v) { return checkBaseAddress(v); }},
     };
     return table;
 }
@@ -229,7 +248,8 @@ int useGameConfigFile(const std::string& path) {
     for (const std::string& p : load.problems) log::warning(p);
     const GameConfig& c = load.config;
     log::info("configuration: maker host ", c.makerHost, ", bundle ", c.bundle, ", video app ", maskId(c.videoAppId),
-              ", mediation key ", maskId(c.mediationAppKey), ", mobile app ", maskId(c.mobileAppId));
+              ", mediation key ", maskId(c.mediationAppKey), ", mobile app ", maskId(c.mobileAppId), ", leaderboard ",
+              hasLeaderboard(c) ? c.leaderboardAddress : std::string("none"));
     setGameConfig(c);
     return static_cast<int>(load.problems.size());
 }

@@ -28,6 +28,7 @@ struct GameConfig {
     std::string storeWebPage;          // the store's web page (http/https)
     std::string privacyPolicyPage;     // the maker's privacy policy (http/https)
     std::string adPrivacyPolicyPage;   // the ad provider's privacy policy (http/https)
+    std::string leaderboardAddress;    // the online leaderboard's base address; empty: none
 };
 
 GameConfig defaultGameConfig();
@@ -54,6 +55,11 @@ std::string defaultGameConfigPath();
 // The two endpoints on the maker's host.
 std::string adConfigEndpoint(const GameConfig& config);       // host + "/slots/sourceads.php"
 std::string countryLookupEndpoint(const GameConfig& config);  // host + "/slots/country-code.php"
+
+// Whether a leaderboard address is set (the online board is then fetched).
+inline bool hasLeaderboard(const GameConfig& config) {
+    return !config.leaderboardAddress.empty();
+}
 
 // An id as it may appear in a log: the first few characters, the rest starred.
 std::string maskId(std::string_view id);

@@ -8,6 +8,8 @@
 //   onGui      every GUI pass while active;
 //   onPointerDown / onPointerUp  a pointer press or release on the
 //              object's collider;
+//   onTriggerEnter / onTriggerExit  a character controller walks into or
+//              out of the object's trigger box (triggers.h);
 //   onPause(true/false)  the application is paused / resumed;
 //   onQuit     the application quits;
 //   onDestroy  the object is being destroyed.
@@ -38,6 +40,8 @@ public:
     virtual void onGui(Gui&) {}
     virtual void onPointerDown() {}
     virtual void onPointerUp() {}
+    virtual void onTriggerEnter(GameObject /*other*/) {}
+    virtual void onTriggerExit(GameObject /*other*/) {}
     virtual void onPause(bool /*paused*/) {}
     virtual void onQuit() {}
     virtual void onDestroy() {}
@@ -55,6 +59,9 @@ public:
     // Waits, for use as co_await inside a routine of this behaviour.
     WaitUntil waitSeconds(float seconds) const;
     WaitUntil waitFrame() const;
+    // GCC 12 destroys the captures of a lambda written inside a co_await
+    // expression twice: capture only plain values there (this, ids), or
+    // build the wait in an ordinary function and co_await its result.
     WaitUntil waitUntil(std::function<bool()> ready) const;
     WaitUntil waitRequest(std::shared_ptr<HttpRequest> request) const;
 

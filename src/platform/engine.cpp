@@ -283,6 +283,7 @@ void Engine::runFrame(float dt, const InputState& input) {
     runPendingStarts();
     routeUi();
     routeColliders();
+    triggers_.step(*world_);
 
     const auto& behaviors = world_->behaviors();
     const size_t n = behaviors.size();

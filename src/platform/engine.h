@@ -3,7 +3,8 @@
 // One frame, in this order (runFrame):
 //   1. the clock and input advance; web transfers are polled;
 //   2. behaviours created since the last frame get onStart (creation order);
-//   3. UI buttons and pointer presses on colliders are routed;
+//   3. UI buttons and pointer presses on colliders are routed; then
+//      character controllers entering or leaving trigger boxes are told;
 //   4. onFrame of every active behaviour (creation order);
 //   5. routines of every active behaviour resume (creation order);
 //   6. animations, particles and audio playback advance;
@@ -33,6 +34,7 @@
 #include "platform/random.h"
 #include "platform/sprite_prefetch.h"
 #include "platform/system.h"
+#include "platform/triggers.h"
 #include "platform/world.h"
 
 namespace velmor {
@@ -209,6 +211,7 @@ private:
     AnimationSystem animations_;
     ParticleSystem particles_;
     SpritePrefetch spritePrefetch_;
+    TriggerSystem triggers_;
 
     MemoryPreferences defaultPrefs_;
     OfflineHttp defaultHttp_;

@@ -45,8 +45,8 @@ public:
     void play();
     void stop(bool clearParticles = false);
     bool isPlaying() const { return playing_; }
-    // Emitting, or particles still alive.
-    bool isAlive() const { return playing_ || !particles_.empty(); }
+    // Emitting, about to play on start, or particles still alive.
+    bool isAlive() const { return playing_ || !particles_.empty() || (playOnStart && !autoStarted_); }
     const std::vector<Particle>& particles() const { return particles_; }
 
     void simulate(float dt, Random& random);

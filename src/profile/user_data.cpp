@@ -118,6 +118,7 @@ void UserData::onStart() {
     counterDoubleWin = 200;
     log::info("UserData variable");
     nextBonus = 30;
+    reportProgress();  // the balance and level the player starts with count too
 }
 
 // ---- saved preferences --------------------------------------------------------
@@ -218,6 +219,7 @@ void UserData::AddCoins(float amount, bool increment, int speed) {
         }
     }
     UpdateUserInfo();
+    reportProgress();
 }
 
 void UserData::AddExperience(float amount) {
@@ -232,6 +234,7 @@ void UserData::AddExperience(float amount) {
         p.setFloat("LastLevelExperience", lastLevelExperience);
         p.setFloat("ExperienceToLevel", experienceToLevel);
         isNextLevel = true;
+        reportProgress();
     }
     UpdateUserInfo();
     updateExperienceBar();

@@ -123,6 +123,15 @@ public:
     // Read by the slot scene at its start; the profile itself never sets it.
     bool dataSaved = false;
 
+    // Told at the start, after every credit and level-up, and of each spin's
+    // win (0 for the rest), so records kept outside the profile (the
+    // leaderboard's) follow the player without the profile knowing them.
+    using ProgressListener = void (*)(UserData& profile, float spinWin);
+    static inline ProgressListener progressListener = nullptr;
+    void reportProgress(float spinWin = 0) {
+        if (progressListener) progressListener(*this, spinWin);
+    }
+
     // Saved preferences.
     void LoadPrefs();
     void SavePrefs();

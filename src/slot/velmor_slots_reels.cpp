@@ -263,6 +263,7 @@ void VelmorSlots::StopReel(int key) {
     if (bet > 0 && win / bet > kBigWinLineBets) displayWinningEffects = true;
 
     if (u && win > 0) {
+        u->reportProgress(win);
         if (u->scatterSpinning) {
             u->totalFreeCoins += win;
             totalPayout = u->totalFreeCoins;

@@ -36,6 +36,7 @@ void expectSame(const GameConfig& a, const GameConfig& b) {
     EXPECT_EQ(a.storeWebPage, b.storeWebPage);
     EXPECT_EQ(a.privacyPolicyPage, b.privacyPolicyPage);
     EXPECT_EQ(a.adPrivacyPolicyPage, b.adPrivacyPolicyPage);
+    EXPECT_EQ(a.leaderboardAddress, b.leaderboardAddress);
 }
 
 TEST_F(GameConfigTest, ShippedFileIsCleanAndMatchesTheBuiltInDefaults) {
@@ -113,7 +114,30 @@ INSTANTIATE_TEST_SUITE_P(
                       BadField{R"x("storeWebPage": "javascript:alert(1)")x", "storeWebPage", "http or https"},
                       BadField{R"("privacyPolicyPage": "https://a b")", "privacyPolicyPage", "http or https"},
                       BadField{R"("storeAppPage": "no scheme here")", "storeAppPage", "scheme"},
+                      BadField{R"("leaderboardAddress": "ftp://board.example")", "leaderboardAddress", "https://"},
+                      BadField{R"("leaderboardAddress": "https://board.example/top?x=1")", "leaderboardAddress",
+                               "optional path"},
+                      BadField{R"("leaderboardAddress": "https://board.example/a/../b")", "leaderboardAddress",
+                               "optional path"},
+                      BadField{R"("leaderboardAddress": "https://bo ard.example")", "leaderboardAddress", "https://"},
                       BadField{R"("colour": "blue")", "colour", "unknown field"}));
+
+TEST_F(GameConfigTest, TheLeaderboardAddressIsOptionalAndMayCarryAPath) {
+    EXPECT_FALSE(hasLeaderboard(defaultGameConfig())) << "no online board unless the file names one";
+    struct Case {
+        const char* given;
+        const char* kept;
+    };
+    for (const Case& c : {Case{"https://board.example", "https://board.example"},
+                          Case{"http://127.0.0.1:8123/", "http://127.0.0.1:8123"},
+                          Case{"https://board.example/velmor/v1/", "https://board.example/velmor/v1"},
+                          Case{"", ""}}) {
+        ConfigLoad load = parseGameConfig(nlohmann::json{{"leaderboardAddress", c.given}}.dump(), "l.json");
+        EXPECT_TRUE(load.problems.empty()) << c.given;
+        EXPECT_EQ(load.config.leaderboardAddress, c.kept);
+        EXPECT_EQ(hasLeaderboard(load.config), *c.kept != '\0');
+    }
+}
 
 TEST_F(GameConfigTest, ABundleThatWouldChangeTheQueryIsRefused) {
     for (const char* bundle : {"com.game&x=1", "com.game#top", "nodots", "com..game", ".com.game", "com.game "}) {

@@ -2,6 +2,7 @@
 
 #include "platform/collider.h"
 #include "platform/engine.h"
+#include "platform/triggers.h"
 #include "support/engine_fixture.h"
 
 namespace velmor {
@@ -97,6 +98,60 @@ TEST_F(CameraPhysicsTest, APointerPressOnAColliderReachesItsBehaviour) {
     EXPECT_EQ(p.ups, 1);
     runner().click({5, 5});
     EXPECT_EQ(p.downs, 1);
+}
+
+// Counts what a trigger box is told, with the other object's name.
+struct TriggerLog : Behavior {
+    std::vector<std::string> events;
+    void onTriggerEnter(GameObject other) override { events.push_back("enter " + other.name()); }
+    void onTriggerExit(GameObject other) override { events.push_back("exit " + (other ? other.name() : "(gone)")); }
+};
+
+TEST_F(CameraPhysicsTest, ACharacterWalkingThroughATriggerEntersAndLeavesItOnce) {
+    GameObject gate = box("gate", {0, 0, 0}, {1, 2, 1});
+    gate.get<BoxCollider>()->isTrigger = true;
+    auto& log = gate.add<TriggerLog>();
+    GameObject walker = engine().create("walker");
+    auto& body = walker.add<CharacterController>();
+    body.radius = 0.25f;
+    body.height = 1;
+    box("crate", {0, 0, 0});  // a plain collider is no character: it is never named
+    walker.setPosition({-3, 0, 0});
+    for (int step = 0; step <= 12; ++step) {
+        walker.setPosition({-3 + step * 0.5f, 0, 0});
+        frames(1);
+    }
+    // Inside while its x is within 0.75 of the gate's centre (half widths 0.5 + 0.25).
+    EXPECT_EQ(log.events, (std::vector<std::string>{"enter walker", "exit walker"}));
+
+    // A trigger that is not a trigger, or a switched-off one, notices nothing.
+    log.events.clear();
+    gate.get<BoxCollider>()->isTrigger = false;
+    walker.setPosition({0, 0, 0});
+    frames(2);
+    EXPECT_TRUE(log.events.empty());
+    gate.get<BoxCollider>()->isTrigger = true;
+    frames(1);
+    EXPECT_EQ(log.events, (std::vector<std::string>{"enter walker"}));
+    // A body destroyed inside leaves; the box hears of it with a dead handle.
+    engine().destroy(walker);
+    frames(1);
+    EXPECT_EQ(log.events, (std::vector<std::string>{"enter walker", "exit (gone)"}));
+}
+
+TEST_F(CameraPhysicsTest, TriggerBoxesFollowTheirObjectsScale) {
+    GameObject gate = box("gate", {0, 0, 0});
+    gate.get<BoxCollider>()->isTrigger = true;
+    gate.setLocalScale({4, 1, 1});  // x from -2 to 2
+    auto& log = gate.add<TriggerLog>();
+    GameObject walker = engine().create("walker");
+    walker.add<CharacterController>().radius = 0.1f;
+    walker.setPosition({1.8f, 3, 0});  // above it: its height is 2, the gate's top is at 0.5
+    frames(1);
+    EXPECT_TRUE(log.events.empty());
+    walker.setPosition({1.8f, 1.4f, 0});
+    frames(1);
+    EXPECT_EQ(log.events, (std::vector<std::string>{"enter walker"}));
 }
 
 }  // namespace

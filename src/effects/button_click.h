@@ -1,0 +1,16 @@
+// ButtonClick: a press on its object's collider plays the click sound of
+// another object (one shared sound source serves every button of a screen).
+#pragma once
+
+#include "platform/behavior.h"
+
+namespace velmor {
+
+class ButtonClick : public Behavior {
+public:
+    GameObject SoundSource;  // carries the AudioSource that is played
+
+    void onPointerDown() override;
+};
+
+}  // namespace velmor
