@@ -1,8 +1,8 @@
 // A rendered frame of the slot while it presents a big win: all 40
 // paylines drawn, framed and animated cells, the big-win banner with its
 // coin shower and count-up, the blinking double-up button, the number boxes.
-// Software renderer at 450 x 768; p50/p99 of the frame (logic, GUI pass and
-// drawing) must stay within a 60-fps frame (16.7 ms).
+// Software renderer at 450 x 768 and at 600 x 1024; p50/p99 of the frame
+// (logic, GUI pass and drawing): at most 4 ms and 6 ms at p99.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -22,12 +22,12 @@
 namespace velmor {
 namespace {
 
-void BM_SlotFrame_FortyLinesAndABigWin_450x768(benchmark::State& state) {
+void slotFrame(benchmark::State& state, int width, int height) {
     Engine engine;
     HeadlessRunner runner(engine, 1.0f / 60);
     registerSlotScene(engine);
     engine.loadSceneNow(kSlotSceneName);
-    engine.setScreenSize(450, 768);
+    engine.setScreenSize(width, height);
     runner.frames(2);
     auto* slots = engine.findComponent<VelmorSlots>();
     UserData* user = findProfile(engine);
@@ -45,7 +45,7 @@ void BM_SlotFrame_FortyLinesAndABigWin_450x768(benchmark::State& state) {
     slots->tempScatter = slots->tempBonusState = 0;
     slots->ifFiveOfKind = false;
     runner.until([&] { return !slots->spinning; }, 20);
-    OffscreenRenderer screen(450, 768);
+    OffscreenRenderer screen(width, height);
     screen.painter().prepare(engine.assets());
     std::vector<double> micros;
     size_t lineCommands = 0;
@@ -64,7 +64,14 @@ void BM_SlotFrame_FortyLinesAndABigWin_450x768(benchmark::State& state) {
     state.counters["line_commands"] = static_cast<double>(lineCommands);
     state.counters["commands"] = static_cast<double>(list.commands.size());
 }
+void BM_SlotFrame_FortyLinesAndABigWin_450x768(benchmark::State& state) {
+    slotFrame(state, 450, 768);
+}
+void BM_SlotFrame_FortyLinesAndABigWin_600x1024(benchmark::State& state) {
+    slotFrame(state, 600, 1024);
+}
 BENCHMARK(BM_SlotFrame_FortyLinesAndABigWin_450x768)->Unit(benchmark::kMicrosecond)->Iterations(600);
+BENCHMARK(BM_SlotFrame_FortyLinesAndABigWin_600x1024)->Unit(benchmark::kMicrosecond)->Iterations(600);
 
 }  // namespace
 }  // namespace velmor

@@ -26,6 +26,8 @@ std::string usageText() {
            "                     | screenshot <file.png> | dump <file.json> | quit\n"
            "                     (click uses 600x1024 reference pixels from the top-left)\n"
            "  --dump-state FILE  on exit, write the game's state as JSON\n"
+           "  --stats            on exit, print how long frames took to make (p50, p99, max,\n"
+           "                     frames over 16.7 ms), the time to the first frame and peak memory\n"
            "  --help, --version\n"
            "Keys: F11 full screen, Escape back.\n";
 }
@@ -104,6 +106,9 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
         } else if (a == "--headless") {
             if (!flag()) return r;
             o.headless = true;
+        } else if (a == "--stats") {
+            if (!flag()) return r;
+            o.stats = true;
         } else if (a == "--seconds") {
             if (!value(v)) return r;
             double s = 0;

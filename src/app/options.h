@@ -13,6 +13,7 @@ struct AppOptions {
     bool help = false;
     bool version = false;
     bool headless = false;
+    bool stats = false;  // print frame-work, start-up and memory figures at exit
     std::optional<double> seconds;
     uint64_t seed = 1;
     std::string scene;    // empty: the game's start scene

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "app/options.h"
+#include "app/run_stats.h"
 #include "app/scenes.h"
 #include "app/script.h"
 #include "app/services.h"
@@ -105,6 +106,7 @@ int runVelmor(const std::vector<std::string>& args) {
             log::info("ran ", report.frames, " frames on ", report.renderer, "; first frame ",
                       static_cast<int>(toFirst * 1000), " ms after start, drawing ", report.artAtFirstFrame.sprites,
                       " sprites (", static_cast<int>(report.artAtFirstFrame.seconds * 1000), " ms); ", art);
+            if (o.stats) std::fputs(statsText(report, toFirst).c_str(), stdout);
         }
         if (player.filesFailed() > 0) {
             log::error(player.filesFailed(), " screenshot or state file(s) the script asked for could not be written");

@@ -109,6 +109,7 @@ LoopReport runOffscreen(Engine& engine, const LoopConfig& config, LoopHooks& hoo
     QuitSignals signals;
     for (long frame = 0; limit < 0 || frame < limit; ++frame) {
         if (hooks.finished() || engine.quitRequested() || engine.quitDone() || signals.received()) break;
+        const auto began = Clock::now();
         hooks.beforeFrame(engine, input);
         engine.runFrame(step, input);
         runGuiPass(engine, gui);
@@ -121,6 +122,7 @@ LoopReport runOffscreen(Engine& engine, const LoopConfig& config, LoopHooks& hoo
         }
         warmArt(screen->painter(), engine, report);
         input.nextFrame();
+        if (report.frames > 1) report.frameWork.add(since(began), report.frames - 1);
     }
     engine.quit();
     return report;
@@ -256,6 +258,7 @@ LoopReport runWindow(Engine& engine, const LoopConfig& config, LoopHooks& hooks)
         while (!closed) {
             if (hooks.finished() || engine.quitRequested() || engine.quitDone()) break;
             if (config.seconds >= 0 && gameTime >= config.seconds - 1e-9) break;
+            const auto frameStart = Clock::now();
             SDL_Event e;
             while (SDL_PollEvent(&e)) {
                 if (e.type == SDL_QUIT) closed = true;
@@ -302,13 +305,17 @@ LoopReport runWindow(Engine& engine, const LoopConfig& config, LoopHooks& hooks)
             }
             win.draw(engine, gui);
             hooks.afterDraw(engine, win);
+            const auto presenting = Clock::now();
             SDL_RenderPresent(win.renderer);
+            // With vsync the present waits for the display: that wait is no work of the frame's.
+            const double waited = win.vsync ? since(presenting) : 0;
             if (report.frames++ == 0) {
                 report.firstFrameSeconds = since(start);
                 report.artAtFirstFrame = win.painter->artStats();
             }
             warmArt(*win.painter, engine, report);
             input.nextFrame();
+            if (report.frames > 1) report.frameWork.add(since(frameStart) - waited, report.frames - 1);
             // Without vsync, do not spin a core drawing frames nobody sees.
             if (!win.vsync) {
                 double spent = std::chrono::duration<double>(Clock::now() - now).count();

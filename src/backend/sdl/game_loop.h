@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <string>
 
+#include "backend/sdl/frame_work.h"
 #include "backend/sdl/image.h"
 #include "backend/sdl/painter.h"
 
@@ -57,6 +58,7 @@ struct LoopReport {
     ArtCacheStats artComplete;      // the whole art cache, once filled
     uint64_t artCompleteFrame = 0;  // the frame after which it was full
     double firstFrameSeconds = 0;   // loop start to the first shown frame
+    FrameWork frameWork;            // every shown frame after the first
     bool audio = false;
     std::string error;  // set when the loop could not start
 };
