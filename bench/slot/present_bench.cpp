@@ -46,23 +46,33 @@ void slotFrame(benchmark::State& state, int width, int height) {
     slots->ifFiveOfKind = false;
     runner.until([&] { return !slots->spinning; }, 20);
     OffscreenRenderer screen(width, height);
-    screen.painter().prepare(engine.assets());
-    std::vector<double> micros;
+    // As the game draws: pictures made by the backend's worker at the size they are drawn.
+    screen.painter().useArtWorker();
+    screen.draw(engine, &runner.gui());
+    screen.painter().finishArt();
+    std::vector<double> micros, cpuMicros;
     size_t lineCommands = 0;
     for (auto _ : state) {
         auto t0 = std::chrono::steady_clock::now();
+        const double c0 = threadMicros();
         runner.frame();
         // Every payline drawn at once, over the running presentation.
         for (LineInfo& l : slots->linesInfo.lineInfo) l.lineParent.setActive(true);
         screen.draw(engine, &runner.gui());
         micros.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
+        cpuMicros.push_back(threadMicros() - c0);
         if (!slots->bigWin.activeSelf()) state.SkipWithError("the big-win banner ended during the run");
     }
     reportPercentiles(state, micros);
+    reportPercentiles(state, cpuMicros, "cpu_");
     RenderList list = buildRenderList(engine, runner.gui());
     for (const DrawCommand& c : list.commands) lineCommands += c.source == DrawSource::Line;
     state.counters["line_commands"] = static_cast<double>(lineCommands);
     state.counters["commands"] = static_cast<double>(list.commands.size());
+    // How much of the frame came from the layer of what stays the same.
+    const LayerStats& layers = screen.painter().layerStats();
+    state.counters["layer_frames"] = static_cast<double>(layers.layerFrames);
+    state.counters["layer_builds"] = static_cast<double>(layers.builds);
 }
 void BM_SlotFrame_FortyLinesAndABigWin_450x768(benchmark::State& state) {
     slotFrame(state, 450, 768);

@@ -98,14 +98,10 @@ int runVelmor(const std::vector<std::string>& args) {
             code = 1;
         } else {
             double toFirst = std::chrono::duration<double>(loopStart - started).count() + report.firstFrameSeconds;
-            std::string art = report.artCompleteFrame == 0
-                                  ? std::string("art cache still filling")
-                                  : log::concat("art cache ", report.artComplete.sprites, " sprites in ",
-                                                static_cast<int>(report.artComplete.seconds * 1000),
-                                                " ms, full after frame ", report.artCompleteFrame);
             log::info("ran ", report.frames, " frames on ", report.renderer, "; first frame ",
                       static_cast<int>(toFirst * 1000), " ms after start, drawing ", report.artAtFirstFrame.sprites,
-                      " sprites (", static_cast<int>(report.artAtFirstFrame.seconds * 1000), " ms); ", art);
+                      " sprites (", static_cast<int>(report.artAtFirstFrame.seconds * 1000), " ms); art made ",
+                      report.art.sprites, " pictures in ", static_cast<int>(report.art.seconds * 1000), " ms");
             if (o.stats) std::fputs(statsText(report, toFirst).c_str(), stdout);
         }
         if (player.filesFailed() > 0) {

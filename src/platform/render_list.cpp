@@ -505,6 +505,20 @@ float pixelsPerUnit(const Camera& camera, Vec3 world) {
     return pixelsPerUnitFor(Projector(camera, e.screenWidth(), e.screenHeight()), camera, world);
 }
 
+Vec2 textureSizeOnScreen(const DrawCommand& c) {
+    if (c.vertices.empty()) return {};
+    float x0 = c.vertices[0].position.x, x1 = x0, y0 = c.vertices[0].position.y, y1 = y0;
+    float u0 = c.vertices[0].uv.x, u1 = u0, v0 = c.vertices[0].uv.y, v1 = v0;
+    for (const RenderVertex& v : c.vertices) {
+        x0 = std::min(x0, v.position.x), x1 = std::max(x1, v.position.x);
+        y0 = std::min(y0, v.position.y), y1 = std::max(y1, v.position.y);
+        u0 = std::min(u0, v.uv.x), u1 = std::max(u1, v.uv.x);
+        v0 = std::min(v0, v.uv.y), v1 = std::max(v1, v.uv.y);
+    }
+    if (u1 - u0 < 1e-3f || v1 - v0 < 1e-3f) return {};
+    return {(x1 - x0) / (u1 - u0), (y1 - y0) / (v1 - v0)};
+}
+
 void appendRoundedRect(DrawCommand& into, Rect r, float radius, Color top, Color bottom) {
     radius = std::clamp(radius, 0.0f, std::min(r.width, r.height) / 2);
     auto colorAt = [&](float y) { return r.height > 0 ? lerp(top, bottom, clamp01((y - r.y) / r.height)) : top; };

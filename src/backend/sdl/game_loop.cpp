@@ -31,6 +31,9 @@ double since(Clock::time_point t) {
     return std::chrono::duration<double>(Clock::now() - t).count();
 }
 
+// Game seconds a new scene's frames may stay off screen while their art is made.
+constexpr double kHoldNewScene = 0.5;
+
 // Keeps the audio chunks in step with clips added by scenes, then mirrors the sources.
 struct AudioOut {
     SdlAudio mixer;
@@ -42,6 +45,7 @@ struct AudioOut {
             clips = engine.assets().clipCount();
             mixer.prepare(engine.assets());
         }
+        mixer.collect();
         mirror.update(const_cast<Engine&>(engine).audio());
     }
 };
@@ -52,18 +56,34 @@ void runGuiPass(Engine& engine, Gui& gui) {
     gui.end();
 }
 
-// After a shown frame: some milliseconds of rasterising sprites no frame has
-// needed yet. Sprites the logic asked for ahead come first and get a larger
-// slice: a screen that asks (a loading bar) has time to spare.
-void warmArt(Painter& painter, Engine& engine, LoopReport& report) {
-    if (!engine.spritePrefetch().empty()) {
-        painter.prepare(engine.assets(), engine.spritePrefetch(), 0.010);
-        return;
+// Between frames: the art asked for ahead goes to the worker, and what it finished is
+// uploaded, a few milliseconds' worth a frame.
+void handArt(Painter& painter, Engine& engine) {
+    if (!engine.spritePrefetch().empty()) painter.prepare(engine.assets(), engine.spritePrefetch());
+    painter.collectArt(0.003);
+}
+
+// Draws a frame as it is to be seen; the first frame of the loop waits for its pictures.
+template <class Draw>
+void drawFrame(Painter& painter, uint64_t frame, Draw draw) {
+    draw();
+    if (frame == 0 && !painter.lastFrameComplete()) {
+        painter.finishArt();
+        draw();
     }
-    if (painter.prepare(engine.assets(), 0.004) == 0 && report.artCompleteFrame == 0) {
-        report.artCompleteFrame = report.frames;
-        report.artComplete = painter.artStats();
-    }
+}
+
+// A capture shows the real art: a frame drawn without some of it is drawn again once it is made.
+template <class Draw>
+void completeForCapture(Painter& painter, Draw draw) {
+    if (painter.lastFrameComplete()) return;
+    painter.finishArt();
+    draw();
+}
+
+void finishReport(LoopReport& report, const Painter& painter) {
+    report.art = painter.artStats();
+    report.layers = painter.layerStats();
 }
 
 long frameLimit(double seconds, double step) {
@@ -75,7 +95,10 @@ long frameLimit(double seconds, double step) {
 class OffscreenCapture : public FrameCapture {
 public:
     explicit OffscreenCapture(OffscreenRenderer& r) : r_(r) {}
-    Image capture() override { return r_.read(); }
+    Image capture() override {
+        completeForCapture(r_.painter(), [&] { r_.redraw(); });
+        return r_.read();
+    }
 
 private:
     OffscreenRenderer& r_;
@@ -97,6 +120,7 @@ LoopReport runOffscreen(Engine& engine, const LoopConfig& config, LoopHooks& hoo
         return report;
     }
     report.renderer = "software (offscreen)";
+    screen->painter().useArtWorker(config.artMaker);
     engine.setScreenSize(w, h);
     AudioOut audio;
     report.audio = audio.mixer.open();
@@ -114,16 +138,18 @@ LoopReport runOffscreen(Engine& engine, const LoopConfig& config, LoopHooks& hoo
         engine.runFrame(step, input);
         runGuiPass(engine, gui);
         audio.update(engine);
-        screen->draw(engine, &gui);
+        screen->painter().beginScene(engine.sceneLoads(), engine.activeScene());
+        drawFrame(screen->painter(), report.frames, [&] { screen->draw(engine, &gui); });
         hooks.afterDraw(engine, capture);
         if (report.frames++ == 0) {
             report.firstFrameSeconds = since(start);
             report.artAtFirstFrame = screen->painter().artStats();
         }
-        warmArt(screen->painter(), engine, report);
+        handArt(screen->painter(), engine);
         input.nextFrame();
         if (report.frames > 1) report.frameWork.add(since(began), report.frames - 1);
     }
+    finishReport(report, screen->painter());
     engine.quit();
     return report;
 }
@@ -179,7 +205,13 @@ public:
         name = info.name ? info.name : "?";
         vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
         if (info.flags & SDL_RENDERER_SOFTWARE) name += " (software)";
-        painter = std::make_unique<Painter>(renderer);
+        // The software renderer draws into the window's own surface, in the window's format.
+        const Uint32 format = (info.flags & SDL_RENDERER_SOFTWARE) ? SDL_GetWindowPixelFormat(window)
+                                                                    : Uint32(SDL_PIXELFORMAT_ARGB8888);
+        painter = std::make_unique<Painter>(renderer, format == SDL_PIXELFORMAT_UNKNOWN
+                                                          ? Uint32(SDL_PIXELFORMAT_ARGB8888)
+                                                          : format);
+        painter->useArtWorker(config.artMaker);
         return true;
     }
 
@@ -198,15 +230,22 @@ public:
     }
 
     void draw(const Engine& engine, const Gui& gui) {
+        list = buildRenderList(engine, gui);
+        assets = &engine.assets();
+        redraw();
+    }
+
+    void redraw() {
         SDL_RenderSetViewport(renderer, nullptr);
         SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
         SDL_RenderClear(renderer);
         SDL_Rect vp{box.x, box.y, box.width, box.height};
         SDL_RenderSetViewport(renderer, &vp);
-        painter->draw(buildRenderList(engine, gui), engine.assets());
+        painter->draw(list, *assets);
     }
 
     Image capture() override {
+        completeForCapture(*painter, [&] { redraw(); });
         Image img(box.width, box.height);
         SDL_Rect r{box.x, box.y, box.width, box.height};
         SDL_RenderSetViewport(renderer, nullptr);
@@ -221,6 +260,8 @@ public:
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
     std::unique_ptr<Painter> painter;
+    RenderList list;  // the frame last drawn
+    const Assets* assets = nullptr;
     Letterbox box;
     std::string name;
     bool vsync = false;
@@ -254,6 +295,8 @@ LoopReport runWindow(Engine& engine, const LoopConfig& config, LoopHooks& hooks)
         Gui gui;
         bool closed = false, minimised = false, screenKeptOn = false;
         double gameTime = 0;
+        uint64_t shownScene = engine.sceneLoads();
+        double holdUntil = 0;
         auto last = Clock::now();
         while (!closed) {
             if (hooks.finished() || engine.quitRequested() || engine.quitDone()) break;
@@ -303,17 +346,27 @@ LoopReport runWindow(Engine& engine, const LoopConfig& config, LoopHooks& hooks)
                 SDL_Delay(20);
                 continue;
             }
-            win.draw(engine, gui);
+            win.painter->beginScene(engine.sceneLoads(), engine.activeScene());
+            if (engine.sceneLoads() != shownScene) {
+                shownScene = engine.sceneLoads();
+                holdUntil = gameTime + kHoldNewScene;
+            }
+            drawFrame(*win.painter, report.frames, [&] { win.draw(engine, gui); });
             hooks.afterDraw(engine, win);
+            // A new scene's first frames wait off screen for their art, the last frame staying up.
+            const bool hold = report.frames > 0 && !win.painter->lastFrameComplete() && gameTime < holdUntil;
             const auto presenting = Clock::now();
-            SDL_RenderPresent(win.renderer);
+            if (hold)
+                ++report.heldFrames;
+            else
+                SDL_RenderPresent(win.renderer);
             // With vsync the present waits for the display: that wait is no work of the frame's.
-            const double waited = win.vsync ? since(presenting) : 0;
+            const double waited = win.vsync && !hold ? since(presenting) : 0;
             if (report.frames++ == 0) {
                 report.firstFrameSeconds = since(start);
                 report.artAtFirstFrame = win.painter->artStats();
             }
-            warmArt(*win.painter, engine, report);
+            handArt(*win.painter, engine);
             input.nextFrame();
             if (report.frames > 1) report.frameWork.add(since(frameStart) - waited, report.frames - 1);
             // Without vsync, do not spin a core drawing frames nobody sees.
@@ -322,6 +375,7 @@ LoopReport runWindow(Engine& engine, const LoopConfig& config, LoopHooks& hooks)
                 if (spent < 1.0 / 120) SDL_Delay(static_cast<Uint32>((1.0 / 120 - spent) * 1000));
             }
         }
+        finishReport(report, *win.painter);
         // Closing the window is the application quitting: the profile saves here.
         engine.quit();
     }

@@ -1,8 +1,10 @@
 #include "backend/sdl/painter.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
+#include <cstring>
+#include <cstdio>
+#include <cstdlib>
 
 #include "platform/assets.h"
 #include "platform/log.h"
@@ -38,53 +40,112 @@ bool isSpace(char c) {
     return c == ' ' || c == '\t';
 }
 
-}  // namespace
+// A command's identity from frame to frame: its plain values mixed a word at a time.
+struct Hasher {
+    uint64_t h = 0x9E3779B97F4A7C15ull;
+    void word(uint64_t w) {
+        h ^= w + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
+        h *= 0xFF51AFD7ED558CCDull;
+    }
+    void bytes(const void* p, size_t n) {
+        const auto* b = static_cast<const unsigned char*>(p);
+        for (; n >= 8; n -= 8, b += 8) {
+            uint64_t w;
+            std::memcpy(&w, b, 8);
+            word(w);
+        }
+        uint64_t last = 0;
+        std::memcpy(&last, b, n);
+        word(last ^ (static_cast<uint64_t>(n) << 56));  // the length tells "a" from "a\0"
+    }
+    template <class T>
+    void value(const T& v) {
+        bytes(&v, sizeof v);
+    }
+    void text(const std::string& s) {
+        value(s.size());
+        bytes(s.data(), s.size());
+    }
+};
 
-Painter::Painter(SDL_Renderer* renderer) : renderer_(renderer), rasterizer_(&fonts_) {}
-
-Painter::~Painter() {
-    for (auto& [id, t] : sprites_)
-        if (t) SDL_DestroyTexture(t);
-    for (auto& [key, e] : texts_)
-        if (e.texture) SDL_DestroyTexture(e.texture);
+// Where a command draws, whatever it draws there.
+uint64_t placeHash(const DrawCommand& c) {
+    Hasher h;
+    h.value(c.kind);
+    h.value(c.source);
+    h.value(c.clip.has_value());
+    if (c.clip) h.value(*c.clip);
+    h.value(c.vertices.size());
+    for (const RenderVertex& v : c.vertices) h.value(v.position);
+    if (c.kind == DrawKind::Text) h.value(c.box);
+    return h.h;
 }
 
-SDL_Texture* Painter::texture(const Assets& assets, SpriteId id) {
-    if (!assets.valid(id)) return nullptr;
-    if (auto it = sprites_.find(id.value); it != sprites_.end()) return it->second;
-    auto start = std::chrono::steady_clock::now();
-    Image img = rasterizer_.rasterize(assets, id);
-    SDL_Texture* t = upload(renderer_, img);
-    if (t && std::all_of(img.pixels().begin(), img.pixels().end(), [](const Pixel& p) { return p.a == 255; }))
-        opaque_.insert(t);
-    stats_.seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    ++stats_.sprites;
-    sprites_[id.value] = t;
-    return t;
+uint64_t commandHash(const DrawCommand& c, uint64_t textureVersion) {
+    Hasher h;
+    h.value(c.kind);
+    h.value(c.source);
+    h.value(c.clip.has_value());
+    if (c.clip) h.value(*c.clip);
+    h.value(c.color);
+    h.value(c.texture.value);
+    h.value(textureVersion);
+    h.value(c.blend);
+    h.value(c.vertices.size());
+    static_assert(sizeof(RenderVertex) == 8 * sizeof(float), "vertices are hashed as their bytes");
+    if (!c.vertices.empty()) h.bytes(c.vertices.data(), c.vertices.size() * sizeof(RenderVertex));
+    h.value(c.indices.size());
+    if (!c.indices.empty()) h.bytes(c.indices.data(), c.indices.size() * sizeof(int));
+    if (c.kind == DrawKind::Text) {
+        h.text(c.text);
+        h.value(c.box);
+        h.value(c.anchor);
+        h.value(c.alignment);
+        h.value(c.size);
+        h.value(c.sizeUnit);
+        h.value(c.bold);
+        h.value(c.outline);
+        h.value(c.wrap);
+    }
+    return h.h;
+}
+
+// Pixels a rectangle may touch, a pixel wider each way for filtering, within the clip and the screen.
+CellRect touched(float x0, float y0, float x1, float y1, const std::optional<Rect>& clip, int w, int h) {
+    if (clip) {
+        x0 = std::max(x0, clip->x), y0 = std::max(y0, clip->y);
+        x1 = std::min(x1, clip->x + clip->width), y1 = std::min(y1, clip->y + clip->height);
+    }
+    CellRect r{static_cast<int>(std::floor(x0)) - 1, static_cast<int>(std::floor(y0)) - 1,
+               static_cast<int>(std::ceil(x1)) + 1, static_cast<int>(std::ceil(y1)) + 1};
+    r.x0 = std::max(r.x0, 0), r.y0 = std::max(r.y0, 0);
+    r.x1 = std::min(r.x1, w), r.y1 = std::min(r.y1, h);
+    if (r.x1 <= r.x0 || r.y1 <= r.y0) r = {};
+    return r;
+}
+
+}  // namespace
+
+Painter::Painter(SDL_Renderer* renderer, Uint32 targetFormat)
+    : renderer_(renderer), art_(renderer, &fonts_), targetFormat_(targetFormat) {}
+
+Painter::~Painter() {
+    for (auto& [key, e] : texts_)
+        if (e.texture) SDL_DestroyTexture(e.texture);
+    if (layer_) SDL_DestroyTexture(layer_);
 }
 
 size_t Painter::prepare(const Assets& assets, double budgetSeconds) {
-    auto start = std::chrono::steady_clock::now();
-    size_t waiting = 0;
-    for (uint32_t v = 1; v <= assets.spriteCount(); ++v) {
-        if (sprites_.count(v)) continue;
-        if (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() >= budgetSeconds) {
-            ++waiting;
-            continue;
-        }
-        texture(assets, SpriteId{v});
-    }
-    return waiting;
+    return art_.prepareAll(assets, budgetSeconds);
 }
 
 size_t Painter::prepare(const Assets& assets, SpritePrefetch& requests, double budgetSeconds) {
-    auto start = std::chrono::steady_clock::now();
-    while (!requests.empty()) {
-        texture(assets, requests.front());  // one already made costs a lookup
-        requests.pop();
-        if (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() >= budgetSeconds) break;
-    }
-    return requests.waiting();
+    return art_.prepare(assets, requests, budgetSeconds);
+}
+
+void Painter::setLayerCaching(bool on) {
+    layerCaching_ = on;
+    plan_.forget();
 }
 
 void Painter::setClip(const std::optional<Rect>& clip) {
@@ -108,7 +169,7 @@ void Painter::flushBatch() {
     if (batchIndices_.empty()) return;
     setClip(batchClip_);
     // Opaque colours on an opaque texture (or none) look the same unblended, for much less work.
-    bool solid = batchBlend_ == BlendMode::Alpha && batchOpaque_ && (!batchTexture_ || opaque_.count(batchTexture_));
+    bool solid = batchBlend_ == BlendMode::Alpha && batchOpaque_ && (!batchTexture_ || batchTextureOpaque_);
     SDL_BlendMode mode = batchBlend_ == BlendMode::Add ? SDL_BLENDMODE_ADD
                          : solid                       ? SDL_BLENDMODE_NONE
                                                        : SDL_BLENDMODE_BLEND;
@@ -123,7 +184,7 @@ void Painter::flushBatch() {
     batchOpaque_ = true;
 }
 
-bool Painter::blitQuad(const DrawCommand& c, SDL_Texture* tex) {
+bool Painter::blitQuad(const DrawCommand& c, SDL_Texture* tex, bool opaque) {
     // One textured, upright, evenly coloured quad: the renderer's copy is far cheaper than triangles.
     if (!tex || c.vertices.size() != 4 || c.indices.size() != 6) return false;
     static const int kQuad[6] = {0, 1, 2, 0, 2, 3};
@@ -156,7 +217,7 @@ bool Painter::blitQuad(const DrawCommand& c, SDL_Texture* tex) {
     SDL_SetTextureColorMod(tex, channel(k.r), channel(k.g), channel(k.b));
     SDL_SetTextureAlphaMod(tex, channel(k.a));
     // Blending an opaque picture changes nothing but costs most of a software frame.
-    bool solid = c.blend == BlendMode::Alpha && k.a >= 1 && opaque_.count(tex);
+    bool solid = c.blend == BlendMode::Alpha && k.a >= 1 && opaque;
     SDL_SetTextureBlendMode(tex, c.blend == BlendMode::Add ? SDL_BLENDMODE_ADD
                                  : solid                   ? SDL_BLENDMODE_NONE
                                                            : SDL_BLENDMODE_BLEND);
@@ -168,12 +229,17 @@ bool Painter::blitQuad(const DrawCommand& c, SDL_Texture* tex) {
 
 void Painter::drawTriangles(const DrawCommand& c, const Assets& assets) {
     if (c.indices.empty()) return;
-    SDL_Texture* tex = c.texture ? texture(assets, c.texture) : nullptr;
-    if (c.texture && !tex) return;
-    if (blitQuad(c, tex)) return;
+    ArtCache::Found art;
+    if (c.texture) {
+        art = art_.find(assets, c.texture, textureSizeOnScreen(c));
+        if (!art.texture) return;  // its picture is on its way
+    }
+    SDL_Texture* tex = art.texture;
+    if (blitQuad(c, tex, art.opaque)) return;
     if (tex != batchTexture_ || c.blend != batchBlend_ || !sameClip(c.clip, batchClip_)) {
         flushBatch();
         batchTexture_ = tex;
+        batchTextureOpaque_ = art.opaque;
         batchBlend_ = c.blend;
         batchClip_ = c.clip;
     }
@@ -270,56 +336,80 @@ Painter::TextEntry* Painter::textTexture(const Piece& p, bool bold, int outline)
     return &it->second;
 }
 
+const Painter::TextBlock& Painter::textBlock(const DrawCommand& c) {
+    // Laid out once for as long as the same text stands in the same place.
+    std::string key = c.text;
+    key += '\x1f';
+    Hasher h;
+    h.value(c.box);
+    h.value(c.anchor);
+    h.value(c.alignment);
+    h.value(c.size);
+    h.value(c.sizeUnit);
+    h.value(c.bold);
+    h.value(c.outline);
+    h.value(c.wrap);
+    h.value(c.color);
+    key.append(reinterpret_cast<const char*>(&h.h), sizeof h.h);
+    auto it = blocks_.find(key);
+    if (it == blocks_.end()) {
+        TextBlock b;
+        b.lines = layout(c);
+        for (const Line& l : b.lines) {
+            b.width = std::max(b.width, l.width);
+            b.height += l.height;
+        }
+        b.x = c.box.x, b.y = c.box.y;
+        switch (c.anchor) {
+            case TextAnchor::UpperCenter:
+            case TextAnchor::MiddleCenter:
+            case TextAnchor::LowerCenter:
+                b.x += (c.box.width - b.width) / 2;
+                break;
+            case TextAnchor::UpperRight:
+            case TextAnchor::MiddleRight:
+            case TextAnchor::LowerRight:
+                b.x += c.box.width - b.width;
+                break;
+            default:
+                break;
+        }
+        switch (c.anchor) {
+            case TextAnchor::MiddleLeft:
+            case TextAnchor::MiddleCenter:
+            case TextAnchor::MiddleRight:
+                b.y += (c.box.height - b.height) / 2;
+                break;
+            case TextAnchor::LowerLeft:
+            case TextAnchor::LowerCenter:
+            case TextAnchor::LowerRight:
+                b.y += c.box.height - b.height;
+                break;
+            default:
+                break;
+        }
+        b.outline = std::max(0, static_cast<int>(std::lround(c.outline)));
+        it = blocks_.emplace(std::move(key), std::move(b)).first;
+    }
+    it->second.lastUsed = frame_;
+    return it->second;
+}
+
 void Painter::drawText(const DrawCommand& c) {
     if (!fonts_.ready() || c.text.empty() || c.color.a <= 0) return;
-    std::vector<Line> lines = layout(c);
-    int blockW = 0, blockH = 0;
-    for (const Line& l : lines) {
-        blockW = std::max(blockW, l.width);
-        blockH += l.height;
-    }
-    float x0 = c.box.x, y0 = c.box.y;
-    switch (c.anchor) {
-        case TextAnchor::UpperCenter:
-        case TextAnchor::MiddleCenter:
-        case TextAnchor::LowerCenter:
-            x0 += (c.box.width - blockW) / 2;
-            break;
-        case TextAnchor::UpperRight:
-        case TextAnchor::MiddleRight:
-        case TextAnchor::LowerRight:
-            x0 += c.box.width - blockW;
-            break;
-        default:
-            break;
-    }
-    switch (c.anchor) {
-        case TextAnchor::MiddleLeft:
-        case TextAnchor::MiddleCenter:
-        case TextAnchor::MiddleRight:
-            y0 += (c.box.height - blockH) / 2;
-            break;
-        case TextAnchor::LowerLeft:
-        case TextAnchor::LowerCenter:
-        case TextAnchor::LowerRight:
-            y0 += c.box.height - blockH;
-            break;
-        default:
-            break;
-    }
-    int outline = std::max(0, static_cast<int>(std::lround(c.outline)));
+    const TextBlock& b = textBlock(c);
     setClip(c.clip);
-    float y = y0;
-    for (const Line& l : lines) {
-        float x = x0;
-        if (c.alignment == TextAlign::Center) x += (blockW - l.width) / 2.0f;
-        if (c.alignment == TextAlign::Right) x += blockW - l.width;
+    float y = b.y;
+    for (const Line& l : b.lines) {
+        float x = b.x;
+        if (c.alignment == TextAlign::Center) x += (b.width - l.width) / 2.0f;
+        if (c.alignment == TextAlign::Right) x += b.width - l.width;
         for (const Piece& p : l.pieces) {
-            TextEntry* e = textTexture(p, c.bold, outline);
+            TextEntry* e = textTexture(p, c.bold, b.outline);
             if (e->texture) {
                 SDL_SetTextureAlphaMod(e->texture, channel(p.color.a));
                 // Pieces of different sizes share the line's baseline.
-                SDL_FRect dst{std::round(x) - outline, std::round(y + l.ascent - p.size.ascent) - outline,
+                SDL_FRect dst{std::round(x) - b.outline, std::round(y + l.ascent - p.size.ascent) - b.outline,
                               static_cast<float>(e->width), static_cast<float>(e->height)};
                 SDL_RenderCopyF(renderer_, e->texture, nullptr, &dst);
             }
@@ -339,14 +429,54 @@ void Painter::evictTexts() {
             ++it;
         }
     }
+    std::erase_if(blocks_, [&](const auto& b) { return frame_ - b.second.lastUsed > 120; });
 }
 
-void Painter::draw(const RenderList& list, const Assets& assets) {
-    ++frame_;
-    clipSet_ = false;
-    batchIndices_.clear();
-    batchVertices_.clear();
+void Painter::planItems(const RenderList& list) {
+    items_.clear();
+    rects_.clear();
+    const int w = list.screenWidth, h = list.screenHeight;
     for (const DrawCommand& c : list.commands) {
+        LayerItem item;
+        item.hash = commandHash(c, c.texture ? art_.version(c.texture) : 0);
+        item.place = placeHash(c);
+        item.firstRect = static_cast<uint32_t>(rects_.size());
+        switch (c.kind) {
+            case DrawKind::Clear:
+                rects_.push_back({0, 0, w, h});
+                break;
+            case DrawKind::Triangles:
+                // One rectangle for each pair of triangles: a line's quads, a shower's particles.
+                for (size_t i = 0; i + 2 < c.indices.size(); i += 6) {
+                    float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+                    for (size_t k = i; k < std::min(c.indices.size(), i + 6); ++k) {
+                        const int v = c.indices[k];
+                        if (v < 0 || v >= static_cast<int>(c.vertices.size())) continue;
+                        const Vec2 p = c.vertices[static_cast<size_t>(v)].position;
+                        x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+                    }
+                    if (x1 >= x0) rects_.push_back(touched(x0, y0, x1, y1, c.clip, w, h));
+                }
+                break;
+            case DrawKind::Text:
+                if (fonts_.ready() && !c.text.empty() && c.color.a > 0) {
+                    const TextBlock& b = textBlock(c);
+                    // Glyphs may overhang their advance; emoji may stand a little taller than the line.
+                    const float mx = static_cast<float>(b.outline) + 4, my = static_cast<float>(b.outline) + b.height * 0.25f + 2;
+                    rects_.push_back(touched(b.x - mx, b.y - my, b.x + b.width + mx, b.y + b.height + my, c.clip, w, h));
+                }
+                break;
+        }
+        item.rectCount = static_cast<uint32_t>(rects_.size()) - item.firstRect;
+        items_.push_back(item);
+    }
+}
+
+void Painter::drawCommands(const RenderList& list, const Assets& assets, const std::vector<uint8_t>* inLayer,
+                           bool layer) {
+    for (size_t i = 0; i < list.commands.size(); ++i) {
+        if (inLayer && ((*inLayer)[i] != 0) != layer) continue;
+        const DrawCommand& c = list.commands[i];
         switch (c.kind) {
             case DrawKind::Clear: {
                 flushBatch();
@@ -367,7 +497,69 @@ void Painter::draw(const RenderList& list, const Assets& assets) {
         }
     }
     flushBatch();
+}
+
+void Painter::drawLayer(const RenderList& list, const Assets& assets, const LayerPlan::Plan& plan) {
+    if (plan.rebuild) {
+        // Drawn as the frame would be: the renderer's own format, over the black every frame starts from.
+        SDL_SetRenderTarget(renderer_, layer_);
+        clipSet_ = false;
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+        drawCommands(list, assets, &plan.inLayer, true);
+        setClip(std::nullopt);
+        SDL_SetRenderTarget(renderer_, nullptr);
+        clipSet_ = false;
+    }
     setClip(std::nullopt);
+    SDL_Rect all{0, 0, list.screenWidth, list.screenHeight};
+    SDL_RenderCopy(renderer_, layer_, nullptr, &all);
+}
+
+bool Painter::ensureLayer(int width, int height) {
+    if (layer_ && layerWidth_ == width && layerHeight_ == height) return true;
+    if (layer_) SDL_DestroyTexture(layer_);
+    layer_ = nullptr;
+    plan_.forget();
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer_, &info) != 0 || !(info.flags & SDL_RENDERER_TARGETTEXTURE)) return false;
+    layer_ = SDL_CreateTexture(renderer_, targetFormat_, SDL_TEXTUREACCESS_TARGET, width, height);
+    if (!layer_) {
+        log::warning("painter: no layer texture (", SDL_GetError(), "); every command is drawn every frame");
+        layerCaching_ = false;
+        return false;
+    }
+    SDL_SetTextureBlendMode(layer_, SDL_BLENDMODE_NONE);
+    SDL_SetTextureScaleMode(layer_, SDL_ScaleModeNearest);
+    layerWidth_ = width;
+    layerHeight_ = height;
+    return true;
+}
+
+void Painter::draw(const RenderList& list, const Assets& assets) {
+    ++frame_;
+    clipSet_ = false;
+    batchIndices_.clear();
+    batchVertices_.clear();
+    art_.beginFrame(list.screenWidth, list.screenHeight);
+    const bool layered = layerCaching_ && list.screenWidth > 0 && list.screenHeight > 0 &&
+                         ensureLayer(list.screenWidth, list.screenHeight);
+    if (layered) {
+        planItems(list);
+        const LayerPlan::Plan& plan = plan_.plan(list.screenWidth, list.screenHeight, items_, rects_);
+        if (plan.useLayer) {
+            if (getenv("LAYERDBG") && plan.rebuild) { int n[12]={0}, t[12]={0}; for (size_t i=0;i<list.commands.size();++i){ t[(int)list.commands[i].source]++; if(!plan.inLayer[i]) n[(int)list.commands[i].source]++;} for(int k=0;k<10;++k) fprintf(stderr," src%d %d/%d", k, n[k], t[k]); fprintf(stderr,"\n"); }
+            drawLayer(list, assets, plan);
+            drawCommands(list, assets, &plan.inLayer, false);
+        } else {
+            drawCommands(list, assets, nullptr, false);
+        }
+    } else {
+        drawCommands(list, assets, nullptr, false);
+    }
+    setClip(std::nullopt);
+    art_.endFrame();
     if (frame_ % 60 == 0) evictTexts();
 }
 

@@ -1,18 +1,22 @@
-// Painter: draws a render list with an SDL renderer. Sprite recipes are
-// rasterised into textures once and cached (the art cache); text lines are
-// rendered once per look and reused while they stay on screen. Everything is
+// Painter: draws a render list with an SDL renderer. Sprite pictures come
+// from the art cache (art_cache.h); text lines are rendered once per look and
+// reused while they stay on screen, and so is the layout of each text. What
+// stays the same from frame to frame is drawn once into a layer and copied
+// from it (layer_plan.h), which changes no pixel of the frame. Everything is
 // drawn into the renderer's current viewport.
 #pragma once
 
 #include <SDL2/SDL.h>
 
+#include <functional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
-#include "backend/sdl/art_rasterizer.h"
+#include "backend/sdl/art_cache.h"
 #include "backend/sdl/fonts.h"
+#include "backend/sdl/layer_plan.h"
 #include "platform/render_list.h"
 #include "platform/sprite_prefetch.h"
 
@@ -20,34 +24,53 @@ namespace velmor {
 
 class Assets;
 
-struct ArtCacheStats {
-    size_t sprites = 0;  // textures made so far
-    double seconds = 0;  // time spent rasterising and uploading them
-};
-
 class Painter {
 public:
-    explicit Painter(SDL_Renderer* renderer);
+    // `targetFormat`: the pixel format of what the renderer draws into, which the layer
+    // takes so that drawing into it is drawing into the frame.
+    explicit Painter(SDL_Renderer* renderer, Uint32 targetFormat = SDL_PIXELFORMAT_RGBA32);
     ~Painter();
     Painter(const Painter&) = delete;
     Painter& operator=(const Painter&) = delete;
 
+    // Pictures are made by a worker thread from now on (see art_cache.h); `maker`
+    // stands in for the rasteriser in tests.
+    void useArtWorker(ArtWorker::Maker maker = {}) { art_.useWorker(std::move(maker)); }
+    bool hasArtWorker() const { return art_.hasWorker(); }
+
     // Rasterises sprites the assets hold that have no texture yet, until
     // `budgetSeconds` are spent; returns how many are still waiting. Drawing
     // makes any missing texture at once, so this only keeps later frames smooth.
+    // With a worker it does nothing: art is made when asked for ahead or drawn.
     size_t prepare(const Assets& assets, double budgetSeconds = 1e9);
     // Rasterises the sprites asked for ahead, oldest first, until
     // `budgetSeconds` are spent (at least one is made); returns how many wait.
+    // With a worker, hands them all to it.
     size_t prepare(const Assets& assets, SpritePrefetch& requests, double budgetSeconds = 1e9);
     void draw(const RenderList& list, const Assets& assets);
 
-    const ArtCacheStats& artStats() const { return stats_; }
+    // Between frames: uploads the pictures the worker finished, within the budget.
+    void collectArt(double budgetSeconds) { art_.collect(budgetSeconds); }
+    // Whether the last frame drawn had every picture it needed.
+    bool lastFrameComplete() const { return art_.frameComplete(); }
+    // Waits for every picture the worker was asked for (screenshots show the real art).
+    void finishArt() { art_.finish(); }
+    // The scene shown from now on (`visit` counts scene loads): art of scenes other than it
+    // and the one just left is freed.
+    void beginScene(uint64_t visit, std::string_view scene) {
+        art_.beginScene(visit, std::hash<std::string_view>{}(scene));
+    }
+
+    // Off: every command is drawn every frame (for comparisons).
+    void setLayerCaching(bool on);
+
+    const ArtCacheStats& artStats() const { return art_.stats(); }
+    const LayerStats& layerStats() const { return plan_.stats(); }
     size_t cachedTexts() const { return texts_.size(); }
     FontLibrary& fonts() { return fonts_; }
-    ArtRasterizer& rasterizer() { return rasterizer_; }
 
     // The texture of a sprite (rasterised now if needed); null for an unknown id.
-    SDL_Texture* texture(const Assets& assets, SpriteId id);
+    SDL_Texture* texture(const Assets& assets, SpriteId id) { return art_.make(assets, id); }
 
 private:
     struct TextEntry {
@@ -65,11 +88,24 @@ private:
         std::vector<Piece> pieces;
         int width = 0, height = 0, ascent = 0;
     };
+    // A text laid out: its lines and where the block stands.
+    struct TextBlock {
+        std::vector<Line> lines;
+        float x = 0, y = 0;
+        int width = 0, height = 0;
+        int outline = 0;
+        uint64_t lastUsed = 0;
+    };
 
+    void drawCommands(const RenderList& list, const Assets& assets, const std::vector<uint8_t>* inLayer, bool layer);
+    void drawLayer(const RenderList& list, const Assets& assets, const LayerPlan::Plan& plan);
+    bool ensureLayer(int width, int height);
+    void planItems(const RenderList& list);
     void flushBatch();
     void drawTriangles(const DrawCommand& c, const Assets& assets);
-    bool blitQuad(const DrawCommand& c, SDL_Texture* texture);
+    bool blitQuad(const DrawCommand& c, SDL_Texture* texture, bool opaque);
     void drawText(const DrawCommand& c);
+    const TextBlock& textBlock(const DrawCommand& c);
     std::vector<Line> layout(const DrawCommand& c);
     TextEntry* textTexture(const Piece& p, bool bold, int outline);
     void setClip(const std::optional<Rect>& clip);
@@ -77,12 +113,19 @@ private:
 
     SDL_Renderer* renderer_;
     FontLibrary fonts_;
-    ArtRasterizer rasterizer_;
-    std::unordered_map<uint32_t, SDL_Texture*> sprites_;
-    std::unordered_set<SDL_Texture*> opaque_;
+    ArtCache art_;
     std::unordered_map<std::string, TextEntry> texts_;
-    ArtCacheStats stats_;
+    std::unordered_map<std::string, TextBlock> blocks_;
     uint64_t frame_ = 0;
+
+    // The layer of what stays the same, and what the plan is made from.
+    LayerPlan plan_;
+    bool layerCaching_ = true;
+    Uint32 targetFormat_;
+    SDL_Texture* layer_ = nullptr;
+    int layerWidth_ = 0, layerHeight_ = 0;
+    std::vector<LayerItem> items_;
+    std::vector<CellRect> rects_;
 
     // Consecutive triangles with the same texture, blend and clip go out in one call.
     std::vector<SDL_Vertex> batchVertices_;
@@ -90,6 +133,7 @@ private:
     SDL_Texture* batchTexture_ = nullptr;
     BlendMode batchBlend_ = BlendMode::Alpha;
     bool batchOpaque_ = true;
+    bool batchTextureOpaque_ = false;
     std::optional<Rect> batchClip_;
     std::optional<Rect> currentClip_;
     bool clipSet_ = false;

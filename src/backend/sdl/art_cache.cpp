@@ -1,0 +1,244 @@
+#include "backend/sdl/art_cache.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+#include "platform/log.h"
+#include "platform/sprite_prefetch.h"
+
+namespace velmor {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double since(Clock::time_point t) {
+    return std::chrono::duration<double>(Clock::now() - t).count();
+}
+
+bool allOpaque(const Image& img) {
+    return std::all_of(img.pixels().begin(), img.pixels().end(), [](const Pixel& p) { return p.a == 255; });
+}
+
+size_t bytesOf(int width, int height) {
+    return static_cast<size_t>(width) * static_cast<size_t>(height) * 4;
+}
+
+// A picture drawn this much larger than it was made is made again.
+constexpr float kRemakeAbove = 1.15f;
+// ... with this much room, so an object that grows a little more keeps it.
+constexpr float kRemakeRoom = 1.25f;
+// Never made smaller than this share of the recipe: an object that grows in from nothing would
+// otherwise be made again at every step.
+constexpr float kSmallestScale = 0.25f;
+// Derived looks hang from bases at most this deep.
+constexpr int kMaxBaseDepth = 8;
+
+}  // namespace
+
+ArtCache::ArtCache(SDL_Renderer* renderer, FontLibrary* fonts) : renderer_(renderer), rasterizer_(fonts) {}
+
+ArtCache::~ArtCache() {
+    worker_.reset();  // no picture arrives after this
+    for (auto& [id, e] : entries_) release(e);
+}
+
+void ArtCache::useWorker(ArtWorker::Maker maker) {
+    worker_ = std::make_unique<ArtWorker>(std::move(maker));
+}
+
+void ArtCache::release(Entry& e) {
+    if (!e.texture) return;
+    SDL_DestroyTexture(e.texture);
+    e.texture = nullptr;
+    stats_.bytes -= bytesOf(e.width, e.height);
+    --stats_.held;
+}
+
+void ArtCache::upload(uint32_t sprite, const Image& image, bool opaque, double seconds) {
+    const auto start = Clock::now();
+    Entry& e = entries_[sprite];
+    e.pending = false;
+    if (image.empty()) return;
+    SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, image.width(),
+                                       image.height());
+    if (!t) {
+        log::error("art: cannot make a ", image.width(), "x", image.height(), " texture: ", SDL_GetError());
+        return;
+    }
+    SDL_UpdateTexture(t, nullptr, image.pixels().data(), image.width() * 4);
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+    release(e);
+    e.texture = t;
+    e.width = image.width();
+    e.height = image.height();
+    e.opaque = opaque;
+    e.version = ++uploads_;
+    ++stats_.held;
+    stats_.bytes += bytesOf(e.width, e.height);
+    stats_.peakBytes = std::max(stats_.peakBytes, stats_.bytes);
+    ++stats_.sprites;
+    stats_.seconds += seconds + since(start);
+}
+
+SDL_Texture* ArtCache::make(const Assets& assets, SpriteId id) {
+    if (!assets.valid(id)) return nullptr;
+    if (auto it = entries_.find(id.value); it != entries_.end() && it->second.texture) return it->second.texture;
+    const auto start = Clock::now();
+    Image img = rasterizer_.rasterize(assets, id);
+    upload(id.value, img, !img.empty() && allOpaque(img), since(start));
+    return entries_[id.value].texture;
+}
+
+uint64_t ArtCache::version(SpriteId id) const {
+    auto it = entries_.find(id.value);
+    return it == entries_.end() ? 0 : it->second.version;
+}
+
+Vec2 ArtCache::aheadSize(const SpriteDesc& desc) const {
+    // Nothing is drawn larger than the screen it is drawn on, so no more is made ahead.
+    float k = 1;
+    if (screenWidth_ > 0 && screenHeight_ > 0)
+        k = std::min({1.0f, static_cast<float>(screenWidth_) / std::max(1, desc.width),
+                      static_cast<float>(screenHeight_) / std::max(1, desc.height)});
+    return {desc.width * k, desc.height * k};
+}
+
+void ArtCache::ask(const Assets& assets, SpriteId id, Entry& e, Vec2 size, bool urgent) {
+    const SpriteDesc& d = assets.sprite(id);
+    // Whole pixels as the renderer takes them (it drops the fraction), so the picture is copied, not resampled.
+    const int w = std::clamp(static_cast<int>(std::floor(size.x + 0.01f)), 1, std::max(1, d.width));
+    const int h = std::clamp(static_cast<int>(std::floor(size.y + 0.01f)), 1, std::max(1, d.height));
+    e.pending = true;
+    worker_->submit({id.value, w, h, recipeOf(assets, id)}, urgent);
+}
+
+ArtCache::Found ArtCache::find(const Assets& assets, SpriteId id, Vec2 drawn) {
+    if (!assets.valid(id)) return {};
+    if (!worker_) {
+        SDL_Texture* t = make(assets, id);
+        Entry& e = entries_[id.value];
+        e.scene = scene_;
+        return {t, e.opaque};
+    }
+    Entry& e = entries_[id.value];
+    e.scene = scene_;
+    const SpriteDesc& d = assets.sprite(id);
+    // The scale the frame draws it at, by its larger side; the recipe's own at most.
+    const float drawnScale = std::max(drawn.x / std::max(1, d.width), drawn.y / std::max(1, d.height));
+    if (e.texture) {
+        const bool grown = drawn.x >= e.width * kRemakeAbove + 1 || drawn.y >= e.height * kRemakeAbove + 1;
+        if (grown && !e.pending && (e.width < d.width || e.height < d.height)) {
+            const float k = std::min(1.0f, drawnScale * kRemakeRoom);
+            ask(assets, id, e, {d.width * k, d.height * k}, true);
+        }
+        return {e.texture, e.opaque};
+    }
+    missing_ = true;
+    if (e.pending) {
+        worker_->hurry(id.value);
+    } else if (drawnScale > 0) {
+        const float k = std::clamp(drawnScale, kSmallestScale, 1.0f);
+        ask(assets, id, e, {d.width * k, d.height * k}, true);
+    } else {
+        ask(assets, id, e, aheadSize(d), true);
+    }
+    // Until it comes, an animation frame is drawn as the picture it is derived from.
+    SpriteId base = d.base;
+    for (int depth = 0; depth < kMaxBaseDepth && assets.valid(base); ++depth, base = assets.sprite(base).base) {
+        auto it = entries_.find(base.value);
+        if (it != entries_.end() && it->second.texture) return {it->second.texture, it->second.opaque};
+    }
+    return {};
+}
+
+size_t ArtCache::prepareAll(const Assets& assets, double budgetSeconds) {
+    if (worker_) return 0;
+    const auto start = Clock::now();
+    size_t waiting = 0;
+    for (uint32_t v = 1; v <= assets.spriteCount(); ++v) {
+        if (auto it = entries_.find(v); it != entries_.end() && it->second.texture) continue;
+        if (since(start) >= budgetSeconds) {
+            ++waiting;
+            continue;
+        }
+        make(assets, SpriteId{v});
+    }
+    return waiting;
+}
+
+size_t ArtCache::prepare(const Assets& assets, SpritePrefetch& requests, double budgetSeconds) {
+    const auto start = Clock::now();
+    while (!requests.empty()) {
+        const SpriteId id = requests.front();
+        requests.pop();
+        if (!assets.valid(id)) continue;
+        Entry& e = entries_[id.value];
+        // Asked for the scene that comes next: it will belong to that one.
+        e.askedIn = visit_;
+        if (worker_) {
+            if (!e.texture && !e.pending) ask(assets, id, e, requests.expectedSize(id).value_or(aheadSize(assets.sprite(id))), false);
+            continue;
+        }
+        make(assets, id);  // one already made costs a lookup
+        if (since(start) >= budgetSeconds) break;
+    }
+    return requests.waiting();
+}
+
+void ArtCache::collect(double budgetSeconds) {
+    if (!worker_) return;
+    for (ArtPicture& p : worker_->takeFinished()) finished_.push_back(std::move(p));
+    const auto start = Clock::now();
+    size_t done = 0;
+    while (done < finished_.size()) {
+        const ArtPicture& p = finished_[done++];
+        upload(p.sprite, p.image, p.opaque, p.seconds);
+        if (since(start) >= budgetSeconds) break;
+    }
+    finished_.erase(finished_.begin(), finished_.begin() + static_cast<long>(done));
+}
+
+void ArtCache::finish() {
+    if (!worker_) return;
+    worker_->drain();
+    for (ArtPicture& p : worker_->takeFinished(true)) finished_.push_back(std::move(p));
+    collect(1e9);
+}
+
+void ArtCache::beginFrame(int screenWidth, int screenHeight) {
+    screenWidth_ = screenWidth;
+    screenHeight_ = screenHeight;
+    missing_ = false;
+}
+
+void ArtCache::endFrame() {
+    if (missing_) ++stats_.framesMissingArt;
+}
+
+void ArtCache::beginScene(uint64_t visit, uint64_t scene) {
+    if (visit == visit_) return;
+    const bool next = visit == visit_ + 1;
+    visit_ = visit;
+    previousScene_ = scene_;
+    scene_ = scene;
+    // The scene just left may well be shown again; art of any other goes.
+    for (auto it = entries_.begin(); it != entries_.end();) {
+        Entry& e = it->second;
+        if (e.askedIn != 0 && next && e.askedIn + 1 == visit_) {
+            e.scene = scene_;
+            e.askedIn = 0;
+        }
+        if (!e.pending && e.askedIn == 0 && e.scene != scene_ && e.scene != previousScene_) {
+            if (e.texture) ++stats_.freed;
+            release(e);
+            it = entries_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+}  // namespace velmor

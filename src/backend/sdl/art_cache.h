@@ -1,0 +1,117 @@
+// ArtCache: the textures of sprite recipes, made once and kept while their
+// scene may show them.
+//
+// Made two ways. At once, on the calling thread, at the recipe's size: what
+// tests and tools get, and what a painter does unless told otherwise. Or, for
+// the frame loop, by an ArtWorker thread: a frame that draws a sprite with no
+// picture yet asks for it and goes on without waiting; until it comes, a
+// derived look (an animation frame) is drawn from its base picture and any
+// other sprite is left out of the frame. Pictures asked for ahead (the
+// loading bar's) are made at the screen size or less, those first asked for
+// by a frame at the size that frame draws them; one later drawn larger is
+// made again, larger, while the smaller one stands in.
+//
+// A picture belongs to the scene that last drew it (one asked for ahead, to
+// the scene that comes next); at a change of scene, pictures that belong to
+// neither the new scene nor the one just left are freed, so art of scenes
+// left is not held, while going to a scene and back keeps both.
+#pragma once
+
+#include <SDL2/SDL.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+
+#include "backend/sdl/art_rasterizer.h"
+#include "backend/sdl/art_worker.h"
+#include "platform/assets.h"
+#include "platform/math.h"
+
+namespace velmor {
+
+class SpritePrefetch;
+
+struct ArtCacheStats {
+    size_t sprites = 0;  // pictures made so far (a picture made again larger counts again)
+    double seconds = 0;  // time spent making them (on the worker too) and uploading them
+    size_t held = 0;     // textures held now
+    size_t bytes = 0;    // their pixels
+    size_t peakBytes = 0;
+    size_t freed = 0;                // textures freed with the scenes left
+    uint64_t framesMissingArt = 0;   // frames drawn while a picture they needed was being made
+};
+
+class ArtCache {
+public:
+    ArtCache(SDL_Renderer* renderer, FontLibrary* fonts);
+    ~ArtCache();
+    ArtCache(const ArtCache&) = delete;
+    ArtCache& operator=(const ArtCache&) = delete;
+
+    // From now on pictures are made on a worker (with `maker`, or the art rasteriser).
+    void useWorker(ArtWorker::Maker maker = {});
+    bool hasWorker() const { return worker_ != nullptr; }
+
+    struct Found {
+        SDL_Texture* texture = nullptr;  // null: nothing to draw yet
+        bool opaque = false;             // every pixel of it is
+    };
+    // For a frame that draws the sprite at `drawn` pixels (zero: not known).
+    Found find(const Assets& assets, SpriteId id, Vec2 drawn);
+    // Made now if missing, whatever the mode; null for an unknown id.
+    SDL_Texture* make(const Assets& assets, SpriteId id);
+    // Changes whenever the sprite's picture does (0: none yet), so what was drawn with it can tell.
+    uint64_t version(SpriteId id) const;
+
+    // Every sprite of the assets without a picture, until the budget is spent; returns how
+    // many are left. With a worker: none (pictures are made when asked for ahead or drawn).
+    size_t prepareAll(const Assets& assets, double budgetSeconds);
+    // The requests, oldest first: made now until the budget is spent (at least one), or
+    // all handed to the worker. Returns how many wait in `requests`.
+    size_t prepare(const Assets& assets, SpritePrefetch& requests, double budgetSeconds);
+
+    // Uploads pictures the worker finished, until the budget is spent (at least one).
+    void collect(double budgetSeconds);
+    // Waits for the worker to finish all it was asked for, and uploads it (screenshots).
+    void finish();
+
+    void beginFrame(int screenWidth, int screenHeight);
+    // Whether every sprite drawn since beginFrame had its picture.
+    bool frameComplete() const { return !missing_; }
+    void endFrame();
+    // The scene shown from now on: `visit` counts scene loads, `scene` tells scenes apart.
+    void beginScene(uint64_t visit, uint64_t scene);
+
+    const ArtCacheStats& stats() const { return stats_; }
+
+private:
+    struct Entry {
+        SDL_Texture* texture = nullptr;
+        int width = 0, height = 0;
+        bool opaque = false;
+        bool pending = false;
+        uint64_t scene = 0;    // the scene it belongs to
+        uint64_t askedIn = 0;  // the visit it was asked for ahead in (0: not asked ahead)
+        uint64_t version = 0;
+    };
+    void ask(const Assets& assets, SpriteId id, Entry& e, Vec2 size, bool urgent);
+    void upload(uint32_t sprite, const Image& image, bool opaque, double seconds);
+    void release(Entry& e);
+    Vec2 aheadSize(const SpriteDesc& desc) const;
+
+    SDL_Renderer* renderer_;
+    ArtRasterizer rasterizer_;
+    std::unique_ptr<ArtWorker> worker_;
+    std::unordered_map<uint32_t, Entry> entries_;
+    std::vector<ArtPicture> finished_;  // taken from the worker, not uploaded yet
+    ArtCacheStats stats_;
+    uint64_t visit_ = 0;
+    uint64_t scene_ = 0, previousScene_ = 0;
+    uint64_t uploads_ = 0;
+    int screenWidth_ = 0, screenHeight_ = 0;
+    bool missing_ = false;
+};
+
+}  // namespace velmor

@@ -1,0 +1,56 @@
+// ArtWorker: the backend's thread that makes sprite pictures while the frame
+// loop goes on (see background_queue.h). It is handed copied recipes and
+// hands back finished pictures; pictures a frame needs now go before those
+// asked for ahead.
+//
+// The worker draws with a rasteriser and fonts of its own. Tests give it a
+// maker of their own instead (one that blocks, to show that nothing waits).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "backend/sdl/art_rasterizer.h"
+#include "backend/sdl/background_queue.h"
+#include "backend/sdl/image.h"
+
+namespace velmor {
+
+struct ArtJob {
+    uint32_t sprite = 0;
+    int width = 0, height = 0;  // the picture to make
+    ArtRecipe recipe;
+};
+
+struct ArtPicture {
+    uint32_t sprite = 0;
+    Image image;          // at the size the job asked for
+    bool opaque = false;  // every pixel of it is
+    double seconds = 0;   // spent making it
+};
+
+class ArtWorker {
+public:
+    using Maker = std::function<Image(const ArtJob&)>;
+
+    // Without a maker: the art rasteriser, with fonts of the worker's own.
+    explicit ArtWorker(Maker maker = {});
+
+    // An urgent job goes before every job asked for ahead.
+    void submit(ArtJob job, bool urgent) { queue_.submit(std::move(job), urgent); }
+    // Moves a queued job of this sprite to the front (a frame needs it now).
+    void hurry(uint32_t sprite) {
+        queue_.hurry([sprite](const ArtJob& j) { return j.sprite == sprite; });
+    }
+    // The pictures finished since the last call; unless told to wait, never blocks.
+    std::vector<ArtPicture> takeFinished(bool wait = false) { return queue_.takeFinished(wait); }
+    // Blocks until every job submitted so far is done (screenshots wait for the real art).
+    void drain() { queue_.drain(); }
+    size_t waiting() const { return queue_.waiting(); }
+
+private:
+    BackgroundQueue<ArtJob, ArtPicture> queue_;
+};
+
+}  // namespace velmor
