@@ -17,10 +17,6 @@ double since(Clock::time_point t) {
     return std::chrono::duration<double>(Clock::now() - t).count();
 }
 
-bool allOpaque(const Image& img) {
-    return std::all_of(img.pixels().begin(), img.pixels().end(), [](const Pixel& p) { return p.a == 255; });
-}
-
 size_t bytesOf(int width, int height) {
     return static_cast<size_t>(width) * static_cast<size_t>(height) * 4;
 }
@@ -56,12 +52,28 @@ void ArtCache::release(Entry& e) {
     --stats_.held;
 }
 
-void ArtCache::upload(uint32_t sprite, const Image& image, bool opaque, double seconds) {
+void ArtCache::setTargetFormat(uint32_t format) {
+    switch (format) {
+        case SDL_PIXELFORMAT_ABGR8888:
+        case SDL_PIXELFORMAT_XBGR8888:
+            formats_ = {SDL_PIXELFORMAT_ABGR8888, SDL_PIXELFORMAT_XBGR8888};
+            break;
+        case SDL_PIXELFORMAT_ARGB8888:
+        case SDL_PIXELFORMAT_XRGB8888:
+            formats_ = {SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_XRGB8888};
+            break;
+        default:
+            formats_ = {};
+    }
+}
+
+void ArtCache::upload(const ArtPicture& picture) {
     const auto start = Clock::now();
-    Entry& e = entries_[sprite];
+    const Image& image = picture.image;
+    Entry& e = entries_[picture.sprite];
     e.pending = false;
     if (image.empty()) return;
-    SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, image.width(),
+    SDL_Texture* t = SDL_CreateTexture(renderer_, picture.format, SDL_TEXTUREACCESS_STATIC, image.width(),
                                        image.height());
     if (!t) {
         log::error("art: cannot make a ", image.width(), "x", image.height(), " texture: ", SDL_GetError());
@@ -74,21 +86,22 @@ void ArtCache::upload(uint32_t sprite, const Image& image, bool opaque, double s
     e.texture = t;
     e.width = image.width();
     e.height = image.height();
-    e.opaque = opaque;
+    e.opaque = picture.opaque;
     e.version = ++uploads_;
     ++stats_.held;
     stats_.bytes += bytesOf(e.width, e.height);
     stats_.peakBytes = std::max(stats_.peakBytes, stats_.bytes);
     ++stats_.sprites;
-    stats_.seconds += seconds + since(start);
+    stats_.seconds += picture.seconds + since(start);
 }
 
 SDL_Texture* ArtCache::make(const Assets& assets, SpriteId id) {
     if (!assets.valid(id)) return nullptr;
     if (auto it = entries_.find(id.value); it != entries_.end() && it->second.texture) return it->second.texture;
     const auto start = Clock::now();
-    Image img = rasterizer_.rasterize(assets, id);
-    upload(id.value, img, !img.empty() && allOpaque(img), since(start));
+    ArtPicture picture = handOver(id.value, rasterizer_.rasterize(assets, id), formats_);
+    picture.seconds = since(start);
+    upload(picture);
     return entries_[id.value].texture;
 }
 
@@ -112,7 +125,7 @@ void ArtCache::ask(const Assets& assets, SpriteId id, Entry& e, Vec2 size, bool 
     const int w = std::clamp(static_cast<int>(std::floor(size.x + 0.01f)), 1, std::max(1, d.width));
     const int h = std::clamp(static_cast<int>(std::floor(size.y + 0.01f)), 1, std::max(1, d.height));
     e.pending = true;
-    worker_->submit({id.value, w, h, recipeOf(assets, id)}, urgent);
+    worker_->submit({id.value, w, h, recipeOf(assets, id), formats_}, urgent);
 }
 
 ArtCache::Found ArtCache::find(const Assets& assets, SpriteId id, Vec2 drawn) {
@@ -194,8 +207,7 @@ void ArtCache::collect(double budgetSeconds) {
     const auto start = Clock::now();
     size_t done = 0;
     while (done < finished_.size()) {
-        const ArtPicture& p = finished_[done++];
-        upload(p.sprite, p.image, p.opaque, p.seconds);
+        upload(finished_[done++]);
         if (since(start) >= budgetSeconds) break;
     }
     finished_.erase(finished_.begin(), finished_.begin() + static_cast<long>(done));

@@ -50,6 +50,9 @@ public:
     ArtCache(const ArtCache&) = delete;
     ArtCache& operator=(const ArtCache&) = delete;
 
+    // The layout of the frame the textures are drawn into: they take it.
+    void setTargetFormat(uint32_t format);
+
     // From now on pictures are made on a worker (with `maker`, or the art rasteriser).
     void useWorker(ArtWorker::Maker maker = {});
     bool hasWorker() const { return worker_ != nullptr; }
@@ -97,7 +100,7 @@ private:
         uint64_t version = 0;
     };
     void ask(const Assets& assets, SpriteId id, Entry& e, Vec2 size, bool urgent);
-    void upload(uint32_t sprite, const Image& image, bool opaque, double seconds);
+    void upload(const ArtPicture& picture);
     void release(Entry& e);
     Vec2 aheadSize(const SpriteDesc& desc) const;
 
@@ -107,6 +110,7 @@ private:
     std::unordered_map<uint32_t, Entry> entries_;
     std::vector<ArtPicture> finished_;  // taken from the worker, not uploaded yet
     ArtCacheStats stats_;
+    TexelFormats formats_;
     uint64_t visit_ = 0;
     uint64_t scene_ = 0, previousScene_ = 0;
     uint64_t uploads_ = 0;

@@ -1,5 +1,7 @@
 #include "backend/sdl/art_worker.h"
 
+#include <SDL2/SDL.h>
+
 #include <algorithm>
 #include <chrono>
 #include <memory>
@@ -22,15 +24,32 @@ Work pictureWork(ArtWorker::Maker maker) {
     }
     return [maker](ArtJob& job) {
         const auto start = std::chrono::steady_clock::now();
-        ArtPicture picture{job.sprite, maker(job), false, 0};
-        const auto& px = picture.image.pixels();
-        picture.opaque = !px.empty() && std::all_of(px.begin(), px.end(), [](const Pixel& p) { return p.a == 255; });
+        ArtPicture picture = handOver(job.sprite, maker(job), job.formats);
         picture.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         return picture;
     };
 }
 
 }  // namespace
+
+ArtPicture handOver(uint32_t sprite, Image image, const TexelFormats& formats) {
+    ArtPicture picture;
+    picture.sprite = sprite;
+    const auto& px = image.pixels();
+    picture.opaque = !px.empty() && std::all_of(px.begin(), px.end(), [](const Pixel& p) { return p.a == 255; });
+    picture.format = SDL_PIXELFORMAT_RGBA32;
+    const uint32_t format = picture.opaque ? formats.opaque : formats.alpha;
+    if (format != 0 && format != SDL_PIXELFORMAT_RGBA32 && !image.empty()) {
+        Image texels(image.width(), image.height());
+        if (SDL_ConvertPixels(image.width(), image.height(), SDL_PIXELFORMAT_RGBA32, image.pixels().data(),
+                              image.width() * 4, format, texels.pixels().data(), image.width() * 4) == 0) {
+            image = std::move(texels);
+            picture.format = format;
+        }
+    }
+    picture.image = std::move(image);
+    return picture;
+}
 
 ArtWorker::ArtWorker(Maker maker) : queue_([maker] { return pictureWork(maker); }) {}
 

@@ -17,18 +17,31 @@
 
 namespace velmor {
 
+// The texture formats pictures are handed over in: the frame's own layout,
+// with alpha or (for opaque pictures) without, so the renderer copies and
+// blends them on its fastest paths.
+struct TexelFormats {
+    uint32_t alpha = 0;   // an SDL pixel format; 0: the image's own (RGBA bytes)
+    uint32_t opaque = 0;
+};
+
 struct ArtJob {
     uint32_t sprite = 0;
     int width = 0, height = 0;  // the picture to make
     ArtRecipe recipe;
+    TexelFormats formats;
 };
 
 struct ArtPicture {
     uint32_t sprite = 0;
-    Image image;          // at the size the job asked for
+    Image image;          // at the size the job asked for; its memory holds texels in `format`
+    uint32_t format = 0;  // the SDL pixel format of the texels
     bool opaque = false;  // every pixel of it is
     double seconds = 0;   // spent making it
 };
+
+// The picture's pixels turned into the format it is handed over in.
+ArtPicture handOver(uint32_t sprite, Image image, const TexelFormats& formats);
 
 class ArtWorker {
 public:

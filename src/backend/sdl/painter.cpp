@@ -127,7 +127,9 @@ CellRect touched(float x0, float y0, float x1, float y1, const std::optional<Rec
 }  // namespace
 
 Painter::Painter(SDL_Renderer* renderer, Uint32 targetFormat)
-    : renderer_(renderer), art_(renderer, &fonts_), targetFormat_(targetFormat) {}
+    : renderer_(renderer), art_(renderer, &fonts_), targetFormat_(targetFormat) {
+    art_.setTargetFormat(targetFormat);
+}
 
 Painter::~Painter() {
     for (auto& [key, e] : texts_)
@@ -236,6 +238,7 @@ void Painter::drawTriangles(const DrawCommand& c, const Assets& assets) {
     }
     SDL_Texture* tex = art.texture;
     if (blitQuad(c, tex, art.opaque)) return;
+    if (!tex && fillQuad(c)) return;
     if (tex != batchTexture_ || c.blend != batchBlend_ || !sameClip(c.clip, batchClip_)) {
         flushBatch();
         batchTexture_ = tex;
@@ -243,15 +246,46 @@ void Painter::drawTriangles(const DrawCommand& c, const Assets& assets) {
         batchBlend_ = c.blend;
         batchClip_ = c.clip;
     }
+    auto vertex = [](const RenderVertex& v) {
+        return SDL_Vertex{{v.position.x, v.position.y},
+                          {channel(v.color.r), channel(v.color.g), channel(v.color.b), channel(v.color.a)},
+                          {v.uv.x, v.uv.y}};
+    };
+    for (const RenderVertex& v : c.vertices) batchOpaque_ = batchOpaque_ && v.color.a >= 1;
     int base = static_cast<int>(batchVertices_.size());
-    for (const RenderVertex& v : c.vertices) {
-        batchOpaque_ = batchOpaque_ && v.color.a >= 1;
-        batchVertices_.push_back({{v.position.x, v.position.y},
-                                  {channel(v.color.r), channel(v.color.g), channel(v.color.b), channel(v.color.a)},
-                                  {v.uv.x, v.uv.y}});
-    }
+    for (const RenderVertex& v : c.vertices) batchVertices_.push_back(vertex(v));
     for (int i : c.indices)
         if (i >= 0 && i < static_cast<int>(c.vertices.size())) batchIndices_.push_back(base + i);
+}
+
+bool Painter::fillQuad(const DrawCommand& c) {
+    // An upright, evenly coloured rectangle (panel backings, dimmed screens): the renderer's
+    // rectangle fill, not two triangles over the whole box.
+    if (c.vertices.size() != 4 || c.indices.size() != 6) return false;
+    static const int kQuad[6] = {0, 1, 2, 0, 2, 3};
+    if (!std::equal(c.indices.begin(), c.indices.end(), kQuad)) return false;
+    const RenderVertex* v = c.vertices.data();
+    if (v[0].position.y != v[1].position.y || v[2].position.y != v[3].position.y ||
+        v[0].position.x != v[3].position.x || v[1].position.x != v[2].position.x)
+        return false;
+    for (int i = 1; i < 4; ++i)
+        if (!(v[i].color == v[0].color)) return false;
+    // The pixels whose centres lie inside, as the triangles would cover.
+    const float x0 = std::min(v[0].position.x, v[1].position.x), x1 = std::max(v[0].position.x, v[1].position.x);
+    const float y0 = std::min(v[0].position.y, v[3].position.y), y1 = std::max(v[0].position.y, v[3].position.y);
+    const int ix0 = static_cast<int>(std::ceil(x0 - 0.5f)), ix1 = static_cast<int>(std::ceil(x1 - 0.5f));
+    const int iy0 = static_cast<int>(std::ceil(y0 - 0.5f)), iy1 = static_cast<int>(std::ceil(y1 - 0.5f));
+    if (ix1 <= ix0 || iy1 <= iy0) return true;
+    flushBatch();
+    setClip(c.clip);
+    const Color& k = v[0].color;
+    SDL_SetRenderDrawBlendMode(renderer_, c.blend == BlendMode::Add ? SDL_BLENDMODE_ADD
+                                          : k.a >= 1                ? SDL_BLENDMODE_NONE
+                                                                    : SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer_, channel(k.r), channel(k.g), channel(k.b), channel(k.a));
+    const SDL_Rect r{ix0, iy0, ix1 - ix0, iy1 - iy0};
+    SDL_RenderFillRect(renderer_, &r);
+    return true;
 }
 
 std::vector<Painter::Line> Painter::layout(const DrawCommand& c) {

@@ -104,6 +104,7 @@ private:
     void flushBatch();
     void drawTriangles(const DrawCommand& c, const Assets& assets);
     bool blitQuad(const DrawCommand& c, SDL_Texture* texture, bool opaque);
+    bool fillQuad(const DrawCommand& c);
     void drawText(const DrawCommand& c);
     const TextBlock& textBlock(const DrawCommand& c);
     std::vector<Line> layout(const DrawCommand& c);
