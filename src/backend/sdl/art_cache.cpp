@@ -33,11 +33,18 @@ constexpr int kMaxBaseDepth = 8;
 
 }  // namespace
 
-ArtCache::ArtCache(SDL_Renderer* renderer, FontLibrary* fonts) : renderer_(renderer), rasterizer_(fonts) {}
+ArtCache::ArtCache(SDL_Renderer* renderer) : renderer_(renderer) {}
 
 ArtCache::~ArtCache() {
     worker_.reset();  // no picture arrives after this
     for (auto& [id, e] : entries_) release(e);
+    for (auto& [key, t] : texts_)
+        if (t.text.texture) SDL_DestroyTexture(t.text.texture);
+}
+
+FontLibrary& ArtCache::fonts() {
+    if (!fonts_) fonts_ = std::make_unique<FontLibrary>();
+    return *fonts_;
 }
 
 void ArtCache::useWorker(ArtWorker::Maker maker) {
@@ -67,21 +74,43 @@ void ArtCache::setTargetFormat(uint32_t format) {
     }
 }
 
-void ArtCache::upload(const ArtPicture& picture) {
-    const auto start = Clock::now();
+SDL_Texture* ArtCache::texture(const ArtPicture& picture) {
     const Image& image = picture.image;
-    Entry& e = entries_[picture.sprite];
-    e.pending = false;
-    if (image.empty()) return;
+    if (image.empty()) return nullptr;
     SDL_Texture* t = SDL_CreateTexture(renderer_, picture.format, SDL_TEXTUREACCESS_STATIC, image.width(),
                                        image.height());
     if (!t) {
         log::error("art: cannot make a ", image.width(), "x", image.height(), " texture: ", SDL_GetError());
-        return;
+        return nullptr;
     }
     SDL_UpdateTexture(t, nullptr, image.pixels().data(), image.width() * 4);
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+    return t;
+}
+
+void ArtCache::uploadText(const ArtPicture& picture) {
+    const auto start = Clock::now();
+    TextEntry& e = texts_[picture.textKey];
+    e.pending = false;
+    if (e.text.texture) SDL_DestroyTexture(e.text.texture);
+    e.text = {texture(picture), picture.image.width(), picture.image.height(), picture.blockWidth,
+              picture.blockHeight, picture.originX, picture.originY, ++uploads_};
+    ++stats_.texts;
+    stats_.seconds += picture.seconds + since(start);
+}
+
+void ArtCache::upload(const ArtPicture& picture) {
+    if (picture.textKey != 0) {
+        uploadText(picture);
+        return;
+    }
+    const auto start = Clock::now();
+    const Image& image = picture.image;
+    Entry& e = entries_[picture.sprite];
+    e.pending = false;
+    SDL_Texture* t = texture(picture);
+    if (!t) return;
     release(e);
     e.texture = t;
     e.width = image.width();
@@ -99,10 +128,59 @@ SDL_Texture* ArtCache::make(const Assets& assets, SpriteId id) {
     if (!assets.valid(id)) return nullptr;
     if (auto it = entries_.find(id.value); it != entries_.end() && it->second.texture) return it->second.texture;
     const auto start = Clock::now();
-    ArtPicture picture = handOver(id.value, rasterizer_.rasterize(assets, id), formats_);
+    if (!rasterizer_) rasterizer_ = std::make_unique<ArtRasterizer>(&fonts());
+    ArtPicture picture = handOver(id.value, rasterizer_->rasterize(assets, id), formats_);
     picture.seconds = since(start);
     upload(picture);
     return entries_[id.value].texture;
+}
+
+const ArtCache::Text& ArtCache::findText(const TextRequest& request, uint64_t key) {
+    auto [it, added] = texts_.try_emplace(key);
+    TextEntry& e = it->second;
+    e.lastUsed = frame_;
+    if (e.text.version != 0) return e.text;
+    if (!worker_) {
+        const auto start = Clock::now();
+        TextPicture text = renderText(fonts(), request);
+        ArtPicture picture = handOver(0, std::move(text.image), formats_);
+        picture.textKey = key;
+        picture.blockWidth = text.blockWidth;
+        picture.blockHeight = text.blockHeight;
+        picture.originX = text.originX;
+        picture.originY = text.originY;
+        picture.seconds = since(start);
+        uploadText(picture);
+        return e.text;
+    }
+    missing_ = true;
+    if (!e.pending) {
+        e.pending = true;
+        ArtJob job;
+        job.textKey = key;
+        job.text = request;
+        job.formats = formats_;
+        worker_->submit(std::move(job), true);
+    }
+    return e.text;
+}
+
+const ArtCache::Text* ArtCache::peekText(uint64_t key) const {
+    auto it = texts_.find(key);
+    return it == texts_.end() ? nullptr : &it->second.text;
+}
+
+void ArtCache::evictTexts() {
+    // Texts not drawn for two seconds of frames go, so counters that change every frame never pile up.
+    for (auto it = texts_.begin(); it != texts_.end();) {
+        TextEntry& e = it->second;
+        if (!e.pending && frame_ - e.lastUsed > 120) {
+            if (e.text.texture) SDL_DestroyTexture(e.text.texture);
+            it = texts_.erase(it);
+        } else {
+            ++it;
+        }
+    }
 }
 
 uint64_t ArtCache::version(SpriteId id) const {
@@ -224,6 +302,7 @@ void ArtCache::beginFrame(int screenWidth, int screenHeight) {
     screenWidth_ = screenWidth;
     screenHeight_ = screenHeight;
     missing_ = false;
+    if (++frame_ % 60 == 0) evictTexts();
 }
 
 void ArtCache::endFrame() {

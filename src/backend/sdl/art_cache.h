@@ -1,5 +1,5 @@
-// ArtCache: the textures of sprite recipes, made once and kept while their
-// scene may show them.
+// ArtCache: the textures of sprite recipes and of text blocks, made once and
+// kept while their scene may show them (texts: while they are drawn).
 //
 // Made two ways. At once, on the calling thread, at the recipe's size: what
 // tests and tools get, and what a painter does unless told otherwise. Or, for
@@ -26,6 +26,8 @@
 
 #include "backend/sdl/art_rasterizer.h"
 #include "backend/sdl/art_worker.h"
+#include "backend/sdl/fonts.h"
+#include "backend/sdl/text_art.h"
 #include "platform/assets.h"
 #include "platform/math.h"
 
@@ -39,13 +41,14 @@ struct ArtCacheStats {
     size_t held = 0;     // textures held now
     size_t bytes = 0;    // their pixels
     size_t peakBytes = 0;
+    size_t texts = 0;                // text blocks made so far
     size_t freed = 0;                // textures freed with the scenes left
     uint64_t framesMissingArt = 0;   // frames drawn while a picture they needed was being made
 };
 
 class ArtCache {
 public:
-    ArtCache(SDL_Renderer* renderer, FontLibrary* fonts);
+    explicit ArtCache(SDL_Renderer* renderer);
     ~ArtCache();
     ArtCache(const ArtCache&) = delete;
     ArtCache& operator=(const ArtCache&) = delete;
@@ -67,6 +70,17 @@ public:
     SDL_Texture* make(const Assets& assets, SpriteId id);
     // Changes whenever the sprite's picture does (0: none yet), so what was drawn with it can tell.
     uint64_t version(SpriteId id) const;
+
+    struct Text {
+        SDL_Texture* texture = nullptr;  // null: nothing to draw (yet)
+        int width = 0, height = 0;       // of the texture
+        int blockWidth = 0, blockHeight = 0, originX = 0, originY = 0;  // see text_art.h
+        uint64_t version = 0;            // 0 until it is made
+    };
+    // The block of a text a frame draws: made now without a worker, else asked for when missing.
+    const Text& findText(const TextRequest& request, uint64_t key);
+    // What is made of it so far, asking for nothing.
+    const Text* peekText(uint64_t key) const;
 
     // Every sprite of the assets without a picture, until the budget is spent; returns how
     // many are left. With a worker: none (pictures are made when asked for ahead or drawn).
@@ -99,15 +113,28 @@ private:
         uint64_t askedIn = 0;  // the visit it was asked for ahead in (0: not asked ahead)
         uint64_t version = 0;
     };
+    struct TextEntry {
+        Text text;
+        bool pending = false;
+        uint64_t lastUsed = 0;
+    };
     void ask(const Assets& assets, SpriteId id, Entry& e, Vec2 size, bool urgent);
     void upload(const ArtPicture& picture);
+    void uploadText(const ArtPicture& picture);
+    SDL_Texture* texture(const ArtPicture& picture);
     void release(Entry& e);
+    void evictTexts();
+    FontLibrary& fonts();
     Vec2 aheadSize(const SpriteDesc& desc) const;
 
     SDL_Renderer* renderer_;
-    ArtRasterizer rasterizer_;
+    // Without a worker pictures are made here, with fonts opened when first needed.
+    std::unique_ptr<FontLibrary> fonts_;
+    std::unique_ptr<ArtRasterizer> rasterizer_;
     std::unique_ptr<ArtWorker> worker_;
     std::unordered_map<uint32_t, Entry> entries_;
+    std::unordered_map<uint64_t, TextEntry> texts_;
+    uint64_t frame_ = 0;
     std::vector<ArtPicture> finished_;  // taken from the worker, not uploaded yet
     ArtCacheStats stats_;
     TexelFormats formats_;

@@ -15,16 +15,27 @@ namespace {
 using Work = BackgroundQueue<ArtJob, ArtPicture>::Work;
 
 Work pictureWork(ArtWorker::Maker maker) {
+    auto fonts = std::make_shared<FontLibrary>();
     if (!maker) {
-        auto fonts = std::make_shared<FontLibrary>();
         auto rasterizer = std::make_shared<ArtRasterizer>(fonts.get());
         maker = [fonts, rasterizer](const ArtJob& job) {
             return rasterizer->rasterize(job.recipe, job.width, job.height);
         };
     }
-    return [maker](ArtJob& job) {
+    return [maker, fonts](ArtJob& job) {
         const auto start = std::chrono::steady_clock::now();
-        ArtPicture picture = handOver(job.sprite, maker(job), job.formats);
+        ArtPicture picture;
+        if (job.textKey != 0) {
+            TextPicture text = renderText(*fonts, job.text);
+            picture = handOver(0, std::move(text.image), job.formats);
+            picture.textKey = job.textKey;
+            picture.blockWidth = text.blockWidth;
+            picture.blockHeight = text.blockHeight;
+            picture.originX = text.originX;
+            picture.originY = text.originY;
+        } else {
+            picture = handOver(job.sprite, maker(job), job.formats);
+        }
         picture.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         return picture;
     };

@@ -1,10 +1,11 @@
-// ArtWorker: the backend's thread that makes sprite pictures while the frame
-// loop goes on (see background_queue.h). It is handed copied recipes and
-// hands back finished pictures; pictures a frame needs now go before those
-// asked for ahead.
+// ArtWorker: the backend's thread that makes sprite pictures and text blocks
+// while the frame loop goes on (see background_queue.h). It is handed copied
+// recipes and texts and hands back finished pictures; pictures a frame needs
+// now go before those asked for ahead.
 //
-// The worker draws with a rasteriser and fonts of its own. Tests give it a
-// maker of their own instead (one that blocks, to show that nothing waits).
+// The worker draws with a rasteriser and fonts of its own: the game's fonts
+// are open on this thread only. Tests give it a maker of sprite pictures of
+// their own instead (one that blocks, to show that nothing waits).
 #pragma once
 
 #include <cstdint>
@@ -14,6 +15,7 @@
 #include "backend/sdl/art_rasterizer.h"
 #include "backend/sdl/background_queue.h"
 #include "backend/sdl/image.h"
+#include "backend/sdl/text_art.h"
 
 namespace velmor {
 
@@ -26,18 +28,23 @@ struct TexelFormats {
 };
 
 struct ArtJob {
-    uint32_t sprite = 0;
+    uint32_t sprite = 0;        // a sprite's picture; 0 with a text key: a text's
     int width = 0, height = 0;  // the picture to make
     ArtRecipe recipe;
     TexelFormats formats;
+    uint64_t textKey = 0;
+    TextRequest text;
 };
 
 struct ArtPicture {
     uint32_t sprite = 0;
+    uint64_t textKey = 0;
     Image image;          // at the size the job asked for; its memory holds texels in `format`
     uint32_t format = 0;  // the SDL pixel format of the texels
     bool opaque = false;  // every pixel of it is
     double seconds = 0;   // spent making it
+    // A text's block within the picture (text_art.h).
+    int blockWidth = 0, blockHeight = 0, originX = 0, originY = 0;
 };
 
 // The picture's pixels turned into the format it is handed over in.

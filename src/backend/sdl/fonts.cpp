@@ -72,29 +72,6 @@ Image fromSurface(SDL_Surface* s) {
     return out;
 }
 
-// Draws `src` over `dst` at (x, y), straight alpha.
-void blend(Image& dst, const Image& src, int x, int y, float alphaScale = 1) {
-    for (int j = 0; j < src.height(); ++j) {
-        int ty = y + j;
-        if (ty < 0 || ty >= dst.height()) continue;
-        const Pixel* s = src.row(j);
-        Pixel* d = dst.row(ty);
-        for (int i = 0; i < src.width(); ++i) {
-            int tx = x + i;
-            if (tx < 0 || tx >= dst.width()) continue;
-            float sa = s[i].a / 255.0f * alphaScale;
-            if (sa <= 0) continue;
-            float da = d[tx].a / 255.0f;
-            float oa = sa + da * (1 - sa);
-            auto ch = [&](uint8_t sc, uint8_t dc) {
-                return static_cast<uint8_t>((sc * sa + dc * da * (1 - sa)) / oa + 0.5f);
-            };
-            d[tx] = {ch(s[i].r, d[tx].r), ch(s[i].g, d[tx].g), ch(s[i].b, d[tx].b),
-                     static_cast<uint8_t>(oa * 255 + 0.5f)};
-        }
-    }
-}
-
 }  // namespace
 
 FontLibrary::FontLibrary() {
@@ -223,7 +200,7 @@ Image FontLibrary::renderSegment(const Segment& s, bool bold, int pixels, Color 
                                   std::max(1, static_cast<int>(big.height() * k + 0.5f)));
         if (outline <= 0) return small;
         Image framed(small.width() + 2 * outline, small.height() + 2 * outline);
-        blend(framed, small, outline, outline);
+        drawOver(framed, small, outline, outline);
         return framed;
     }
     FontFace face = bold ? FontFace::SansBold : FontFace::Sans;
@@ -234,7 +211,7 @@ Image FontLibrary::renderSegment(const Segment& s, bool bold, int pixels, Color 
     TTF_Font* o = font(face, pixels, outline);
     Image ring = o ? fromSurface(TTF_RenderUTF8_Blended(o, s.text.c_str(), {0, 0, 0, 255})) : Image{};
     if (ring.empty()) return glyphs;
-    blend(ring, glyphs, outline, outline);
+    drawOver(ring, glyphs, outline, outline);
     return ring;
 }
 
@@ -253,7 +230,7 @@ Image FontLibrary::render(std::string_view utf8, bool bold, int pixels, Color co
     Image line(std::max(1, width + 2 * outline), std::max(1, height));
     int x = 0;
     for (const Image& p : parts) {
-        blend(line, p, x, (height - p.height()) / 2);
+        drawOver(line, p, x, (height - p.height()) / 2);
         x += std::max(0, p.width() - 2 * outline);
     }
     return line;

@@ -14,30 +14,12 @@ namespace velmor {
 
 namespace {
 
-SDL_Texture* upload(SDL_Renderer* renderer, const Image& img) {
-    if (img.empty()) return nullptr;
-    SDL_Texture* t =
-        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, img.width(), img.height());
-    if (!t) {
-        log::error("art: cannot make a ", img.width(), "x", img.height(), " texture: ", SDL_GetError());
-        return nullptr;
-    }
-    SDL_UpdateTexture(t, nullptr, img.pixels().data(), img.width() * 4);
-    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
-    return t;
-}
-
 Uint8 channel(float v) {
     return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255 + 0.5f);
 }
 
 bool sameClip(const std::optional<Rect>& a, const std::optional<Rect>& b) {
     return a.has_value() == b.has_value() && (!a || *a == *b);
-}
-
-bool isSpace(char c) {
-    return c == ' ' || c == '\t';
 }
 
 // A command's identity from frame to frame: its plain values mixed a word at a time.
@@ -127,13 +109,11 @@ CellRect touched(float x0, float y0, float x1, float y1, const std::optional<Rec
 }  // namespace
 
 Painter::Painter(SDL_Renderer* renderer, Uint32 targetFormat)
-    : renderer_(renderer), art_(renderer, &fonts_), targetFormat_(targetFormat) {
+    : renderer_(renderer), art_(renderer), targetFormat_(targetFormat) {
     art_.setTargetFormat(targetFormat);
 }
 
 Painter::~Painter() {
-    for (auto& [key, e] : texts_)
-        if (e.texture) SDL_DestroyTexture(e.texture);
     if (layer_) SDL_DestroyTexture(layer_);
 }
 
@@ -288,182 +268,51 @@ bool Painter::fillQuad(const DrawCommand& c) {
     return true;
 }
 
-std::vector<Painter::Line> Painter::layout(const DrawCommand& c) {
-    std::vector<Line> lines(1);
-    int basePixels = std::max(1, static_cast<int>(std::lround(c.size)));
-    auto finishLine = [&] {
-        Line& l = lines.back();
-        if (l.pieces.empty()) {
-            TextSize s = fonts_.measure(" ", c.bold, basePixels);
-            l.height = s.height;
-            l.ascent = s.ascent;
-        }
-        lines.emplace_back();
-    };
-    auto add = [&](std::string text, int pixels, Color color) {
-        if (text.empty()) return;
-        Line& l = lines.back();
-        TextSize s = fonts_.measure(text, c.bold, pixels);
-        l.width += s.width;
-        l.height = std::max(l.height, s.height);
-        l.ascent = std::max(l.ascent, s.ascent);
-        l.pieces.push_back({std::move(text), pixels, color, s});
-    };
-    float limit = c.wrap && c.box.width > 0 ? c.box.width : 0;
-    for (const TextRun& run : parseRichText(c.text)) {
-        int pixels = run.size ? std::max(1, static_cast<int>(std::lround(*run.size * c.sizeUnit))) : basePixels;
-        Color color = run.color ? run.color->withAlpha(run.color->a * c.color.a) : c.color;
-        if (limit <= 0) {
-            add(run.text, pixels, color);
-        } else {
-            // Greedy word wrap: a word that does not fit starts the next line.
-            size_t i = 0;
-            std::string pending;
-            while (i < run.text.size()) {
-                size_t j = i;
-                while (j < run.text.size() && isSpace(run.text[j])) ++j;
-                while (j < run.text.size() && !isSpace(run.text[j])) ++j;
-                std::string word = run.text.substr(i, j - i);
-                int current = lines.back().width + fonts_.measure(pending, c.bold, pixels).width;
-                int extra = fonts_.measure(word, c.bold, pixels).width;
-                if (current + extra > limit && (current > 0)) {
-                    add(pending, pixels, color);
-                    pending.clear();
-                    finishLine();
-                    size_t k = 0;
-                    while (k < word.size() && isSpace(word[k])) ++k;
-                    word = word.substr(k);
-                }
-                pending += word;
-                i = j;
-            }
-            add(pending, pixels, color);
-        }
-        if (run.lineBreakAfter) finishLine();
+std::optional<SDL_FRect> Painter::textPlace(const DrawCommand& c, const ArtCache::Text& t) const {
+    if (!t.texture) return std::nullopt;
+    float x = c.box.x, y = c.box.y;
+    switch (c.anchor) {
+        case TextAnchor::UpperCenter:
+        case TextAnchor::MiddleCenter:
+        case TextAnchor::LowerCenter:
+            x += (c.box.width - t.blockWidth) / 2;
+            break;
+        case TextAnchor::UpperRight:
+        case TextAnchor::MiddleRight:
+        case TextAnchor::LowerRight:
+            x += c.box.width - t.blockWidth;
+            break;
+        default:
+            break;
     }
-    if (lines.back().pieces.empty() && lines.size() > 1) lines.pop_back();
-    for (Line& l : lines)
-        if (l.height == 0) {
-            TextSize s = fonts_.measure(" ", c.bold, basePixels);
-            l.height = s.height;
-            l.ascent = s.ascent;
-        }
-    return lines;
-}
-
-Painter::TextEntry* Painter::textTexture(const Piece& p, bool bold, int outline) {
-    std::string key = p.text;
-    key += '\x1f';
-    key += std::to_string(p.pixels) + (bold ? "b" : "r") + std::to_string(outline) + "#" +
-           std::to_string(channel(p.color.r)) + "," + std::to_string(channel(p.color.g)) + "," +
-           std::to_string(channel(p.color.b));
-    auto it = texts_.find(key);
-    if (it == texts_.end()) {
-        Image img = fonts_.render(p.text, bold, p.pixels, p.color.withAlpha(1), outline);
-        TextEntry e;
-        e.texture = upload(renderer_, img);
-        e.width = img.width();
-        e.height = img.height();
-        it = texts_.emplace(std::move(key), e).first;
+    switch (c.anchor) {
+        case TextAnchor::MiddleLeft:
+        case TextAnchor::MiddleCenter:
+        case TextAnchor::MiddleRight:
+            y += (c.box.height - t.blockHeight) / 2;
+            break;
+        case TextAnchor::LowerLeft:
+        case TextAnchor::LowerCenter:
+        case TextAnchor::LowerRight:
+            y += c.box.height - t.blockHeight;
+            break;
+        default:
+            break;
     }
-    it->second.lastUsed = frame_;
-    return &it->second;
-}
-
-const Painter::TextBlock& Painter::textBlock(const DrawCommand& c) {
-    // Laid out once for as long as the same text stands in the same place.
-    std::string key = c.text;
-    key += '\x1f';
-    Hasher h;
-    h.value(c.box);
-    h.value(c.anchor);
-    h.value(c.alignment);
-    h.value(c.size);
-    h.value(c.sizeUnit);
-    h.value(c.bold);
-    h.value(c.outline);
-    h.value(c.wrap);
-    h.value(c.color);
-    key.append(reinterpret_cast<const char*>(&h.h), sizeof h.h);
-    auto it = blocks_.find(key);
-    if (it == blocks_.end()) {
-        TextBlock b;
-        b.lines = layout(c);
-        for (const Line& l : b.lines) {
-            b.width = std::max(b.width, l.width);
-            b.height += l.height;
-        }
-        b.x = c.box.x, b.y = c.box.y;
-        switch (c.anchor) {
-            case TextAnchor::UpperCenter:
-            case TextAnchor::MiddleCenter:
-            case TextAnchor::LowerCenter:
-                b.x += (c.box.width - b.width) / 2;
-                break;
-            case TextAnchor::UpperRight:
-            case TextAnchor::MiddleRight:
-            case TextAnchor::LowerRight:
-                b.x += c.box.width - b.width;
-                break;
-            default:
-                break;
-        }
-        switch (c.anchor) {
-            case TextAnchor::MiddleLeft:
-            case TextAnchor::MiddleCenter:
-            case TextAnchor::MiddleRight:
-                b.y += (c.box.height - b.height) / 2;
-                break;
-            case TextAnchor::LowerLeft:
-            case TextAnchor::LowerCenter:
-            case TextAnchor::LowerRight:
-                b.y += c.box.height - b.height;
-                break;
-            default:
-                break;
-        }
-        b.outline = std::max(0, static_cast<int>(std::lround(c.outline)));
-        it = blocks_.emplace(std::move(key), std::move(b)).first;
-    }
-    it->second.lastUsed = frame_;
-    return it->second;
+    return SDL_FRect{std::round(x) - t.originX, std::round(y) - t.originY, static_cast<float>(t.width),
+                     static_cast<float>(t.height)};
 }
 
 void Painter::drawText(const DrawCommand& c) {
-    if (!fonts_.ready() || c.text.empty() || c.color.a <= 0) return;
-    const TextBlock& b = textBlock(c);
+    if (c.text.empty() || c.color.a <= 0) return;
+    const TextRequest request = textRequest(c);
+    const ArtCache::Text& t = art_.findText(request, textKey(request));
+    const std::optional<SDL_FRect> dst = textPlace(c, t);
+    if (!dst) return;  // on its way
     setClip(c.clip);
-    float y = b.y;
-    for (const Line& l : b.lines) {
-        float x = b.x;
-        if (c.alignment == TextAlign::Center) x += (b.width - l.width) / 2.0f;
-        if (c.alignment == TextAlign::Right) x += b.width - l.width;
-        for (const Piece& p : l.pieces) {
-            TextEntry* e = textTexture(p, c.bold, b.outline);
-            if (e->texture) {
-                SDL_SetTextureAlphaMod(e->texture, channel(p.color.a));
-                // Pieces of different sizes share the line's baseline.
-                SDL_FRect dst{std::round(x) - b.outline, std::round(y + l.ascent - p.size.ascent) - b.outline,
-                              static_cast<float>(e->width), static_cast<float>(e->height)};
-                SDL_RenderCopyF(renderer_, e->texture, nullptr, &dst);
-            }
-            x += p.size.width;
-        }
-        y += l.height;
-    }
-}
-
-void Painter::evictTexts() {
-    // Texts not drawn for two seconds of frames go, so counters that change every frame never pile up.
-    for (auto it = texts_.begin(); it != texts_.end();) {
-        if (frame_ - it->second.lastUsed > 120) {
-            if (it->second.texture) SDL_DestroyTexture(it->second.texture);
-            it = texts_.erase(it);
-        } else {
-            ++it;
-        }
-    }
-    std::erase_if(blocks_, [&](const auto& b) { return frame_ - b.second.lastUsed > 120; });
+    // The block fades as a whole; runs of their own alpha carry it in the picture.
+    SDL_SetTextureAlphaMod(t.texture, channel(c.color.a));
+    SDL_RenderCopyF(renderer_, t.texture, nullptr, &*dst);
 }
 
 void Painter::planItems(const RenderList& list) {
@@ -472,7 +321,10 @@ void Painter::planItems(const RenderList& list) {
     const int w = list.screenWidth, h = list.screenHeight;
     for (const DrawCommand& c : list.commands) {
         LayerItem item;
-        item.hash = commandHash(c, c.texture ? art_.version(c.texture) : 0);
+        uint64_t version = c.texture ? art_.version(c.texture) : 0;
+        if (c.kind == DrawKind::Text && !c.text.empty())
+            if (const ArtCache::Text* t = art_.peekText(textKey(textRequest(c)))) version = t->version;
+        item.hash = commandHash(c, version);
         item.place = placeHash(c);
         item.firstRect = static_cast<uint32_t>(rects_.size());
         switch (c.kind) {
@@ -493,12 +345,10 @@ void Painter::planItems(const RenderList& list) {
                 }
                 break;
             case DrawKind::Text:
-                if (fonts_.ready() && !c.text.empty() && c.color.a > 0) {
-                    const TextBlock& b = textBlock(c);
-                    // Glyphs may overhang their advance; emoji may stand a little taller than the line.
-                    const float mx = static_cast<float>(b.outline) + 4, my = static_cast<float>(b.outline) + b.height * 0.25f + 2;
-                    rects_.push_back(touched(b.x - mx, b.y - my, b.x + b.width + mx, b.y + b.height + my, c.clip, w, h));
-                }
+                if (!c.text.empty() && c.color.a > 0)
+                    if (const ArtCache::Text* t = art_.peekText(textKey(textRequest(c))))
+                        if (auto dst = textPlace(c, *t))
+                            rects_.push_back(touched(dst->x, dst->y, dst->x + dst->w, dst->y + dst->h, c.clip, w, h));
                 break;
         }
         item.rectCount = static_cast<uint32_t>(rects_.size()) - item.firstRect;
@@ -594,7 +444,6 @@ void Painter::draw(const RenderList& list, const Assets& assets) {
     }
     setClip(std::nullopt);
     art_.endFrame();
-    if (frame_ % 60 == 0) evictTexts();
 }
 
 }  // namespace velmor

@@ -1,9 +1,9 @@
-// Painter: draws a render list with an SDL renderer. Sprite pictures come
-// from the art cache (art_cache.h); text lines are rendered once per look and
-// reused while they stay on screen, and so is the layout of each text. What
-// stays the same from frame to frame is drawn once into a layer and copied
-// from it (layer_plan.h), which changes no pixel of the frame. Everything is
-// drawn into the renderer's current viewport.
+// Painter: draws a render list with an SDL renderer. Sprite pictures and
+// text blocks come from the art cache (art_cache.h, text_art.h), made once
+// and reused while they stay on screen. What stays the same from frame to
+// frame is drawn once into a layer and copied from it (layer_plan.h), which
+// changes no pixel of the frame. Everything is drawn into the renderer's
+// current viewport.
 #pragma once
 
 #include <SDL2/SDL.h>
@@ -15,7 +15,6 @@
 #include <vector>
 
 #include "backend/sdl/art_cache.h"
-#include "backend/sdl/fonts.h"
 #include "backend/sdl/layer_plan.h"
 #include "platform/render_list.h"
 #include "platform/sprite_prefetch.h"
@@ -66,37 +65,11 @@ public:
 
     const ArtCacheStats& artStats() const { return art_.stats(); }
     const LayerStats& layerStats() const { return plan_.stats(); }
-    size_t cachedTexts() const { return texts_.size(); }
-    FontLibrary& fonts() { return fonts_; }
 
     // The texture of a sprite (rasterised now if needed); null for an unknown id.
     SDL_Texture* texture(const Assets& assets, SpriteId id) { return art_.make(assets, id); }
 
 private:
-    struct TextEntry {
-        SDL_Texture* texture = nullptr;
-        int width = 0, height = 0;
-        uint64_t lastUsed = 0;
-    };
-    struct Piece {
-        std::string text;
-        int pixels;
-        Color color;
-        TextSize size;
-    };
-    struct Line {
-        std::vector<Piece> pieces;
-        int width = 0, height = 0, ascent = 0;
-    };
-    // A text laid out: its lines and where the block stands.
-    struct TextBlock {
-        std::vector<Line> lines;
-        float x = 0, y = 0;
-        int width = 0, height = 0;
-        int outline = 0;
-        uint64_t lastUsed = 0;
-    };
-
     void drawCommands(const RenderList& list, const Assets& assets, const std::vector<uint8_t>* inLayer, bool layer);
     void drawLayer(const RenderList& list, const Assets& assets, const LayerPlan::Plan& plan);
     bool ensureLayer(int width, int height);
@@ -106,17 +79,12 @@ private:
     bool blitQuad(const DrawCommand& c, SDL_Texture* texture, bool opaque);
     bool fillQuad(const DrawCommand& c);
     void drawText(const DrawCommand& c);
-    const TextBlock& textBlock(const DrawCommand& c);
-    std::vector<Line> layout(const DrawCommand& c);
-    TextEntry* textTexture(const Piece& p, bool bold, int outline);
+    // Where a text's block goes on screen (its texture's top-left corner); none while it is made.
+    std::optional<SDL_FRect> textPlace(const DrawCommand& c, const ArtCache::Text& text) const;
     void setClip(const std::optional<Rect>& clip);
-    void evictTexts();
 
     SDL_Renderer* renderer_;
-    FontLibrary fonts_;
     ArtCache art_;
-    std::unordered_map<std::string, TextEntry> texts_;
-    std::unordered_map<std::string, TextBlock> blocks_;
     uint64_t frame_ = 0;
 
     // The layer of what stays the same, and what the plan is made from.
