@@ -1,8 +1,10 @@
 // A rendered frame of the slot while it presents a big win: all 40
 // paylines drawn, framed and animated cells, the big-win banner with its
 // coin shower and count-up, the blinking double-up button, the number boxes.
-// Software renderer at 450 x 768 and at 600 x 1024; p50/p99 of the frame
-// (logic, GUI pass and drawing): at most 4 ms and 6 ms at p99.
+// Software renderer at 450 x 768 and at 600 x 1024, as the game draws (art
+// made by the backend's worker, the layer of what stays the same), timed
+// after two seconds of the presentation; p50/p99 of the frame (logic, GUI
+// pass and drawing): at most 4 ms and 6 ms at p99.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -50,6 +52,14 @@ void slotFrame(benchmark::State& state, int width, int height) {
     screen.painter().useArtWorker();
     screen.draw(engine, &runner.gui());
     screen.painter().finishArt();
+    // Two seconds of the presentation first, as a player sees it by then: every picture made,
+    // and what stays the same found to stay the same.
+    for (int i = 0; i < 120; ++i) {
+        runner.frame();
+        for (LineInfo& l : slots->linesInfo.lineInfo) l.lineParent.setActive(true);
+        screen.draw(engine, &runner.gui());
+        screen.painter().finishArt();
+    }
     std::vector<double> micros, cpuMicros;
     size_t lineCommands = 0;
     for (auto _ : state) {
@@ -73,6 +83,8 @@ void slotFrame(benchmark::State& state, int width, int height) {
     const LayerStats& layers = screen.painter().layerStats();
     state.counters["layer_frames"] = static_cast<double>(layers.layerFrames);
     state.counters["layer_builds"] = static_cast<double>(layers.builds);
+    state.counters["layer_repairs"] = static_cast<double>(layers.repairs);
+    state.counters["run_builds"] = static_cast<double>(layers.runBuilds);
 }
 void BM_SlotFrame_FortyLinesAndABigWin_450x768(benchmark::State& state) {
     slotFrame(state, 450, 768);

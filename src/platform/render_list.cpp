@@ -47,12 +47,15 @@ struct Projector {
     Mat4 projection;
     float width, height;
 
+    Vec3 up;  // the camera's up, in the world
+
     explicit Projector(const Camera& cam, int w, int h)
         : camera(cam),
           view(cam.viewMatrix()),
           projection(cam.projectionMatrix()),
           width(static_cast<float>(w)),
-          height(static_cast<float>(h)) {}
+          height(static_cast<float>(h)),
+          up(Mat4::rotationEuler(cam.object().eulerAngles()).transformDirection({0, 1, 0})) {}
 
     ScreenPoint operator()(Vec3 world) const {
         Vec3 v = view.transformPoint(world);
@@ -149,16 +152,34 @@ struct WorldItem {
     uint64_t creation;
 };
 
-float pixelsPerUnitFor(const Projector& project, const Camera& camera, Vec3 world) {
-    Vec3 up = Mat4::rotationEuler(camera.object().eulerAngles()).transformDirection({0, 1, 0});
-    ScreenPoint a = project(world), b = project(world + up);
+float pixelsPerUnitFor(const Projector& project, const Camera&, Vec3 world) {
+    ScreenPoint a = project(world), b = project(world + project.up);
     float dx = b.p.x - a.p.x, dy = b.p.y - a.p.y;
     return std::sqrt(dx * dx + dy * dy);
 }
 
-void collectSprites(const Engine& engine, const Projector& project, ClipFinder& clips, std::vector<WorldItem>& out) {
+// What the world draws, gathered once a frame for every camera.
+struct Drawables {
+    std::vector<SpriteRenderer*> sprites;
+    std::vector<TextMesh*> texts;
+    std::vector<LineRenderer*> lines;
+    std::vector<MeshRenderer*> meshes;
+    std::vector<ParticleEmitter*> particles;
+    std::vector<Light*> lights;
+
+    explicit Drawables(const World& w)
+        : sprites(w.findComponents<SpriteRenderer>()),
+          texts(w.findComponents<TextMesh>()),
+          lines(w.findComponents<LineRenderer>()),
+          meshes(w.findComponents<MeshRenderer>()),
+          particles(w.findComponents<ParticleEmitter>()),
+          lights(w.findComponents<Light>()) {}
+};
+
+void collectSprites(const Engine& engine, const Drawables& world, const Projector& project, ClipFinder& clips,
+                    std::vector<WorldItem>& out) {
     const Assets& assets = engine.assets();
-    for (SpriteRenderer* r : engine.world().findComponents<SpriteRenderer>()) {
+    for (SpriteRenderer* r : world.sprites) {
         if (!r->enabled() || !assets.valid(r->sprite) || !project.sees(*r)) continue;
         GameObject o = r->object();
         Color tint = r->tint();
@@ -186,9 +207,9 @@ void collectSprites(const Engine& engine, const Projector& project, ClipFinder& 
     }
 }
 
-void collectTexts(const Engine& engine, const Projector& project, const Camera& camera, ClipFinder& clips,
+void collectTexts(const Drawables& world, const Projector& project, const Camera& camera, ClipFinder& clips,
                   std::vector<WorldItem>& out) {
-    for (TextMesh* t : engine.world().findComponents<TextMesh>()) {
+    for (TextMesh* t : world.texts) {
         if (!t->enabled() || t->text.empty() || t->color.a <= 0 || !project.sees(*t)) continue;
         GameObject o = t->object();
         ScreenPoint s = project(o.position());
@@ -212,9 +233,9 @@ void collectTexts(const Engine& engine, const Projector& project, const Camera& 
     }
 }
 
-void collectLines(const Engine& engine, const Projector& project, const Camera& camera, ClipFinder& clips,
+void collectLines(const Drawables& world, const Projector& project, const Camera& camera, ClipFinder& clips,
                   std::vector<WorldItem>& out) {
-    for (LineRenderer* l : engine.world().findComponents<LineRenderer>()) {
+    for (LineRenderer* l : world.lines) {
         if (!l->enabled() || l->points.size() < 2 || !project.sees(*l)) continue;
         std::vector<Vec3> world = l->worldPoints();
         size_t n = world.size();
@@ -283,8 +304,9 @@ void collectLines(const Engine& engine, const Projector& project, const Camera& 
     }
 }
 
-void collectMeshes(const Engine& engine, const Projector& project, std::vector<WorldItem>& out) {
-    for (MeshRenderer* r : engine.world().findComponents<MeshRenderer>()) {
+void collectMeshes(const Drawables& world, const Projector& project,
+                   std::vector<WorldItem>& out) {
+    for (MeshRenderer* r : world.meshes) {
         if (!r->enabled() || !project.sees(*r)) continue;
         GameObject o = r->object();
         auto* filter = o.get<MeshFilter>();
@@ -325,9 +347,9 @@ void collectMeshes(const Engine& engine, const Projector& project, std::vector<W
     }
 }
 
-void collectParticles(const Engine& engine, const Projector& project, const Camera& camera,
+void collectParticles(const Engine& engine, const Drawables& world, const Projector& project, const Camera& camera,
                       std::vector<WorldItem>& out) {
-    for (ParticleEmitter* e : engine.world().findComponents<ParticleEmitter>()) {
+    for (ParticleEmitter* e : world.particles) {
         if (!e->enabled() || e->particles().empty() || !project.sees(*e)) continue;
         DrawCommand cmd;
         cmd.source = DrawSource::Particles;
@@ -354,8 +376,9 @@ void collectParticles(const Engine& engine, const Projector& project, const Came
     }
 }
 
-void collectLights(const Engine& engine, const Projector& project, const Camera& camera, std::vector<WorldItem>& out) {
-    for (Light* l : engine.world().findComponents<Light>()) {
+void collectLights(const Drawables& world, const Projector& project, const Camera& camera,
+                   std::vector<WorldItem>& out) {
+    for (Light* l : world.lights) {
         if (!l->enabled() || l->kind == LightKind::Directional || l->intensity <= 0 || l->range <= 0 ||
             !project.sees(*l))
             continue;
@@ -378,6 +401,7 @@ void appendWorld(const Engine& engine, RenderList& list) {
     for (Camera* c : engine.world().findComponents<Camera>())
         if (c->enabled()) cameras.push_back(c);
     std::stable_sort(cameras.begin(), cameras.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
+    const Drawables world(engine.world());
     for (Camera* camera : cameras) {
         if (camera->clearBackground) {
             DrawCommand clear;
@@ -389,12 +413,12 @@ void appendWorld(const Engine& engine, RenderList& list) {
         Projector project(*camera, list.screenWidth, list.screenHeight);
         ClipFinder clips(engine.world(), project);
         std::vector<WorldItem> items;
-        collectSprites(engine, project, clips, items);
-        collectTexts(engine, project, *camera, clips, items);
-        collectLines(engine, project, *camera, clips, items);
-        collectMeshes(engine, project, items);
-        collectParticles(engine, project, *camera, items);
-        collectLights(engine, project, *camera, items);
+        collectSprites(engine, world, project, clips, items);
+        collectTexts(world, project, *camera, clips, items);
+        collectLines(world, project, *camera, clips, items);
+        collectMeshes(world, project, items);
+        collectParticles(engine, world, project, *camera, items);
+        collectLights(world, project, *camera, items);
         std::stable_sort(items.begin(), items.end(), [](const WorldItem& a, const WorldItem& b) {
             if (a.order != b.order) return a.order < b.order;
             if (a.depth != b.depth) return a.depth > b.depth;

@@ -183,6 +183,17 @@ void ArtCache::evictTexts() {
     }
 }
 
+Vec2 ArtCache::size(SpriteId id) const {
+    auto it = entries_.find(id.value);
+    if (it == entries_.end() || !it->second.texture) return {};
+    return {static_cast<float>(it->second.width), static_cast<float>(it->second.height)};
+}
+
+bool ArtCache::opaque(SpriteId id) const {
+    auto it = entries_.find(id.value);
+    return it != entries_.end() && it->second.texture && it->second.opaque;
+}
+
 uint64_t ArtCache::version(SpriteId id) const {
     auto it = entries_.find(id.value);
     return it == entries_.end() ? 0 : it->second.version;

@@ -55,6 +55,7 @@ public:
 
     // The layout of the frame the textures are drawn into: they take it.
     void setTargetFormat(uint32_t format);
+    const TexelFormats& formats() const { return formats_; }
 
     // From now on pictures are made on a worker (with `maker`, or the art rasteriser).
     void useWorker(ArtWorker::Maker maker = {});
@@ -70,6 +71,10 @@ public:
     SDL_Texture* make(const Assets& assets, SpriteId id);
     // Changes whenever the sprite's picture does (0: none yet), so what was drawn with it can tell.
     uint64_t version(SpriteId id) const;
+    // Whether the sprite's picture is made and every pixel of it opaque (asking for nothing).
+    bool opaque(SpriteId id) const;
+    // The size of its picture (zero while none is made).
+    Vec2 size(SpriteId id) const;
 
     struct Text {
         SDL_Texture* texture = nullptr;  // null: nothing to draw (yet)

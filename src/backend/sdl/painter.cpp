@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <cstdio>
-#include <cstdlib>
 
 #include "platform/assets.h"
 #include "platform/log.h"
@@ -106,6 +104,48 @@ CellRect touched(float x0, float y0, float x1, float y1, const std::optional<Rec
     return r;
 }
 
+// The pixels an upright copy or fill covers, as the renderer counts them, within the clip.
+CellRect covered(int x0, int y0, int x1, int y1, const std::optional<Rect>& clip, int w, int h) {
+    if (clip) {
+        x0 = std::max(x0, static_cast<int>(std::floor(clip->x)));
+        y0 = std::max(y0, static_cast<int>(std::floor(clip->y)));
+        x1 = std::min(x1, static_cast<int>(std::ceil(clip->x + clip->width)));
+        y1 = std::min(y1, static_cast<int>(std::ceil(clip->y + clip->height)));
+    }
+    CellRect r{std::max(x0, 0), std::max(y0, 0), std::min(x1, w), std::min(y1, h)};
+    if (r.x1 <= r.x0 || r.y1 <= r.y0) r = {};
+    return r;
+}
+
+// An upright quad of one colour (textured with upright texture coordinates when asked): where it stands.
+std::optional<Rect> uprightQuad(const DrawCommand& c, bool textured) {
+    if (c.vertices.size() != 4 || c.indices.size() != 6) return std::nullopt;
+    static const int kQuad[6] = {0, 1, 2, 0, 2, 3};
+    if (!std::equal(c.indices.begin(), c.indices.end(), kQuad)) return std::nullopt;
+    const RenderVertex* v = c.vertices.data();
+    if (v[0].position.y != v[1].position.y || v[2].position.y != v[3].position.y ||
+        v[0].position.x != v[3].position.x || v[1].position.x != v[2].position.x)
+        return std::nullopt;
+    if (textured &&
+        (v[0].uv.y != v[1].uv.y || v[0].uv.x != v[3].uv.x || v[1].uv.x != v[2].uv.x || v[2].uv.y != v[3].uv.y))
+        return std::nullopt;
+    for (int i = 1; i < 4; ++i)
+        if (!(v[i].color == v[0].color)) return std::nullopt;
+    const float x0 = std::min(v[0].position.x, v[1].position.x), x1 = std::max(v[0].position.x, v[1].position.x);
+    const float y0 = std::min(v[0].position.y, v[3].position.y), y1 = std::max(v[0].position.y, v[3].position.y);
+    return Rect{x0, y0, x1 - x0, y1 - y0};
+}
+
+// A copy to a rectangle in fractional pixels starts and spans whole pixels, the fractions dropped.
+int copyStart(float v) {
+    return v >= 0 ? static_cast<int>(v) : static_cast<int>(std::floor(v));
+}
+
+// A fill covers the pixels whose centres lie inside.
+int fillEdge(float v) {
+    return static_cast<int>(std::ceil(v - 0.5f));
+}
+
 }  // namespace
 
 Painter::Painter(SDL_Renderer* renderer, Uint32 targetFormat)
@@ -115,6 +155,7 @@ Painter::Painter(SDL_Renderer* renderer, Uint32 targetFormat)
 
 Painter::~Painter() {
     if (layer_) SDL_DestroyTexture(layer_);
+    if (run_) SDL_DestroyTexture(run_);
 }
 
 size_t Painter::prepare(const Assets& assets, double budgetSeconds) {
@@ -130,7 +171,19 @@ void Painter::setLayerCaching(bool on) {
     plan_.forget();
 }
 
-void Painter::setClip(const std::optional<Rect>& clip) {
+void Painter::setClip(const std::optional<Rect>& wanted) {
+    // Drawing part of the layer again clips everything to that part too.
+    std::optional<Rect> clip = wanted;
+    if (outerClip_) {
+        if (!clip) {
+            clip = outerClip_;
+        } else {
+            const float x0 = std::max(clip->x, outerClip_->x), y0 = std::max(clip->y, outerClip_->y);
+            const float x1 = std::min(clip->x + clip->width, outerClip_->x + outerClip_->width);
+            const float y1 = std::min(clip->y + clip->height, outerClip_->y + outerClip_->height);
+            clip = Rect{x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+        }
+    }
     if (clipSet_ && sameClip(clip, currentClip_)) return;
     clipSet_ = true;
     currentClip_ = clip;
@@ -168,17 +221,8 @@ void Painter::flushBatch() {
 
 bool Painter::blitQuad(const DrawCommand& c, SDL_Texture* tex, bool opaque) {
     // One textured, upright, evenly coloured quad: the renderer's copy is far cheaper than triangles.
-    if (!tex || c.vertices.size() != 4 || c.indices.size() != 6) return false;
-    static const int kQuad[6] = {0, 1, 2, 0, 2, 3};
-    if (!std::equal(c.indices.begin(), c.indices.end(), kQuad)) return false;
+    if (!tex || !uprightQuad(c, true)) return false;
     const RenderVertex* v = c.vertices.data();
-    if (v[0].position.y != v[1].position.y || v[2].position.y != v[3].position.y ||
-        v[0].position.x != v[3].position.x || v[1].position.x != v[2].position.x)
-        return false;
-    if (v[0].uv.y != v[1].uv.y || v[0].uv.x != v[3].uv.x || v[1].uv.x != v[2].uv.x || v[2].uv.y != v[3].uv.y)
-        return false;
-    for (int i = 1; i < 4; ++i)
-        if (!(v[i].color == v[0].color)) return false;
     float x0 = v[0].position.x, x1 = v[1].position.x, y0 = v[0].position.y, y1 = v[3].position.y;
     float u0 = v[0].uv.x, u1 = v[1].uv.x, t0 = v[0].uv.y, t1 = v[3].uv.y;
     int flip = SDL_FLIP_NONE;
@@ -241,20 +285,12 @@ void Painter::drawTriangles(const DrawCommand& c, const Assets& assets) {
 bool Painter::fillQuad(const DrawCommand& c) {
     // An upright, evenly coloured rectangle (panel backings, dimmed screens): the renderer's
     // rectangle fill, not two triangles over the whole box.
-    if (c.vertices.size() != 4 || c.indices.size() != 6) return false;
-    static const int kQuad[6] = {0, 1, 2, 0, 2, 3};
-    if (!std::equal(c.indices.begin(), c.indices.end(), kQuad)) return false;
+    const std::optional<Rect> q = uprightQuad(c, false);
+    if (!q) return false;
     const RenderVertex* v = c.vertices.data();
-    if (v[0].position.y != v[1].position.y || v[2].position.y != v[3].position.y ||
-        v[0].position.x != v[3].position.x || v[1].position.x != v[2].position.x)
-        return false;
-    for (int i = 1; i < 4; ++i)
-        if (!(v[i].color == v[0].color)) return false;
     // The pixels whose centres lie inside, as the triangles would cover.
-    const float x0 = std::min(v[0].position.x, v[1].position.x), x1 = std::max(v[0].position.x, v[1].position.x);
-    const float y0 = std::min(v[0].position.y, v[3].position.y), y1 = std::max(v[0].position.y, v[3].position.y);
-    const int ix0 = static_cast<int>(std::ceil(x0 - 0.5f)), ix1 = static_cast<int>(std::ceil(x1 - 0.5f));
-    const int iy0 = static_cast<int>(std::ceil(y0 - 0.5f)), iy1 = static_cast<int>(std::ceil(y1 - 0.5f));
+    const int ix0 = fillEdge(q->x), ix1 = fillEdge(q->x + q->width);
+    const int iy0 = fillEdge(q->y), iy1 = fillEdge(q->y + q->height);
     if (ix1 <= ix0 || iy1 <= iy0) return true;
     flushBatch();
     setClip(c.clip);
@@ -315,6 +351,26 @@ void Painter::drawText(const DrawCommand& c) {
     SDL_RenderCopyF(renderer_, t.texture, nullptr, &*dst);
 }
 
+bool Painter::clipSafe(const DrawCommand& c) const {
+    // Only a copy to another size samples differently when clipped.
+    if (c.kind != DrawKind::Triangles || !c.texture) return true;
+    const std::optional<Rect> q = uprightQuad(c, true);
+    if (!q) return true;
+    const Vec2 texels = art_.size(c.texture);
+    const RenderVertex* v = c.vertices.data();
+    const float du = std::fabs(v[1].uv.x - v[0].uv.x), dv = std::fabs(v[3].uv.y - v[0].uv.y);
+    return std::lround(du * texels.x) == static_cast<long>(q->width) &&
+           std::lround(dv * texels.y) == static_cast<long>(q->height);
+}
+
+bool Painter::solid(const DrawCommand& c) const {
+    if (c.kind == DrawKind::Clear) return true;
+    if (c.kind != DrawKind::Triangles || c.blend != BlendMode::Alpha) return false;
+    for (const RenderVertex& v : c.vertices)
+        if (v.color.a < 1) return false;
+    return !c.texture || art_.opaque(c.texture);
+}
+
 void Painter::planItems(const RenderList& list) {
     items_.clear();
     rects_.clear();
@@ -326,12 +382,26 @@ void Painter::planItems(const RenderList& list) {
             if (const ArtCache::Text* t = art_.peekText(textKey(textRequest(c)))) version = t->version;
         item.hash = commandHash(c, version);
         item.place = placeHash(c);
+        item.solid = solid(c);
+        item.clipSafe = clipSafe(c);
         item.firstRect = static_cast<uint32_t>(rects_.size());
         switch (c.kind) {
             case DrawKind::Clear:
                 rects_.push_back({0, 0, w, h});
                 break;
             case DrawKind::Triangles:
+                // Copies and fills cover whole pixels exactly: tiles that abut do not overlap.
+                if (const std::optional<Rect> q = uprightQuad(c, c.texture.value != 0)) {
+                    if (c.texture) {
+                        const int x0 = copyStart(q->x), y0 = copyStart(q->y);
+                        rects_.push_back(covered(x0, y0, x0 + static_cast<int>(q->width),
+                                                 y0 + static_cast<int>(q->height), c.clip, w, h));
+                    } else {
+                        rects_.push_back(covered(fillEdge(q->x), fillEdge(q->y), fillEdge(q->x + q->width),
+                                                 fillEdge(q->y + q->height), c.clip, w, h));
+                    }
+                    break;
+                }
                 // One rectangle for each pair of triangles: a line's quads, a shower's particles.
                 for (size_t i = 0; i + 2 < c.indices.size(); i += 6) {
                     float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
@@ -347,8 +417,11 @@ void Painter::planItems(const RenderList& list) {
             case DrawKind::Text:
                 if (!c.text.empty() && c.color.a > 0)
                     if (const ArtCache::Text* t = art_.peekText(textKey(textRequest(c))))
-                        if (auto dst = textPlace(c, *t))
-                            rects_.push_back(touched(dst->x, dst->y, dst->x + dst->w, dst->y + dst->h, c.clip, w, h));
+                        if (auto dst = textPlace(c, *t)) {
+                            const int x0 = copyStart(dst->x), y0 = copyStart(dst->y);
+                            rects_.push_back(covered(x0, y0, x0 + static_cast<int>(dst->w),
+                                                     y0 + static_cast<int>(dst->h), c.clip, w, h));
+                        }
                 break;
         }
         item.rectCount = static_cast<uint32_t>(rects_.size()) - item.firstRect;
@@ -357,33 +430,98 @@ void Painter::planItems(const RenderList& list) {
 }
 
 void Painter::drawCommands(const RenderList& list, const Assets& assets, const std::vector<uint8_t>* inLayer,
-                           bool layer) {
+                           bool layer, const LayerPlan::Plan* run) {
     for (size_t i = 0; i < list.commands.size(); ++i) {
         if (inLayer && ((*inLayer)[i] != 0) != layer) continue;
-        const DrawCommand& c = list.commands[i];
-        switch (c.kind) {
-            case DrawKind::Clear: {
-                flushBatch();
-                setClip(std::nullopt);
-                SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-                SDL_SetRenderDrawColor(renderer_, channel(c.color.r), channel(c.color.g), channel(c.color.b), 255);
-                SDL_Rect all{0, 0, list.screenWidth, list.screenHeight};
-                SDL_RenderFillRect(renderer_, &all);
-                break;
-            }
-            case DrawKind::Triangles:
-                drawTriangles(c, assets);
-                break;
-            case DrawKind::Text:
-                flushBatch();
-                drawText(c);
-                break;
+        if (run && i >= run->runFirst && i < run->runEnd) {
+            if (i == run->runFirst) drawRun(run->runBounds);
+            continue;
         }
+        drawCommand(list, assets, list.commands[i]);
     }
     flushBatch();
 }
 
+void Painter::drawCommand(const RenderList& list, const Assets& assets, const DrawCommand& c) {
+    switch (c.kind) {
+        case DrawKind::Clear: {
+            flushBatch();
+            setClip(std::nullopt);
+            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+            SDL_SetRenderDrawColor(renderer_, channel(c.color.r), channel(c.color.g), channel(c.color.b), 255);
+            SDL_Rect all{0, 0, list.screenWidth, list.screenHeight};
+            SDL_RenderFillRect(renderer_, &all);
+            break;
+        }
+        case DrawKind::Triangles:
+            drawTriangles(c, assets);
+            break;
+        case DrawKind::Text:
+            flushBatch();
+            drawText(c);
+            break;
+    }
+}
+
+void Painter::buildRun(const RenderList& list, const Assets& assets, const LayerPlan::Plan& plan) {
+    // Clear everywhere but where its commands draw, and there as opaque as on screen.
+    flushBatch();
+    SDL_SetRenderTarget(renderer_, run_);
+    clipSet_ = false;
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+    SDL_RenderClear(renderer_);
+    for (size_t i = plan.runFirst; i < plan.runEnd; ++i) {
+        const DrawCommand& c = list.commands[i];
+        if (c.kind == DrawKind::Triangles) drawTriangles(c, assets);
+    }
+    flushBatch();
+    setClip(std::nullopt);
+    SDL_SetRenderTarget(renderer_, nullptr);
+    clipSet_ = false;
+}
+
+void Painter::drawRun(const CellRect& bounds) {
+    if (bounds.x1 <= bounds.x0 || bounds.y1 <= bounds.y0) return;
+    flushBatch();
+    setClip(std::nullopt);
+    const SDL_Rect r{bounds.x0, bounds.y0, bounds.x1 - bounds.x0, bounds.y1 - bounds.y0};
+    SDL_RenderCopy(renderer_, run_, &r, &r);
+}
+
+void Painter::repairLayer(const RenderList& list, const Assets& assets, const LayerPlan::Plan& plan) {
+    flushBatch();
+    SDL_SetRenderTarget(renderer_, layer_);
+    for (const CellRect& r : plan.repairs) {
+        // The part as a whole frame would draw it: black, then the layer's commands there, clipped to it.
+        outerClip_ = Rect{static_cast<float>(r.x0), static_cast<float>(r.y0), static_cast<float>(r.x1 - r.x0),
+                          static_cast<float>(r.y1 - r.y0)};
+        clipSet_ = false;
+        setClip(std::nullopt);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        const SDL_Rect all{r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0};
+        SDL_RenderFillRect(renderer_, &all);
+        for (size_t i = 0; i < list.commands.size(); ++i) {
+            if (!plan.inLayer[i]) continue;
+            const LayerItem& item = items_[i];
+            bool meets = false;
+            for (uint32_t k = item.firstRect; k < item.firstRect + item.rectCount && !meets; ++k) {
+                const CellRect& c = rects_[k];
+                meets = c.x0 < r.x1 && r.x0 < c.x1 && c.y0 < r.y1 && r.y0 < c.y1;
+            }
+            if (meets) drawCommand(list, assets, list.commands[i]);
+        }
+        flushBatch();
+    }
+    outerClip_.reset();
+    setClip(std::nullopt);
+    SDL_SetRenderTarget(renderer_, nullptr);
+    clipSet_ = false;
+}
+
 void Painter::drawLayer(const RenderList& list, const Assets& assets, const LayerPlan::Plan& plan) {
+    if (!plan.rebuild && !plan.repairs.empty()) repairLayer(list, assets, plan);
     if (plan.rebuild) {
         // Drawn as the frame would be: the renderer's own format, over the black every frame starts from.
         SDL_SetRenderTarget(renderer_, layer_);
@@ -391,7 +529,7 @@ void Painter::drawLayer(const RenderList& list, const Assets& assets, const Laye
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
         SDL_RenderClear(renderer_);
-        drawCommands(list, assets, &plan.inLayer, true);
+        drawCommands(list, assets, &plan.inLayer, true, nullptr);
         setClip(std::nullopt);
         SDL_SetRenderTarget(renderer_, nullptr);
         clipSet_ = false;
@@ -404,18 +542,23 @@ void Painter::drawLayer(const RenderList& list, const Assets& assets, const Laye
 bool Painter::ensureLayer(int width, int height) {
     if (layer_ && layerWidth_ == width && layerHeight_ == height) return true;
     if (layer_) SDL_DestroyTexture(layer_);
-    layer_ = nullptr;
+    if (run_) SDL_DestroyTexture(run_);
+    layer_ = run_ = nullptr;
     plan_.forget();
     SDL_RendererInfo info{};
     if (SDL_GetRendererInfo(renderer_, &info) != 0 || !(info.flags & SDL_RENDERER_TARGETTEXTURE)) return false;
     layer_ = SDL_CreateTexture(renderer_, targetFormat_, SDL_TEXTUREACCESS_TARGET, width, height);
-    if (!layer_) {
+    run_ = SDL_CreateTexture(renderer_, art_.formats().alpha ? art_.formats().alpha : Uint32(SDL_PIXELFORMAT_ARGB8888),
+                             SDL_TEXTUREACCESS_TARGET, width, height);
+    if (!layer_ || !run_) {
         log::warning("painter: no layer texture (", SDL_GetError(), "); every command is drawn every frame");
         layerCaching_ = false;
         return false;
     }
     SDL_SetTextureBlendMode(layer_, SDL_BLENDMODE_NONE);
     SDL_SetTextureScaleMode(layer_, SDL_ScaleModeNearest);
+    SDL_SetTextureBlendMode(run_, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(run_, SDL_ScaleModeNearest);
     layerWidth_ = width;
     layerHeight_ = height;
     return true;
@@ -432,15 +575,11 @@ void Painter::draw(const RenderList& list, const Assets& assets) {
     if (layered) {
         planItems(list);
         const LayerPlan::Plan& plan = plan_.plan(list.screenWidth, list.screenHeight, items_, rects_);
-        if (plan.useLayer) {
-            if (getenv("LAYERDBG") && plan.rebuild) { int n[12]={0}, t[12]={0}; for (size_t i=0;i<list.commands.size();++i){ t[(int)list.commands[i].source]++; if(!plan.inLayer[i]) n[(int)list.commands[i].source]++;} for(int k=0;k<10;++k) fprintf(stderr," src%d %d/%d", k, n[k], t[k]); fprintf(stderr,"\n"); }
-            drawLayer(list, assets, plan);
-            drawCommands(list, assets, &plan.inLayer, false);
-        } else {
-            drawCommands(list, assets, nullptr, false);
-        }
+        if (plan.useLayer) drawLayer(list, assets, plan);
+        if (plan.rebuildRun) buildRun(list, assets, plan);
+        drawCommands(list, assets, plan.useLayer ? &plan.inLayer : nullptr, false, plan.useRun ? &plan : nullptr);
     } else {
-        drawCommands(list, assets, nullptr, false);
+        drawCommands(list, assets, nullptr, false, nullptr);
     }
     setClip(std::nullopt);
     art_.endFrame();

@@ -70,8 +70,16 @@ public:
     SDL_Texture* texture(const Assets& assets, SpriteId id) { return art_.make(assets, id); }
 
 private:
-    void drawCommands(const RenderList& list, const Assets& assets, const std::vector<uint8_t>* inLayer, bool layer);
+    // The commands in the layer (or out of it), the plan's run drawn as one picture when given.
+    void drawCommands(const RenderList& list, const Assets& assets, const std::vector<uint8_t>* inLayer, bool layer,
+                      const LayerPlan::Plan* run);
+    void buildRun(const RenderList& list, const Assets& assets, const LayerPlan::Plan& plan);
+    void drawRun(const CellRect& bounds);
+    bool solid(const DrawCommand& c) const;
+    void drawCommand(const RenderList& list, const Assets& assets, const DrawCommand& c);
     void drawLayer(const RenderList& list, const Assets& assets, const LayerPlan::Plan& plan);
+    void repairLayer(const RenderList& list, const Assets& assets, const LayerPlan::Plan& plan);
+    bool clipSafe(const DrawCommand& c) const;
     bool ensureLayer(int width, int height);
     void planItems(const RenderList& list);
     void flushBatch();
@@ -92,6 +100,7 @@ private:
     bool layerCaching_ = true;
     Uint32 targetFormat_;
     SDL_Texture* layer_ = nullptr;
+    SDL_Texture* run_ = nullptr;
     int layerWidth_ = 0, layerHeight_ = 0;
     std::vector<LayerItem> items_;
     std::vector<CellRect> rects_;
@@ -105,6 +114,7 @@ private:
     bool batchTextureOpaque_ = false;
     std::optional<Rect> batchClip_;
     std::optional<Rect> currentClip_;
+    std::optional<Rect> outerClip_;  // while part of the layer is drawn again
     bool clipSet_ = false;
 };
 
