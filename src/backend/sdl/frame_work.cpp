@@ -24,7 +24,9 @@ double FrameWork::quantile(double q) const {
     uint64_t seen = 0;
     for (size_t i = 0; i < kBuckets; ++i) {
         seen += buckets_[i];
-        if (seen >= std::max<uint64_t>(1, wanted)) return std::min(max_, (static_cast<double>(i) + 1) * kBucket);
+        // The last bucket holds everything longer: its frames are as long as the longest.
+        if (seen >= std::max<uint64_t>(1, wanted))
+            return i + 1 == kBuckets ? max_ : std::min(max_, (static_cast<double>(i) + 1) * kBucket);
     }
     return max_;
 }

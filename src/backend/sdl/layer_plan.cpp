@@ -212,7 +212,8 @@ void LayerPlan::chooseLayer(const std::vector<LayerItem>& items, const std::vect
         }
     }
     if (layer_.size() < kSmallestLayer) {
-        forget();
+        haveLayer_ = false;
+        layer_.clear();
         std::fill(plan_.inLayer.begin(), plan_.inLayer.end(), 0);
         return;
     }
