@@ -35,6 +35,10 @@ std::string sceneList(const Engine& engine) {
 }  // namespace
 
 int runVelmor(const std::vector<std::string>& args) {
+    return runVelmor(args, nullptr);
+}
+
+int runVelmor(const std::vector<std::string>& args, LoopReport* reportOut) {
     auto started = std::chrono::steady_clock::now();
     ParsedOptions parsed = parseOptions(args);
     if (!parsed.error.empty()) return fail(parsed.error);
@@ -103,6 +107,10 @@ int runVelmor(const std::vector<std::string>& args) {
                       " sprites (", static_cast<int>(report.artAtFirstFrame.seconds * 1000), " ms); art made ",
                       report.art.sprites, " pictures in ", static_cast<int>(report.art.seconds * 1000), " ms");
             if (o.stats) std::fputs(statsText(report, toFirst).c_str(), stdout);
+            if (reportOut) {
+                *reportOut = report;
+                reportOut->firstFrameSeconds = toFirst;  // from the start of the run
+            }
         }
         if (player.filesFailed() > 0) {
             log::error(player.filesFailed(), " screenshot or state file(s) the script asked for could not be written");

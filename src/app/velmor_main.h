@@ -9,6 +9,10 @@
 
 namespace velmor {
 
+struct LoopReport;
+
 int runVelmor(const std::vector<std::string>& args);
+// The same, handing back the frame loop's report of the run (benchmarks).
+int runVelmor(const std::vector<std::string>& args, LoopReport* report);
 
 }  // namespace velmor
