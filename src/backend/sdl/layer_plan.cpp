@@ -64,9 +64,9 @@ void LayerPlan::overlapped(uint64_t hash) {
     o.frame = frame_;
 }
 
-bool LayerPlan::unchanged(const LayerItem& item) const {
+bool LayerPlan::unchanged(const LayerItem& item, uint64_t frames) const {
     auto it = places_.find(item.place);
-    return it != places_.end() && frame_ - it->second.changed >= kSteadyFrames;
+    return it != places_.end() && frame_ - it->second.changed >= frames;
 }
 
 bool LayerPlan::steady(const LayerItem& item) const {
@@ -222,29 +222,37 @@ void LayerPlan::chooseLayer(const std::vector<LayerItem>& items, const std::vect
 
 void LayerPlan::planRun(const std::vector<LayerItem>& items, const std::vector<CellRect>& rects) {
     plan_.useRun = plan_.rebuildRun = false;
+    // Commands in the layer are not drawn here: a run steps over them.
+    auto inLayer = [&](size_t i) { return plan_.inLayer[i] != 0; };
     // Overlapping what moves before them is why they are not in the layer: it does not matter here.
-    auto eligible = [&](size_t i) { return !plan_.inLayer[i] && items[i].solid && unchanged(items[i]); };
+    auto eligible = [&](size_t i) { return items[i].solid && unchanged(items[i], kRunSteadyFrames); };
     auto take = [&](size_t first, size_t end) {
         plan_.useRun = true;
         plan_.runFirst = first;
         plan_.runEnd = end;
         CellRect b{INT32_MAX, INT32_MAX, 0, 0};
-        for (size_t i = first; i < end; ++i)
+        for (size_t i = first; i < end; ++i) {
+            if (inLayer(i)) continue;
             for (uint32_t r = items[i].firstRect; r < items[i].firstRect + items[i].rectCount; ++r) {
                 const CellRect& c = rects[r];
                 if (c.x1 <= c.x0 || c.y1 <= c.y0) continue;
                 b = {std::min(b.x0, c.x0), std::min(b.y0, c.y0), std::max(b.x1, c.x1), std::max(b.y1, c.y1)};
             }
+        }
         plan_.runBounds = b.x1 > b.x0 ? b : CellRect{};
     };
-    // The run made before, if its commands still come one after another as they were.
+    // The run made before, if its commands still come one after another (layer ones aside) as they were.
     if (!run_.empty()) {
-        for (size_t i = 0; i + run_.size() <= items.size(); ++i) {
-            if (items[i].hash != run_.front()) continue;
-            size_t k = 0;
-            while (k < run_.size() && items[i + k].hash == run_[k] && !plan_.inLayer[i + k]) ++k;
+        for (size_t i = 0; i < items.size(); ++i) {
+            if (inLayer(i) || items[i].hash != run_.front()) continue;
+            size_t k = 0, end = i;
+            for (; end < items.size() && k < run_.size(); ++end) {
+                if (inLayer(end)) continue;
+                if (items[end].hash != run_[k]) break;
+                ++k;
+            }
             if (k == run_.size()) {
-                take(i, i + k);
+                take(i, end);
                 return;
             }
             break;
@@ -252,20 +260,25 @@ void LayerPlan::planRun(const std::vector<LayerItem>& items, const std::vector<C
         run_.clear();
     }
     // Else the longest such stretch, if long enough.
-    size_t best = 0, bestLength = 0;
+    size_t best = 0, bestEnd = 0, bestCount = 0;
     for (size_t i = 0; i < items.size();) {
-        if (!eligible(i)) {
+        if (inLayer(i) || !eligible(i)) {
             ++i;
             continue;
         }
-        size_t end = i;
-        while (end < items.size() && eligible(end)) ++end;
-        if (end - i > bestLength) best = i, bestLength = end - i;
+        size_t end = i, count = 0;
+        for (; end < items.size(); ++end) {
+            if (inLayer(end)) continue;
+            if (!eligible(end)) break;
+            ++count;
+        }
+        if (count > bestCount) best = i, bestEnd = end, bestCount = count;
         i = end;
     }
-    if (bestLength < kShortestRun) return;
-    for (size_t i = best; i < best + bestLength; ++i) run_.push_back(items[i].hash);
-    take(best, best + bestLength);
+    if (bestCount < kShortestRun) return;
+    for (size_t i = best; i < bestEnd; ++i)
+        if (!inLayer(i)) run_.push_back(items[i].hash);
+    take(best, bestEnd);
     plan_.rebuildRun = true;
     ++stats_.runBuilds;
 }

@@ -21,8 +21,8 @@
 //
 // Steady commands that must stay after something that moves (paylines over
 // an animated symbol) may still come from a second layer, the run: a run of
-// consecutive steady commands that each cover what they touch fully and
-// opaquely. Its picture is clear or opaque in every pixel, so copying it in
+// consecutive commands outside the layer (those in it stepped over), each
+// unchanged and covering what it touches fully and opaquely. Its picture is clear or opaque in every pixel, so copying it in
 // their place gives exactly what drawing them would.
 //
 // It knows nothing of drawing: the painter gives each command's hash, the
@@ -61,8 +61,10 @@ struct LayerStats {
 
 class LayerPlan {
 public:
-    // Frames a place must keep its command before it may go into a layer.
+    // Frames a place must keep its command before it may go into the layer, and into the run,
+    // which costs no more to make again than to draw its commands once.
     static constexpr uint64_t kSteadyFrames = 60;
+    static constexpr uint64_t kRunSteadyFrames = 10;
     // Frames (two seconds) after an overlap before a command may go into the layer again; doubled each
     // time it is overlapped once back (an area where things keep passing now and then).
     static constexpr uint64_t kOverlapMemory = 120;
@@ -73,7 +75,7 @@ public:
         std::vector<uint8_t> inLayer;  // per command
         // Else, first draw these rectangles of the layer again from the commands in it there.
         std::vector<CellRect> repairs;
-        // The run: the commands from runFirst to runEnd (excluded, none of them in the layer)
+        // The run: the commands from runFirst to runEnd (excluded) that are not in the layer
         // are drawn as one picture, covering runBounds.
         bool useRun = false;
         bool rebuildRun = false;
@@ -91,7 +93,7 @@ public:
 
 private:
     // Its place kept its command long enough; steady: that, and nothing overlapped it lately.
-    bool unchanged(const LayerItem& item) const;
+    bool unchanged(const LayerItem& item, uint64_t frames = kSteadyFrames) const;
     bool steady(const LayerItem& item) const;
     void track(const std::vector<LayerItem>& items);
     bool overlappedLately(uint64_t hash) const;

@@ -472,6 +472,7 @@ void Painter::buildRun(const RenderList& list, const Assets& assets, const Layer
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
     SDL_RenderClear(renderer_);
     for (size_t i = plan.runFirst; i < plan.runEnd; ++i) {
+        if (plan.inLayer[i]) continue;
         const DrawCommand& c = list.commands[i];
         if (c.kind == DrawKind::Triangles) drawTriangles(c, assets);
     }
