@@ -135,11 +135,14 @@ SDL_Texture* ArtCache::make(const Assets& assets, SpriteId id) {
     return entries_[id.value].texture;
 }
 
-const ArtCache::Text& ArtCache::findText(const TextRequest& request, uint64_t key) {
+const ArtCache::Text& ArtCache::findText(const TextRequest& request, uint64_t key, uint64_t place) {
     auto [it, added] = texts_.try_emplace(key);
     TextEntry& e = it->second;
     e.lastUsed = frame_;
-    if (e.text.version != 0) return e.text;
+    if (e.text.version != 0) {
+        shownAt_[place] = key;
+        return e.text;
+    }
     if (!worker_) {
         const auto start = Clock::now();
         TextPicture text = renderText(fonts(), request);
@@ -151,9 +154,9 @@ const ArtCache::Text& ArtCache::findText(const TextRequest& request, uint64_t ke
         picture.originY = text.originY;
         picture.seconds = since(start);
         uploadText(picture);
+        shownAt_[place] = key;
         return e.text;
     }
-    missing_ = true;
     if (!e.pending) {
         e.pending = true;
         ArtJob job;
@@ -162,12 +165,22 @@ const ArtCache::Text& ArtCache::findText(const TextRequest& request, uint64_t ke
         job.formats = formats_;
         worker_->submit(std::move(job), true);
     }
+    if (auto shown = shownAt_.find(place); shown != shownAt_.end())
+        if (auto last = texts_.find(shown->second); last != texts_.end() && last->second.text.texture) {
+            last->second.lastUsed = frame_;
+            standIn_ = true;
+            return last->second.text;
+        }
+    missing_ = true;
     return e.text;
 }
 
-const ArtCache::Text* ArtCache::peekText(uint64_t key) const {
-    auto it = texts_.find(key);
-    return it == texts_.end() ? nullptr : &it->second.text;
+const ArtCache::Text* ArtCache::peekText(uint64_t key, uint64_t place) const {
+    if (auto it = texts_.find(key); it != texts_.end() && it->second.text.version != 0) return &it->second.text;
+    if (auto shown = shownAt_.find(place); shown != shownAt_.end())
+        if (auto last = texts_.find(shown->second); last != texts_.end() && last->second.text.texture)
+            return &last->second.text;
+    return nullptr;
 }
 
 void ArtCache::evictTexts() {
@@ -181,6 +194,7 @@ void ArtCache::evictTexts() {
             ++it;
         }
     }
+    std::erase_if(shownAt_, [&](const auto& s) { return !texts_.count(s.second); });
 }
 
 Vec2 ArtCache::size(SpriteId id) const {
@@ -238,7 +252,6 @@ ArtCache::Found ArtCache::find(const Assets& assets, SpriteId id, Vec2 drawn) {
         }
         return {e.texture, e.opaque};
     }
-    missing_ = true;
     if (e.pending) {
         worker_->hurry(id.value);
     } else if (drawnScale > 0) {
@@ -251,8 +264,12 @@ ArtCache::Found ArtCache::find(const Assets& assets, SpriteId id, Vec2 drawn) {
     SpriteId base = d.base;
     for (int depth = 0; depth < kMaxBaseDepth && assets.valid(base); ++depth, base = assets.sprite(base).base) {
         auto it = entries_.find(base.value);
-        if (it != entries_.end() && it->second.texture) return {it->second.texture, it->second.opaque};
+        if (it != entries_.end() && it->second.texture) {
+            standIn_ = true;
+            return {it->second.texture, it->second.opaque};
+        }
     }
+    missing_ = true;
     return {};
 }
 
@@ -312,12 +329,12 @@ void ArtCache::finish() {
 void ArtCache::beginFrame(int screenWidth, int screenHeight) {
     screenWidth_ = screenWidth;
     screenHeight_ = screenHeight;
-    missing_ = false;
+    missing_ = standIn_ = false;
     if (++frame_ % 60 == 0) evictTexts();
 }
 
 void ArtCache::endFrame() {
-    if (missing_) ++stats_.framesMissingArt;
+    if (missing_ || standIn_) ++stats_.framesMissingArt;
 }
 
 void ArtCache::beginScene(uint64_t visit, uint64_t scene) {

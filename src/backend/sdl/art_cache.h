@@ -82,10 +82,12 @@ public:
         int blockWidth = 0, blockHeight = 0, originX = 0, originY = 0;  // see text_art.h
         uint64_t version = 0;            // 0 until it is made
     };
-    // The block of a text a frame draws: made now without a worker, else asked for when missing.
-    const Text& findText(const TextRequest& request, uint64_t key);
-    // What is made of it so far, asking for nothing.
-    const Text* peekText(uint64_t key) const;
+    // The block of a text a frame draws at `place`: made now without a worker, else asked for
+    // when missing; meanwhile the text last shown in that place stands in (a counter shows
+    // its value of a frame before rather than nothing).
+    const Text& findText(const TextRequest& request, uint64_t key, uint64_t place);
+    // What findText would draw now, asking for nothing; null: nothing.
+    const Text* peekText(uint64_t key, uint64_t place) const;
 
     // Every sprite of the assets without a picture, until the budget is spent; returns how
     // many are left. With a worker: none (pictures are made when asked for ahead or drawn).
@@ -100,8 +102,10 @@ public:
     void finish();
 
     void beginFrame(int screenWidth, int screenHeight);
-    // Whether every sprite drawn since beginFrame had its picture.
-    bool frameComplete() const { return !missing_; }
+    // Whether every sprite and text drawn since beginFrame had its own picture; whether none was
+    // left out (some may have shown a stand-in).
+    bool frameComplete() const { return !missing_ && !standIn_; }
+    bool frameShowsAll() const { return !missing_; }
     void endFrame();
     // The scene shown from now on: `visit` counts scene loads, `scene` tells scenes apart.
     void beginScene(uint64_t visit, uint64_t scene);
@@ -139,6 +143,7 @@ private:
     std::unique_ptr<ArtWorker> worker_;
     std::unordered_map<uint32_t, Entry> entries_;
     std::unordered_map<uint64_t, TextEntry> texts_;
+    std::unordered_map<uint64_t, uint64_t> shownAt_;  // place: the text last drawn there
     uint64_t frame_ = 0;
     std::vector<ArtPicture> finished_;  // taken from the worker, not uploaded yet
     ArtCacheStats stats_;
@@ -147,7 +152,8 @@ private:
     uint64_t scene_ = 0, previousScene_ = 0;
     uint64_t uploads_ = 0;
     int screenWidth_ = 0, screenHeight_ = 0;
-    bool missing_ = false;
+    bool missing_ = false;  // something drawn this frame had no picture at all
+    bool standIn_ = false;  // ... was drawn from a stand-in
 };
 
 }  // namespace velmor

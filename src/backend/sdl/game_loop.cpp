@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 
 #include "backend/sdl/audio_mirror.h"
@@ -29,6 +30,18 @@ using Clock = std::chrono::steady_clock;
 
 double since(Clock::time_point t) {
     return std::chrono::duration<double>(Clock::now() - t).count();
+}
+
+// Whether the machine has a graphics device for OpenGL to use. Without one, OpenGL draws on
+// the processor through a general rasteriser: slower for this game's flat 2D frames than the
+// software renderer, and it holds a compiler and its caches in memory.
+bool graphicsDevicePresent() {
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("card", 0) == 0 || name.rfind("renderD", 0) == 0) return true;
+    }
+    return false;
 }
 
 // Game seconds a new scene's frames may stay off screen while their art is made.
@@ -203,7 +216,9 @@ public:
         SDL_RendererInfo info{};
         SDL_GetRendererInfo(renderer, &info);
         name = info.name ? info.name : "?";
-        vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+        // The software renderer's present does not wait for the display: it is paced here instead.
+        software = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+        vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0 && !software;
         if (info.flags & SDL_RENDERER_SOFTWARE) name += " (software)";
         // The software renderer draws into the window's own surface, in the window's format.
         const Uint32 format = (info.flags & SDL_RENDERER_SOFTWARE) ? SDL_GetWindowPixelFormat(window)
@@ -265,12 +280,19 @@ public:
     Letterbox box;
     std::string name;
     bool vsync = false;
+    bool software = false;
 };
 
 LoopReport runWindow(Engine& engine, const LoopConfig& config, LoopHooks& hooks) {
     LoopReport report;
     auto start = Clock::now();
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+    // Unless told otherwise (SDL_RENDER_DRIVER), no graphics device means the software renderer
+    // on the window's own surface, with no OpenGL loaded at all.
+    if (!std::getenv("SDL_RENDER_DRIVER") && !graphicsDevicePresent()) {
+        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         report.error = std::string("cannot start the video system: ") + SDL_GetError();
         return report;
@@ -354,7 +376,7 @@ LoopReport runWindow(Engine& engine, const LoopConfig& config, LoopHooks& hooks)
             drawFrame(*win.painter, report.frames, [&] { win.draw(engine, gui); });
             hooks.afterDraw(engine, win);
             // A new scene's first frames wait off screen for their art, the last frame staying up.
-            const bool hold = report.frames > 0 && !win.painter->lastFrameComplete() && gameTime < holdUntil;
+            const bool hold = report.frames > 0 && !win.painter->lastFrameShowsAll() && gameTime < holdUntil;
             const auto presenting = Clock::now();
             if (hold)
                 ++report.heldFrames;
@@ -369,10 +391,12 @@ LoopReport runWindow(Engine& engine, const LoopConfig& config, LoopHooks& hooks)
             handArt(*win.painter, engine);
             input.nextFrame();
             if (report.frames > 1) report.frameWork.add(since(frameStart) - waited, report.frames - 1);
-            // Without vsync, do not spin a core drawing frames nobody sees.
-            if (!win.vsync) {
+            // Without vsync (or with a frame held back from it), do not spin a core drawing frames
+            // nobody sees: a held frame takes the display's time all the same.
+            if (!win.vsync || hold) {
+                const double pace = hold || win.software ? 1.0 / 60 : 1.0 / 120;
                 double spent = std::chrono::duration<double>(Clock::now() - now).count();
-                if (spent < 1.0 / 120) SDL_Delay(static_cast<Uint32>((1.0 / 120 - spent) * 1000));
+                if (spent < pace) SDL_Delay(static_cast<Uint32>((pace - spent) * 1000));
             }
         }
         finishReport(report, *win.painter);

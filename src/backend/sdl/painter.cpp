@@ -342,7 +342,7 @@ std::optional<SDL_FRect> Painter::textPlace(const DrawCommand& c, const ArtCache
 void Painter::drawText(const DrawCommand& c) {
     if (c.text.empty() || c.color.a <= 0) return;
     const TextRequest request = textRequest(c);
-    const ArtCache::Text& t = art_.findText(request, textKey(request));
+    const ArtCache::Text& t = art_.findText(request, textKey(request), placeHash(c));
     const std::optional<SDL_FRect> dst = textPlace(c, t);
     if (!dst) return;  // on its way
     setClip(c.clip);
@@ -379,7 +379,7 @@ void Painter::planItems(const RenderList& list) {
         LayerItem item;
         uint64_t version = c.texture ? art_.version(c.texture) : 0;
         if (c.kind == DrawKind::Text && !c.text.empty())
-            if (const ArtCache::Text* t = art_.peekText(textKey(textRequest(c)))) version = t->version;
+            if (const ArtCache::Text* t = art_.peekText(textKey(textRequest(c)), placeHash(c))) version = t->version;
         item.hash = commandHash(c, version);
         item.place = placeHash(c);
         item.solid = solid(c);
@@ -416,7 +416,7 @@ void Painter::planItems(const RenderList& list) {
                 break;
             case DrawKind::Text:
                 if (!c.text.empty() && c.color.a > 0)
-                    if (const ArtCache::Text* t = art_.peekText(textKey(textRequest(c))))
+                    if (const ArtCache::Text* t = art_.peekText(textKey(textRequest(c)), placeHash(c)))
                         if (auto dst = textPlace(c, *t)) {
                             const int x0 = copyStart(dst->x), y0 = copyStart(dst->y);
                             rects_.push_back(covered(x0, y0, x0 + static_cast<int>(dst->w),

@@ -50,8 +50,10 @@ public:
 
     // Between frames: uploads the pictures the worker finished, within the budget.
     void collectArt(double budgetSeconds) { art_.collect(budgetSeconds); }
-    // Whether the last frame drawn had every picture it needed.
+    // Whether the last frame drawn had every picture it needed; whether it left none out (some
+    // may have shown a stand-in: an animation frame's base, a text's value of a frame before).
     bool lastFrameComplete() const { return art_.frameComplete(); }
+    bool lastFrameShowsAll() const { return art_.frameShowsAll(); }
     // Waits for every picture the worker was asked for (screenshots show the real art).
     void finishArt() { art_.finish(); }
     // The scene shown from now on (`visit` counts scene loads): art of scenes other than it

@@ -13,6 +13,7 @@
 #include "backend/sdl/offscreen.h"
 #include "platform/camera.h"
 #include "platform/engine.h"
+#include "platform/render_list.h"
 #include "platform/sprite_renderer.h"
 
 namespace velmor {
@@ -189,6 +190,77 @@ TEST(ArtWorkerTest, PicturesAreMadeAtTheSizeTheyAreDrawnAndAgainWhenDrawnLarger)
     screen.draw(engine);
     EXPECT_EQ(screen.painter().artStats().sprites, 2u);
     EXPECT_EQ(screen.painter().artStats().bytes, 160u * 160u * 4u) << "made again with room to grow, the old one gone";
+}
+
+TEST(ArtWorkerTest, ATextWhoseNewValueIsOnItsWayShowsItsValueOfBefore) {
+    Assets assets;
+    const SpriteId quick = square(assets, "quick", Color::red(), 8);
+    SpriteDesc look{"slow", 8, 8, 100};  // an animation frame of it, held back on the worker
+    look.base = quick;
+    look.effect = ArtEffect::Darken;
+    look.amount = 0.5f;
+    const SpriteId slow = assets.addSprite(look);
+    auto frame = [&](const std::string& value, bool withSlow) {
+        RenderList list;
+        list.screenWidth = list.screenHeight = 100;
+        DrawCommand clear;
+        clear.kind = DrawKind::Clear;
+        clear.color = Color::black();
+        list.commands.push_back(clear);
+        {
+            // Held back on the worker, the slow look makes the text after it wait in the queue.
+            DrawCommand quad;
+            quad.texture = withSlow ? slow : quick;
+            appendRoundedRect(quad, {0, 0, 8, 8}, 0, Color::white(), Color::white());
+            for (RenderVertex& v : quad.vertices) v.uv = {v.position.x / 8, v.position.y / 8};
+            list.commands.push_back(quad);
+        }
+        DrawCommand text;
+        text.kind = DrawKind::Text;
+        text.text = value;
+        text.box = {10, 30, 80, 40};
+        text.size = 30;
+        list.commands.push_back(text);
+        return list;
+    };
+    Gate gate;
+    OffscreenRenderer screen(100, 100);
+    Painter& painter = screen.painter();
+    painter.useArtWorker(gate.maker());
+    SDL_Renderer* r = screen.renderer();
+    auto show = [&](const RenderList& list) {
+        SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+        SDL_RenderClear(r);
+        painter.draw(list, assets);
+        return screen.read();
+    };
+    show(frame("1", false));
+    painter.finishArt();
+    const Image one = show(frame("1", false));
+    ASSERT_TRUE(painter.lastFrameComplete());
+    ASSERT_GT(one.countOpaque(10, 30, 80, 40, 0), 0);
+    int lit = 0;
+    for (const Pixel& p : one.pixels()) lit += p.r > 128;
+    if (lit == 0) GTEST_SKIP() << "no fonts";
+
+    const Image meanwhile = show(frame("2", true));
+    EXPECT_FALSE(painter.lastFrameComplete());
+    EXPECT_TRUE(painter.lastFrameShowsAll()) << "nothing left out: the old value stands in";
+    int same = 0, textPixels = 0;
+    for (int y = 20; y < 80; ++y)
+        for (int x = 10; x < 100; ++x) {
+            textPixels += one.at(x, y).r > 128;
+            same += one.at(x, y).r > 128 && meanwhile.at(x, y) == one.at(x, y);
+        }
+    EXPECT_EQ(same, textPixels) << "the 1 of the frame before, where it stood";
+    gate.release();
+    painter.finishArt();
+    const Image two = show(frame("2", true));
+    EXPECT_TRUE(painter.lastFrameComplete());
+    int changed = 0;
+    for (int y = 20; y < 80; ++y)
+        for (int x = 10; x < 100; ++x) changed += !(two.at(x, y) == one.at(x, y));
+    EXPECT_GT(changed, 20) << "now the 2";
 }
 
 }  // namespace
