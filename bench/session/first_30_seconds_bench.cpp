@@ -30,8 +30,8 @@ void BM_FirstThirtySeconds(benchmark::State& state) {
             state.SkipWithError("cannot make a data folder");
             break;
         }
-        const int code = runVelmor({"--headless", "--seed", "36", "--data-dir", folder, "--script", VELMOR_DEMO_SCRIPT},
-                                   &report);
+        const int code =
+            runVelmor({"--headless", "--seed", "36", "--data-dir", folder, "--script", VELMOR_DEMO_SCRIPT}, &report);
         std::error_code ec;
         std::filesystem::remove_all(folder, ec);
         if (code != 0) {

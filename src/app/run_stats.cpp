@@ -32,17 +32,17 @@ std::string statsText(const LoopReport& report, double toFirstFrameSeconds) {
                                    ", p99 ", ms(w.quantile(0.99)), ", max ", ms(w.maxSeconds()));
     if (w.frames() > 0) text += log::concat(" (frame ", w.maxFrame(), ")");
     text += log::concat(", ", w.overBudget(), " over ", ms(kFrameBudgetSeconds), "\n");
-    text += log::concat("start to first frame ", ms(toFirstFrameSeconds), "; peak memory ", megabytes(peakMemoryBytes()),
-                        " MB\n");
+    text += log::concat("start to first frame ", ms(toFirstFrameSeconds), "; peak memory ",
+                        megabytes(peakMemoryBytes()), " MB\n");
     const ArtCacheStats& art = report.art;
     text += log::concat("art: ", art.sprites, " pictures made (", ms(art.seconds), " of work, off the frame loop), ",
                         art.held, " held in ", megabytes(art.bytes), " MB (at most ", megabytes(art.peakBytes),
                         " MB), ", art.freed, " freed with scenes left; ", art.framesMissingArt,
                         " frames drawn while a picture was on its way");
     if (report.heldFrames > 0) text += log::concat(", ", report.heldFrames, " of them not shown");
-    text += log::concat("\nlayer: ", report.layers.layerFrames, " of ", report.layers.frames,
-                        " frames drawn over the layer of what stays the same, ", report.layers.builds,
-                        " layers made\n");
+    text +=
+        log::concat("\nlayer: ", report.layers.layerFrames, " of ", report.layers.frames,
+                    " frames drawn over the layer of what stays the same, ", report.layers.builds, " layers made\n");
     return text;
 }
 

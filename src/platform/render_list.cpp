@@ -304,8 +304,7 @@ void collectLines(const Drawables& world, const Projector& project, const Camera
     }
 }
 
-void collectMeshes(const Drawables& world, const Projector& project,
-                   std::vector<WorldItem>& out) {
+void collectMeshes(const Drawables& world, const Projector& project, std::vector<WorldItem>& out) {
     for (MeshRenderer* r : world.meshes) {
         if (!r->enabled() || !project.sees(*r)) continue;
         GameObject o = r->object();

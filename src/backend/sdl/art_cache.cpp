@@ -77,8 +77,8 @@ void ArtCache::setTargetFormat(uint32_t format) {
 SDL_Texture* ArtCache::texture(const ArtPicture& picture) {
     const Image& image = picture.image;
     if (image.empty()) return nullptr;
-    SDL_Texture* t = SDL_CreateTexture(renderer_, picture.format, SDL_TEXTUREACCESS_STATIC, image.width(),
-                                       image.height());
+    SDL_Texture* t =
+        SDL_CreateTexture(renderer_, picture.format, SDL_TEXTUREACCESS_STATIC, image.width(), image.height());
     if (!t) {
         log::error("art: cannot make a ", image.width(), "x", image.height(), " texture: ", SDL_GetError());
         return nullptr;
@@ -94,8 +94,8 @@ void ArtCache::uploadText(const ArtPicture& picture) {
     TextEntry& e = texts_[picture.textKey];
     e.pending = false;
     if (e.text.texture) SDL_DestroyTexture(e.text.texture);
-    e.text = {texture(picture), picture.image.width(), picture.image.height(), picture.blockWidth,
-              picture.blockHeight, picture.originX, picture.originY, ++uploads_};
+    e.text = {texture(picture),    picture.image.width(), picture.image.height(), picture.blockWidth,
+              picture.blockHeight, picture.originX,       picture.originY,        ++uploads_};
     ++stats_.texts;
     stats_.seconds += picture.seconds + since(start);
 }
@@ -298,7 +298,8 @@ size_t ArtCache::prepare(const Assets& assets, SpritePrefetch& requests, double 
         // Asked for the scene that comes next: it will belong to that one.
         e.askedIn = visit_;
         if (worker_) {
-            if (!e.texture && !e.pending) ask(assets, id, e, requests.expectedSize(id).value_or(aheadSize(assets.sprite(id))), false);
+            if (!e.texture && !e.pending)
+                ask(assets, id, e, requests.expectedSize(id).value_or(aheadSize(assets.sprite(id))), false);
             continue;
         }
         make(assets, id);  // one already made costs a lookup

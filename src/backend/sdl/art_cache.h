@@ -41,9 +41,9 @@ struct ArtCacheStats {
     size_t held = 0;     // textures held now
     size_t bytes = 0;    // their pixels
     size_t peakBytes = 0;
-    size_t texts = 0;                // text blocks made so far
-    size_t freed = 0;                // textures freed with the scenes left
-    uint64_t framesMissingArt = 0;   // frames drawn while a picture they needed was being made
+    size_t texts = 0;               // text blocks made so far
+    size_t freed = 0;               // textures freed with the scenes left
+    uint64_t framesMissingArt = 0;  // frames drawn while a picture they needed was being made
 };
 
 class ArtCache {
@@ -77,10 +77,10 @@ public:
     Vec2 size(SpriteId id) const;
 
     struct Text {
-        SDL_Texture* texture = nullptr;  // null: nothing to draw (yet)
-        int width = 0, height = 0;       // of the texture
+        SDL_Texture* texture = nullptr;                                 // null: nothing to draw (yet)
+        int width = 0, height = 0;                                      // of the texture
         int blockWidth = 0, blockHeight = 0, originX = 0, originY = 0;  // see text_art.h
-        uint64_t version = 0;            // 0 until it is made
+        uint64_t version = 0;                                           // 0 until it is made
     };
     // The block of a text a frame draws at `place`: made now without a worker, else asked for
     // when missing; meanwhile the text last shown in that place stands in (a counter shows

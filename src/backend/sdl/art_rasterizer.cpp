@@ -387,8 +387,9 @@ namespace {
 SpriteDesc resizedDesc(const SpriteDesc& desc, int width, int height) {
     SpriteDesc d = desc;
     if (width == desc.width && height == desc.height) return d;
-    const float k = (static_cast<float>(width) / std::max(1, desc.width) +
-                     static_cast<float>(height) / std::max(1, desc.height)) / 2;
+    const float k =
+        (static_cast<float>(width) / std::max(1, desc.width) + static_cast<float>(height) / std::max(1, desc.height)) /
+        2;
     d.width = width;
     d.height = height;
     for (ArtLayer& l : d.layers) {
@@ -478,10 +479,10 @@ Image ArtRasterizer::make(const ArtRecipe& recipe, size_t at, int width, int hei
     }
     // The base is made at the size that matches, then fitted to this sprite's shape if it differs.
     const SpriteDesc& baseDesc = recipe.chain[at + 1];
-    const int bw = std::max(1, static_cast<int>(std::lround(static_cast<double>(baseDesc.width) * width /
-                                                            std::max(1, desc.width))));
-    const int bh = std::max(1, static_cast<int>(std::lround(static_cast<double>(baseDesc.height) * height /
-                                                            std::max(1, desc.height))));
+    const int bw = std::max(
+        1, static_cast<int>(std::lround(static_cast<double>(baseDesc.width) * width / std::max(1, desc.width))));
+    const int bh = std::max(
+        1, static_cast<int>(std::lround(static_cast<double>(baseDesc.height) * height / std::max(1, desc.height))));
     Image base;
     if (const Image* kept = findBase(recipe.ids[at + 1], bw, bh)) {
         base = *kept;

@@ -23,7 +23,7 @@ namespace velmor {
 // with alpha or (for opaque pictures) without, so the renderer copies and
 // blends them on its fastest paths.
 struct TexelFormats {
-    uint32_t alpha = 0;   // an SDL pixel format; 0: the image's own (RGBA bytes)
+    uint32_t alpha = 0;  // an SDL pixel format; 0: the image's own (RGBA bytes)
     uint32_t opaque = 0;
 };
 

@@ -24,7 +24,7 @@ public:
     // The work of the frame at quantile q (0..1), to a tenth of a millisecond above; 0 without frames.
     double quantile(double q) const;
     double maxSeconds() const { return max_; }
-    uint64_t maxFrame() const { return maxFrame_; }  // which frame of the loop it was (0 the first)
+    uint64_t maxFrame() const { return maxFrame_; }      // which frame of the loop it was (0 the first)
     uint64_t overBudget() const { return overBudget_; }  // frames longer than kFrameBudgetSeconds
 
 private:

@@ -221,11 +221,10 @@ public:
         vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0 && !software;
         if (info.flags & SDL_RENDERER_SOFTWARE) name += " (software)";
         // The software renderer draws into the window's own surface, in the window's format.
-        const Uint32 format = (info.flags & SDL_RENDERER_SOFTWARE) ? SDL_GetWindowPixelFormat(window)
-                                                                    : Uint32(SDL_PIXELFORMAT_ARGB8888);
-        painter = std::make_unique<Painter>(renderer, format == SDL_PIXELFORMAT_UNKNOWN
-                                                          ? Uint32(SDL_PIXELFORMAT_ARGB8888)
-                                                          : format);
+        const Uint32 format =
+            (info.flags & SDL_RENDERER_SOFTWARE) ? SDL_GetWindowPixelFormat(window) : Uint32(SDL_PIXELFORMAT_ARGB8888);
+        painter = std::make_unique<Painter>(
+            renderer, format == SDL_PIXELFORMAT_UNKNOWN ? Uint32(SDL_PIXELFORMAT_ARGB8888) : format);
         painter->useArtWorker(config.artMaker);
         return true;
     }

@@ -128,7 +128,6 @@ void drawOver(Image& dst, const Image& src, int x, int y, float alphaScale) {
     }
 }
 
-
 Pixel toPixel(Color c) {
     auto q = [](float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255 + 0.5f); };
     return {q(c.r), q(c.g), q(c.b), q(c.a)};

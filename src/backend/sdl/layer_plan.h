@@ -22,16 +22,16 @@
 // Steady commands that must stay after something that moves (paylines over
 // an animated symbol) may still come from a second layer, the run: a run of
 // consecutive commands outside the layer (those in it stepped over), each
-// unchanged and covering what it touches fully and opaquely. Its picture is clear or opaque in every pixel, so copying it in
-// their place gives exactly what drawing them would.
+// unchanged and covering what it touches fully and opaquely. Its picture is clear or opaque in every pixel, so copying
+// it in their place gives exactly what drawing them would.
 //
 // It knows nothing of drawing: the painter gives each command's hash, the
 // screen rectangles it may touch and whether it is solid, and draws what the
 // plan says.
 #pragma once
 
-#include <cstddef>
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
@@ -43,10 +43,10 @@ struct CellRect {
 };
 
 struct LayerItem {
-    uint64_t hash = 0;   // what it draws
-    uint64_t place = 0;  // where
+    uint64_t hash = 0;                      // what it draws
+    uint64_t place = 0;                     // where
     uint32_t firstRect = 0, rectCount = 0;  // into the frame's rectangles
-    bool solid = false;  // every pixel it draws it covers opaquely, whatever lies beneath
+    bool solid = false;                     // every pixel it draws it covers opaquely, whatever lies beneath
     // Drawn clipped, it gives the very pixels it gives unclipped (a copy at another size does not).
     bool clipSafe = true;
 };
@@ -70,8 +70,8 @@ public:
     static constexpr uint64_t kOverlapMemory = 120;
 
     struct Plan {
-        bool useLayer = false;  // draw the layer, then the commands not in it
-        bool rebuild = false;   // make the layer from the commands in it first
+        bool useLayer = false;         // draw the layer, then the commands not in it
+        bool rebuild = false;          // make the layer from the commands in it first
         std::vector<uint8_t> inLayer;  // per command
         // Else, first draw these rectangles of the layer again from the commands in it there.
         std::vector<CellRect> repairs;
@@ -109,9 +109,9 @@ private:
     LayerStats stats_;
     uint64_t frame_ = 0;
     struct Place {
-        uint64_t hash = 0;        // the command seen there last
-        uint64_t seen = 0;        // in which frame
-        uint64_t changed = 0;     // the last frame its command changed, came or (before) went
+        uint64_t hash = 0;     // the command seen there last
+        uint64_t seen = 0;     // in which frame
+        uint64_t changed = 0;  // the last frame its command changed, came or (before) went
     };
     std::unordered_map<uint64_t, Place> places_;
     struct Overlap {
@@ -127,7 +127,7 @@ private:
         bool clipSafe;
     };
     std::vector<Member> layer_;  // the commands in the layer, in order
-    std::vector<uint64_t> run_;    // ... in the run
+    std::vector<uint64_t> run_;  // ... in the run
     bool haveLayer_ = false;
     std::unordered_map<uint64_t, std::pair<std::vector<uint32_t>, size_t>> where_;  // hash: entries, next one
     int width_ = 0, height_ = 0;

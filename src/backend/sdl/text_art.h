@@ -22,8 +22,8 @@ struct TextRequest {
     float size = 16;   // font size in pixels
     float sizeUnit = 1;
     bool bold = false;
-    int outline = 0;       // pixels
-    float wrapWidth = 0;   // 0: lines break only where the text says
+    int outline = 0;      // pixels
+    float wrapWidth = 0;  // 0: lines break only where the text says
     TextAlign alignment = TextAlign::Center;
     Color color = Color::white();  // runs without their own; its alpha is the frame's to apply
 };
@@ -33,10 +33,10 @@ TextRequest textRequest(const DrawCommand& text);
 uint64_t textKey(const TextRequest& request);
 
 struct TextPicture {
-    Image image;          // straight alpha
-    int blockWidth = 0;   // the laid-out lines, which anchors place
+    Image image;         // straight alpha
+    int blockWidth = 0;  // the laid-out lines, which anchors place
     int blockHeight = 0;
-    int originX = 0;      // where the block's top-left corner lies in the image
+    int originX = 0;  // where the block's top-left corner lies in the image
     int originY = 0;
 };
 

@@ -40,12 +40,12 @@ TEST(LayerPlan, WhatStaysTheSameGoesIntoTheLayerBeforeWhatMovesUnlessWhatMovesLi
     uint64_t tick = 0;
     auto frame = [&] {
         Frame f;
-        f.add(1, screen);                                  // the backdrop
-        f.add(100 + tick % 2, {10, 10, 50, 50});           // a symbol that animates
-        f.add(2, {60, 10, 100, 50});                       // its neighbour, apart from it
-        f.add(3, {40, 40, 80, 80});                        // a frame over both
-        f.add(200 + tick++, {0, 150, 30, 180});            // a counter
-        f.add(4, {100, 150, 200, 200});                    // two buttons
+        f.add(1, screen);                         // the backdrop
+        f.add(100 + tick % 2, {10, 10, 50, 50});  // a symbol that animates
+        f.add(2, {60, 10, 100, 50});              // its neighbour, apart from it
+        f.add(3, {40, 40, 80, 80});               // a frame over both
+        f.add(200 + tick++, {0, 150, 30, 180});   // a counter
+        f.add(4, {100, 150, 200, 200});           // two buttons
         f.add(5, {0, 180, 90, 200});
         return f;
     };
@@ -102,7 +102,7 @@ TEST(LayerPlan, OpaqueCommandsKeptAfterWhatMovesComeFromARun) {
         Frame f;
         f.add(1, {0, 0, kW, kH});
         f.add(100 + tick++ % 3, {20, 20, 180, 60});  // animated cells
-        for (uint64_t line = 0; line < 10; ++line)    // paylines across them, opaque
+        for (uint64_t line = 0; line < 10; ++line)   // paylines across them, opaque
             f.add(10 + line, {10, static_cast<int>(15 + 4 * line), 190, static_cast<int>(18 + 4 * line)}, true);
         f.add(50, {0, 30, 20, 40});  // a label over a line, not opaque
         return f;
