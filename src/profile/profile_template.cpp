@@ -4,6 +4,7 @@
 #include "platform/audio_source.h"
 #include "platform/engine.h"
 #include "platform/ui.h"
+#include "profile/store_notice.h"
 #include "profile/user_data.h"
 
 namespace velmor {
@@ -96,6 +97,16 @@ void buildProfile(Engine& e, GameObject root) {
     auto& source = audioObject.add<AudioSource>();
     source.clip = soundClip(assets, Sound::CoinCountUp);
     source.loop = true;  // the count-up sound repeats until the display arrives
+
+    // Hidden until the store's health changes (store_notice.h).
+    GameObject noticePanel = uiChild(e, root, "StoreNotice", {40, kTitleBarHeight + 6, 520, 56});
+    noticePanel.add<UiImage>().cornerRadius = 14;
+    GameObject noticeText = uiChild(e, noticePanel, "StoreNoticeText", {12, 4, 496, 48});
+    label(noticeText, 18, TextAlign::Center, Color::white());
+    noticePanel.setActive(false);
+    auto& notice = root.add<StoreNotice>();
+    notice.panel = noticePanel;
+    notice.label = noticeText;
 
     auto& profile = root.add<UserData>();
     profile.coinText = coinText;
