@@ -48,13 +48,13 @@ constexpr SavedNumber kNumbers[] = {
     {"MoreScatterTimer", false, 0, -kNoLimit, kNoLimit, false},
 };
 
-// Keys that only a profile set up before holds; "LastFreeBonus" and
-// "JokerBr" are written after "Coins", so they are never left by a first
-// start cut short.
-constexpr std::string_view kProgressKeys[] = {"Level",         "Experience",       "LastLevelExperience",
-                                               "ExperienceToLevel", "ReviewCounter", "BonusGame",
-                                               "InterstitialCounter", "rateUsCounter", "LastFreeBonus",
-                                               "JokerBr"};
+// Keys that show a store holds a profile. Without "Coins" they are either
+// what a first start cut short wrote before it (first-run values, so
+// filling the rest in is that first run finished), or progress that lost
+// its "Coins" key, which must be kept.
+constexpr std::string_view kProgressKeys[] = {"Level",         "Experience", "LastLevelExperience", "ExperienceToLevel",
+                                              "ReviewCounter", "BonusGame",  "InterstitialCounter", "rateUsCounter",
+                                              "LastFreeBonus", "JokerBr"};
 
 const SavedNumber* ruleOf(std::string_view key) {
     for (const SavedNumber& n : kNumbers)
@@ -83,8 +83,12 @@ double checked(Preferences& p, const SavedNumber& rule, std::optional<double> re
 SavedNumber ruleFor(std::string_view key, bool isInt) {
     if (const SavedNumber* rule = ruleOf(key)) return *rule;
     // Any value of the type is sound (the slot checks the symbol classes it restores itself).
-    return {key, isInt, 0, isInt ? std::numeric_limits<int>::min() + 1.0 : -kNoLimit,
-            isInt ? std::numeric_limits<int>::max() : kNoLimit, false};
+    return {key,
+            isInt,
+            0,
+            isInt ? std::numeric_limits<int>::min() + 1.0 : -kNoLimit,
+            isInt ? std::numeric_limits<int>::max() : kNoLimit,
+            false};
 }
 
 }  // namespace

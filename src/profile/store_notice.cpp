@@ -7,8 +7,8 @@ namespace velmor {
 
 namespace {
 
-const Color kTroubleColor = Color::rgb8(150, 30, 40, 240);
-const Color kSavedColor = Color::rgb8(24, 120, 60, 240);
+const Color kTroubleColor = Color::rgb8(150, 30, 40);
+const Color kSavedColor = Color::rgb8(24, 120, 60);
 
 }  // namespace
 
@@ -30,7 +30,7 @@ std::string StoreNotice::textFor(StoreHealth health) {
             why = "the saved data cannot be reached";
             break;
     }
-    return std::string("Progress cannot be saved: ") + why + ".\nThe game keeps it and tries again.";
+    return std::string("Progress cannot be saved:\n") + why + ".\nThe game keeps it and tries again.";
 }
 
 void StoreNotice::onFrame() {
@@ -54,7 +54,8 @@ void StoreNotice::onFrame() {
 void StoreNotice::inspect(nlohmann::json& out) const {
     const bool shown = panel && panel.activeSelf();
     const UiText* text = label ? label.get<UiText>() : nullptr;
-    out["storeNotice"] = {{"shown", shown}, {"text", shown && text ? text->text : std::string()},
+    out["storeNotice"] = {{"shown", shown},
+                          {"text", shown && text ? text->text : std::string()},
                           {"saving", seen_ == StoreHealth::Saving}};
 }
 

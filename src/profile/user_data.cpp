@@ -183,7 +183,8 @@ Moment UserData::GetTimePrefs(std::string_view key) {
         if (auto m = decodeMoment(lastFreeBonus, now.offsetSeconds)) return *m;
         // Only the profile writes this key, so a text it cannot read means a
         // damaged store; starting the wait afresh is the kindest reading.
-        log::warning("saved moment '", key, "' = \"", log::excerpt(lastFreeBonus), "\" cannot be read; counting from now instead");
+        log::warning("saved moment '", key, "' = \"", log::excerpt(lastFreeBonus),
+                     "\" cannot be read; counting from now instead");
     }
     SetTimePrefs(key, now);
     return now;

@@ -44,8 +44,8 @@ int main(int argc, char** argv) {
         auto report = [&] {
             char line[64];
             int n = std::snprintf(line, sizeof line, "%c %08x %08x %d\n", store.pendingWrites() == 0 ? 'C' : 'P',
-                                  std::bit_cast<uint32_t>(profile->coins),
-                                  std::bit_cast<uint32_t>(profile->experience), profile->level);
+                                  std::bit_cast<uint32_t>(profile->coins), std::bit_cast<uint32_t>(profile->experience),
+                                  profile->level);
             say(line, n);
         };
         testing::playShortSession(*profile, runner, report);

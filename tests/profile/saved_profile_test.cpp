@@ -56,8 +56,8 @@ void put(Preferences& p, const std::string& key, const Stored& value) {
 
 TEST_F(ProfileTest, NumbersStoredAsTheOtherNumberTypeReadAsTheirNumber) {
     writePlayedProfile(store);
-    store.setInt("Coins", 5432);          // an int under a float key
-    store.setFloat("Level", 3.0f);        // and a float under an int key
+    store.setInt("Coins", 5432);    // an int under a float key
+    store.setFloat("Level", 3.0f);  // and a float under an int key
     store.setInt("Experience", 4500);
     store.setFloat("JokerBr", 3.0f);
     store.setInt("DoubleWinPayoutTimer", 120);
@@ -156,9 +156,8 @@ const Absurd kAbsurd[] = {
 
 TEST_F(ProfileTest, ValuesNoPlayCanReachAreLoggedAndReplacedByTheirFirstRunValues) {
     for (const Absurd& c : kAbsurd) {
-        const std::string what = std::string(c.key) + " = " + std::visit([](const auto& v) {
-            return log::concat(v);
-        }, c.stored);
+        const std::string what =
+            std::string(c.key) + " = " + std::visit([](const auto& v) { return log::concat(v); }, c.stored);
         store = testing::RecordingPreferences{};
         writePlayedProfile(store);
         put(store, c.key, c.stored);

@@ -40,7 +40,8 @@ struct ChildRun {
 
 ChildRun runChild(const std::string& store, int killAt) {
     ChildRun run;
-    const std::string command = std::string("exec '") + VELMOR_FAULT_CHILD + "' '" + store + "' " + std::to_string(killAt);
+    const std::string command =
+        std::string("exec '") + VELMOR_FAULT_CHILD + "' '" + store + "' " + std::to_string(killAt);
     FILE* out = ::popen(command.c_str(), "r");
     if (!out) {
         ADD_FAILURE() << "cannot start " << command;
@@ -124,8 +125,8 @@ TEST_P(KillSweep, AKillAtAnyWriteOfASessionLeavesTheLastCommittedProfileNeverSet
                      either(next.state.level, before.level, after.level);
         lost += !sound;
         EXPECT_TRUE(sound) << "restart: " << next.state.coins << " coins, " << next.state.experience
-                           << " experience, level " << next.state.level << "; last committed: " << before.coins
-                           << " / " << before.experience << " / " << before.level;
+                           << " experience, level " << next.state.level << "; last committed: " << before.coins << " / "
+                           << before.experience << " / " << before.level;
     }
     EXPECT_EQ(setAside, 0);
     std::printf("kill sweep, shard %d of %d: %d write positions killed of %d; set aside %d, profiles lost %d\n",
@@ -205,9 +206,10 @@ TEST_F(StoreFaultProfileTest, ADiskThatFillsAtAnyWriteOfASessionLosesNothingOnce
         coinsLost += std::abs(static_cast<double>(played.coins) - next.state.coins);
     }
     EXPECT_EQ(coinsLost, 0);
-    std::printf("full-disk sessions: %d (the disk full from each write of the session on; %d told on screen); "
-                "coins lost: %g\n",
-                sessions, told, coinsLost);
+    std::printf(
+        "full-disk sessions: %d (the disk full from each write of the session on; %d told on screen); "
+        "coins lost: %g\n",
+        sessions, told, coinsLost);
 }
 
 TEST_F(StoreFaultProfileTest, ALockHeldByAnotherProgramHoldsNoFrameAndTheWritesLandWhenItGoes) {
@@ -253,8 +255,7 @@ TEST_F(StoreFaultProfileTest, ALockHeldByAnotherProgramHoldsNoFrameAndTheWritesL
         engine.setPreferences(nullptr);
     }
     EXPECT_EQ(restart(path).state, played);
-    std::printf("longest frame under a held lock: %.2f ms over %d frames (3 store writes each)\n", longestMs,
-                frames);
+    std::printf("longest frame under a held lock: %.2f ms over %d frames (3 store writes each)\n", longestMs, frames);
 }
 
 }  // namespace

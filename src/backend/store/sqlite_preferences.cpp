@@ -149,6 +149,8 @@ bool isBadFileCode(int code) {
 }
 
 StoreHealth healthOf(int code) {
+    // The journal index is grown like any file: on a full disk that fails.
+    if (code == SQLITE_IOERR_SHMSIZE) return StoreHealth::DiskFull;
     switch (primary(code)) {
         case SQLITE_BUSY:
         case SQLITE_LOCKED:
@@ -347,7 +349,13 @@ SqlitePreferences::OpenResult SqlitePreferences::openDatabase(std::string& reaso
     // The journal is folded in off the frame loop (background_checkpoint.h)
     // and by flush(), never in the middle of a write.
     if (!exec("PRAGMA wal_autocheckpoint=0")) return fail(sqlite3_extended_errcode(db_));
+    const bool fresh = !hasPrefsTable(db_);
     if (!exec(kCreateTable)) return fail(sqlite3_extended_errcode(db_));
+    // A new store's table lives in the journal until the first fold, and that
+    // fold must grow the main file: done now, while the journal is short, so
+    // that later folds only overwrite pages the main file has. On a disk that
+    // fills up, folding is then always a way to make room (makeRoom).
+    if (fresh) checkpointAndTruncate();
     rc = sqlite3_prepare_v2(db_, kUpsert, -1, &upsert_, nullptr);
     if (rc != SQLITE_OK) return fail(rc);
     // From here on a lock held by someone else fails a write at once (it
@@ -415,6 +423,15 @@ SqlitePreferences::OpenResult SqlitePreferences::checkSound(sqlite3* db, std::st
         return OpenResult::Bad;
     }
     return validSchema(db, reason) ? OpenResult::Ok : OpenResult::Bad;
+}
+
+bool SqlitePreferences::hasPrefsTable(sqlite3* db) {
+    sqlite3_stmt* stmt = nullptr;
+    bool found = sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'prefs'", -1,
+                                    &stmt, nullptr) == SQLITE_OK &&
+                 sqlite3_step(stmt) == SQLITE_ROW;
+    sqlite3_finalize(stmt);
+    return found;
 }
 
 bool SqlitePreferences::validSchema(sqlite3* db, std::string& reason) {
@@ -688,15 +705,17 @@ void SqlitePreferences::lastSave() {
             lost += log::concat(", and ", pending_.size() - kChangesNamed, " more");
             break;
         }
-        lost += (lost.empty() ? "" : ", ") + log::excerpt(key, 40) + "=" + valueText(cache_.entries().find(key)->second);
+        lost +=
+            (lost.empty() ? "" : ", ") + log::excerpt(key, 40) + "=" + valueText(cache_.entries().find(key)->second);
     }
-    log::error("preferences: ", pending_.size(), " change(s) could not be saved to ", path_, " (",
-               describe(failure_), ") and are lost: ", lost);
+    log::error("preferences: ", pending_.size(), " change(s) could not be saved to ", path_, " (", describe(failure_),
+               ") and are lost: ", lost);
 }
 
 bool SqlitePreferences::writeTodo() {
     const std::string todo = todoPath();
     if (oddKind(todo)) return false;
+    const bool existed = presentOnDisk(todo);
     // A small file of its own with the ordinary rollback journal: a crash
     // while it is written leaves it as it was, or complete.
     sqlite3* db = nullptr;
@@ -711,7 +730,12 @@ bool SqlitePreferences::writeTodo() {
     sqlite3_finalize(stmt);
     ok = ok && sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
     if (!ok && db) log::debug("preferences: cannot write ", todo, " (", sqlite3_errmsg(db), ")");
-    sqlite3_close_v2(db);  // a transaction left open is rolled back
+    sqlite3_close_v2(db);   // a transaction left open is rolled back
+    if (!ok && !existed) {  // leave no empty to-do behind
+        std::error_code ec;
+        fs::remove(todo, ec);
+        fs::remove(todo + "-journal", ec);
+    }
     return ok;
 }
 

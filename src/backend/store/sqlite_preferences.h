@@ -95,6 +95,7 @@ private:
     bool loadReadOnlyCopy();
     static OpenResult checkSound(sqlite3* db, std::string& reason);
     static bool validSchema(sqlite3* db, std::string& reason);
+    static bool hasPrefsTable(sqlite3* db);
     void closeDatabase();
     void lockAgainstOtherInstances();
 
@@ -124,7 +125,7 @@ private:
     sqlite3* db_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;
     std::unique_ptr<BackgroundCheckpoint> checkpoint_;
-    MemoryPreferences cache_;  // every value, as the game last wrote or read it
+    MemoryPreferences cache_;                        // every value, as the game last wrote or read it
     std::set<std::string, std::less<>> unreadable_;  // rows that exist but hold nothing readable
     std::set<std::string, std::less<>> pending_;
     std::string movedAsideTo_;
