@@ -11,10 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "backend/headless/headless_runner.h"
 #include "backend/store/sqlite_preferences.h"
-#include "platform/engine.h"
-#include "profile/profile_template.h"
 #include "short_session.h"
 #include "support/fault_vfs.h"
 
@@ -36,10 +33,8 @@ int main(int argc, char** argv) {
     testing::setFaultPlan({.killAtWrite = std::atoi(argv[2])});
     {
         SqlitePreferences store(argv[1]);
-        Engine engine;
-        engine.setPreferences(&store);
-        HeadlessRunner runner(engine);
-        UserData* profile = ensureProfile(engine);
+        testing::GameStart game(store);
+        UserData* profile = game.profile;
         if (!profile) return 4;
         auto report = [&] {
             char line[64];
@@ -48,10 +43,9 @@ int main(int argc, char** argv) {
                                   profile->level);
             say(line, n);
         };
-        testing::playShortSession(*profile, runner, report);
-        engine.quit();
+        testing::playShortSession(*profile, game.runner, report);
+        game.engine.quit();
         report();
-        engine.setPreferences(nullptr);
     }
     char line[32];
     say(line, std::snprintf(line, sizeof line, "T %d\n", testing::faultVfsWrites()));

@@ -8,6 +8,9 @@
 #include <functional>
 
 #include "backend/headless/headless_runner.h"
+#include "platform/engine.h"
+#include "platform/preferences.h"
+#include "profile/profile_template.h"
 #include "profile/user_data.h"
 
 namespace velmor::testing {
@@ -22,6 +25,21 @@ struct ProfileState {
 inline ProfileState stateOf(const UserData& u) {
     return {u.coins, u.experience, u.level};
 }
+
+// One start of the game on a store: an engine, its frame runner, the profile.
+struct GameStart {
+    explicit GameStart(Preferences& store) {
+        engine.setPreferences(&store);
+        profile = ensureProfile(engine);
+    }
+    ~GameStart() { engine.setPreferences(nullptr); }
+    GameStart(const GameStart&) = delete;
+    GameStart& operator=(const GameStart&) = delete;
+
+    Engine engine;
+    HeadlessRunner runner{engine};
+    UserData* profile = nullptr;
+};
 
 // `stepped` runs after each step (and once before the first, for the profile as made).
 inline void playShortSession(UserData& profile, HeadlessRunner& runner, const std::function<void()>& stepped) {

@@ -75,11 +75,8 @@ Restart restart(const std::string& path) {
     Restart r;
     SqlitePreferences store(path);
     r.setAside = !store.movedAsideTo().empty();
-    Engine engine;
-    engine.setPreferences(&store);
-    UserData* profile = ensureProfile(engine);
-    if (profile) r.state = testing::stateOf(*profile);
-    engine.setPreferences(nullptr);
+    testing::GameStart game(store);
+    if (game.profile) r.state = testing::stateOf(*game.profile);
     return r;
 }
 
@@ -158,12 +155,9 @@ TEST_F(StoreFaultProfileTest, ADiskThatFillsAtAnyWriteOfASessionLosesNothingOnce
     {
         testing::TempDir dir;
         SqlitePreferences store(dir.file("prefs.sqlite3"));
-        Engine engine;
-        engine.setPreferences(&store);
-        HeadlessRunner runner(engine);
-        testing::playShortSession(*ensureProfile(engine), runner, [] {});
+        testing::GameStart game(store);
+        testing::playShortSession(*game.profile, game.runner, [] {});
         sessionWrites = testing::faultVfsWrites();
-        engine.setPreferences(nullptr);
     }
     ASSERT_GT(sessionWrites, 50);
 
@@ -177,27 +171,24 @@ TEST_F(StoreFaultProfileTest, ADiskThatFillsAtAnyWriteOfASessionLosesNothingOnce
         {
             testing::setFaultPlan({.failFromWrite = full});
             SqlitePreferences store(path, {.retryIntervalMs = 0});
-            Engine engine;
-            engine.setPreferences(&store);
-            HeadlessRunner runner(engine);
-            UserData* profile = ensureProfile(engine);
-            ASSERT_NE(profile, nullptr);
-            testing::playShortSession(*profile, runner, [] {});
-            runner.frame();
+            testing::GameStart game(store);
+            ASSERT_NE(game.profile, nullptr);
+            testing::playShortSession(*game.profile, game.runner, [] {});
+            game.runner.frame();
             if (store.pendingWrites() > 0) {
                 // Play went on; the player was told, and the store knows why.
                 EXPECT_EQ(store.health(), StoreHealth::DiskFull);
-                EXPECT_NE(noticeShown(engine).find("the disk is full"), std::string::npos) << noticeShown(engine);
-                told += noticeShown(engine).find("the disk is full") != std::string::npos;
+                const std::string notice = noticeShown(game.engine);
+                EXPECT_NE(notice.find("the disk is full"), std::string::npos) << notice;
+                told += notice.find("the disk is full") != std::string::npos;
             }
-            played = testing::stateOf(*profile);
+            played = testing::stateOf(*game.profile);
 
             testing::setFaultPlan({});  // space returns
-            runner.frame();
+            game.runner.frame();
             EXPECT_EQ(store.pendingWrites(), 0u);
             EXPECT_EQ(store.health(), StoreHealth::Saving);
-            engine.quit();
-            engine.setPreferences(nullptr);
+            game.engine.quit();
         }
         ++sessions;
         const Restart next = restart(path);
@@ -220,12 +211,10 @@ TEST_F(StoreFaultProfileTest, ALockHeldByAnotherProgramHoldsNoFrameAndTheWritesL
     int frames = 0;
     {
         SqlitePreferences store(path, {.lockedGraceMs = 0});
-        Engine engine;
-        engine.setPreferences(&store);
-        HeadlessRunner runner(engine);
-        UserData* profile = ensureProfile(engine);
+        testing::GameStart game(store);
+        UserData* profile = game.profile;
         ASSERT_NE(profile, nullptr);
-        runner.frames(2);
+        game.runner.frames(2);
 
         testing::RawDb other(path);
         other.exec("BEGIN IMMEDIATE");
@@ -235,7 +224,7 @@ TEST_F(StoreFaultProfileTest, ALockHeldByAnotherProgramHoldsNoFrameAndTheWritesL
             profile->AddCoins(-40, false, 1);
             profile->AddExperience(40);
             profile->AddCoins(50, true, 1);
-            runner.frame();
+            game.runner.frame();
             const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
             longestMs = std::max(longestMs, took.count());
         }
@@ -243,16 +232,15 @@ TEST_F(StoreFaultProfileTest, ALockHeldByAnotherProgramHoldsNoFrameAndTheWritesL
         EXPECT_GT(store.pendingWrites(), 0u);
         EXPECT_EQ(store.getFloat("Coins"), profile->coins);
         EXPECT_EQ(store.health(), StoreHealth::Locked);
-        EXPECT_EQ(noticeShown(engine), StoreNotice::textFor(StoreHealth::Locked));
+        EXPECT_EQ(noticeShown(game.engine), StoreNotice::textFor(StoreHealth::Locked));
         EXPECT_EQ(other.text("SELECT value FROM prefs WHERE key = 'Coins'"), "1000.0");
 
         other.exec("COMMIT");
-        runner.frame();
+        game.runner.frame();
         EXPECT_EQ(store.pendingWrites(), 0u);
-        EXPECT_EQ(noticeShown(engine), "Progress is saved again.");
+        EXPECT_EQ(noticeShown(game.engine), "Progress is saved again.");
         played = testing::stateOf(*profile);
         EXPECT_EQ(other.text("SELECT value FROM prefs WHERE key = 'Coins'"), log::concat(played.coins, ".0"));
-        engine.setPreferences(nullptr);
     }
     EXPECT_EQ(restart(path).state, played);
     std::printf("longest frame under a held lock: %.2f ms over %d frames (3 store writes each)\n", longestMs, frames);
