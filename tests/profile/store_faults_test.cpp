@@ -86,7 +86,7 @@ bool anythingSetAside(const fs::path& dir) {
     return false;
 }
 
-// Each shard kills the child at every fourth write position, so the shards run side by side.
+// Each shard takes every fourth write position, so the shards run side by side.
 constexpr int kShards = 4;
 
 class KillSweep : public ::testing::TestWithParam<int> {};
@@ -149,7 +149,9 @@ std::string noticeShown(Engine& engine) {
     return out["storeNotice"]["text"].get<std::string>();
 }
 
-TEST_F(StoreFaultProfileTest, ADiskThatFillsAtAnyWriteOfASessionLosesNothingOnceSpaceReturns) {
+class FullDiskSweep : public StoreFaultProfileTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(FullDiskSweep, ADiskThatFillsAtAnyWriteOfASessionLosesNothingOnceSpaceReturns) {
     // Writes of the session until just before the quit.
     int sessionWrites = 0;
     {
@@ -163,7 +165,7 @@ TEST_F(StoreFaultProfileTest, ADiskThatFillsAtAnyWriteOfASessionLosesNothingOnce
 
     int sessions = 0, told = 0;
     double coinsLost = 0;
-    for (int full = 1; full <= sessionWrites; ++full) {
+    for (int full = 1 + GetParam(); full <= sessionWrites; full += kShards) {
         SCOPED_TRACE("the disk is full from write " + std::to_string(full));
         testing::TempDir dir;
         const std::string path = dir.file("prefs.sqlite3");
@@ -198,10 +200,12 @@ TEST_F(StoreFaultProfileTest, ADiskThatFillsAtAnyWriteOfASessionLosesNothingOnce
     }
     EXPECT_EQ(coinsLost, 0);
     std::printf(
-        "full-disk sessions: %d (the disk full from each write of the session on; %d told on screen); "
-        "coins lost: %g\n",
-        sessions, told, coinsLost);
+        "full-disk sweep, shard %d of %d: %d sessions of %d (the disk full from that write of the session "
+        "on; %d told on screen); coins lost: %g\n",
+        GetParam() + 1, kShards, sessions, sessionWrites, told, coinsLost);
 }
+
+INSTANTIATE_TEST_SUITE_P(Shards, FullDiskSweep, ::testing::Range(0, kShards));
 
 TEST_F(StoreFaultProfileTest, ALockHeldByAnotherProgramHoldsNoFrameAndTheWritesLandWhenItGoes) {
     testing::TempDir dir;
