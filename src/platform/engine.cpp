@@ -279,6 +279,7 @@ void Engine::runFrame(float dt, const InputState& input) {
         }
     }
     http_->poll();
+    prefs_->poll();
 
     runPendingStarts();
     routeUi();

@@ -1,7 +1,7 @@
 // Engine: the frame loop and everything the logic reaches through it.
 //
 // One frame, in this order (runFrame):
-//   1. the clock and input advance; web transfers are polled;
+//   1. the clock and input advance; web transfers and the store's retries are polled;
 //   2. behaviours created since the last frame get onStart (creation order);
 //   3. UI buttons and pointer presses on colliders are routed; then
 //      character controllers entering or leaving trigger boxes are told;

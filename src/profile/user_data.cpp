@@ -12,6 +12,7 @@
 #include "platform/text.h"
 #include "platform/ui.h"
 #include "profile/moment_text.h"
+#include "profile/saved_numbers.h"
 
 namespace velmor {
 
@@ -66,18 +67,7 @@ void UserData::onCreate() {
     object().markPersistent();
 
     Preferences& p = prefs();
-    if (!p.hasKey("Coins")) {
-        // "Coins" marks a store as set up, so it is written last: a start cut
-        // short in the middle leaves a store that is set up again next time.
-        p.setInt("Level", 1);
-        p.setFloat("Experience", 0);
-        p.setFloat("LastLevelExperience", 0);
-        p.setFloat("ExperienceToLevel", kFirstLevelThreshold);
-        p.setInt("ReviewCounter", 1);
-        p.setInt("BonusGame", 4);
-        p.setInt("InterstitialCounter", 0);
-        p.setFloat("Coins", 1000);
-    }
+    writeFirstRunValues(p);
     if (!p.hasKey("JokerBr")) {
         jokerBr = 1;
         p.setInt("JokerBr", 1);
@@ -86,10 +76,10 @@ void UserData::onCreate() {
     intervalTimer = 4.6f;
     lastFreeBonusDate = GetTimePrefs(kLastFreeBonusKey);
     countRatingPrompt();
-    level = p.getInt("Level");
-    experience = p.getFloat("Experience");
-    lastLevelExperience = p.getFloat("LastLevelExperience");
-    experienceToLevel = p.getFloat("ExperienceToLevel");
+    level = loadSavedInt(p, "Level");
+    experience = loadSavedFloat(p, "Experience");
+    lastLevelExperience = loadSavedFloat(p, "LastLevelExperience");
+    experienceToLevel = loadSavedFloat(p, "ExperienceToLevel");
     fluxCoins = coins;
     updateExperienceBar();
     UpdateUserInfo();
@@ -98,8 +88,8 @@ void UserData::onCreate() {
 
 void UserData::countRatingPrompt() {
     Preferences& p = prefs();
-    reviewCounter = p.getInt("ReviewCounter");
-    counterrateUs = p.getInt("rateUsCounter");
+    reviewCounter = loadSavedInt(p, "ReviewCounter");
+    counterrateUs = loadSavedInt(p, "rateUsCounter");
     counterrateUs += 1;
     NextrateUs = 8;
     log::info("Rate Us ", counterrateUs);
@@ -125,25 +115,25 @@ void UserData::onStart() {
 
 void UserData::LoadPrefs() {
     Preferences& p = prefs();
-    coins = p.getFloat("Coins");
-    currentBet = p.getFloat("CurrentBet");
-    bonusGame = p.getInt("BonusGame");
+    coins = loadSavedFloat(p, "Coins");
+    currentBet = loadSavedFloat(p, "CurrentBet");
+    bonusGame = loadSavedInt(p, "BonusGame");
     BlockAllAds = GetBoolPrefs("BlockAllAds");
-    TripleXBr = p.getInt("TripleXBr");
-    interstitialCounter = p.getInt("InterstitialCounter");
-    interstitialBonusCounter = p.getInt("interstitialBonusCounter");
+    TripleXBr = loadSavedInt(p, "TripleXBr");
+    interstitialCounter = loadSavedInt(p, "InterstitialCounter");
+    interstitialBonusCounter = loadSavedInt(p, "interstitialBonusCounter");
     freeBonusActive = GetBoolPrefs("FreeBonusActive");
-    doubleWinPayoutTimer = p.getFloat("DoubleWinPayoutTimer");
+    doubleWinPayoutTimer = loadSavedFloat(p, "DoubleWinPayoutTimer");
     doubleWinPayout = GetBoolPrefs("DoubleWinPayout");
     isMoreBonus = GetBoolPrefs("IsMoreBonus");
-    tripleWinPayoutTimer = p.getFloat("TripleWinPayoutTimer");
+    tripleWinPayoutTimer = loadSavedFloat(p, "TripleWinPayoutTimer");
     tripleWinPayout = GetBoolPrefs("TripleWinPayout");
-    tempBonusFrequency = p.getInt("TempBonusFrequency");
-    moreBonusTimer = p.getFloat("MoreBonusTimer");
+    tempBonusFrequency = loadSavedInt(p, "TempBonusFrequency");
+    moreBonusTimer = loadSavedFloat(p, "MoreBonusTimer");
     isMoreScatter = GetBoolPrefs("IsMoreScatter");
-    jokerBr = p.getInt("JokerBr");
-    tempScatterFrequency = p.getInt("TempScatterFrequency");
-    moreScatterTimer = p.getFloat("MoreScatterTimer");
+    jokerBr = loadSavedInt(p, "JokerBr");
+    tempScatterFrequency = loadSavedInt(p, "TempScatterFrequency");
+    moreScatterTimer = loadSavedFloat(p, "MoreScatterTimer");
     IsTripleX = GetBoolPrefs("IsTripleX");
     log::info("User prefs loaded");
 }
@@ -194,7 +184,8 @@ Moment UserData::GetTimePrefs(std::string_view key) {
         if (auto m = decodeMoment(lastFreeBonus, now.offsetSeconds)) return *m;
         // Only the profile writes this key, so a text it cannot read means a
         // damaged store; starting the wait afresh is the kindest reading.
-        log::warning("saved moment '", key, "' = \"", lastFreeBonus, "\" cannot be read; counting from now instead");
+        log::warning("saved moment '", key, "' = \"", log::excerpt(lastFreeBonus),
+                     "\" cannot be read; counting from now instead");
     }
     SetTimePrefs(key, now);
     return now;
@@ -226,7 +217,7 @@ void UserData::AddExperience(float amount) {
     Preferences& p = prefs();
     experience += amount;
     p.setFloat("Experience", experience);
-    if (experience >= experienceToLevel) {
+    if (experience >= experienceToLevel && level < kMaxLevel) {
         lastLevelExperience = experienceToLevel;
         experienceToLevel += kThresholdStep;
         level += 1;

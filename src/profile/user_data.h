@@ -33,6 +33,10 @@ public:
     // The level ladder and the clocks.
     static constexpr float kFirstLevelThreshold = 1000;
     static constexpr float kThresholdStep = 3000;
+    // The ladder ends here: far beyond any play (it begins near three billion
+    // experience), and low enough that level arithmetic (level-up rewards of
+    // level x 100 coins) stays within an int.
+    static constexpr int kMaxLevel = 1'000'000;
     static constexpr float kExperienceBarFullScale = 42;
     static constexpr float kFreeBonusCheckInterval = 5;
     static constexpr float kDoublePayoutSeconds = 300;
