@@ -4,7 +4,6 @@
 #include "config/game_config.h"
 #include "platform/engine.h"
 #include "platform/log.h"
-#include "platform/utf8.h"
 #include "platform/ui.h"
 #include "platform/ui_layout.h"
 #include "profile/user_data.h"
@@ -116,7 +115,7 @@ Routine Consent::LoadWebSetings() {
         co_await waitRequest(request);
         // Quitting cancels the lookup; that is no answer to act on, and nothing is stored.
         if (engine().quitDone()) co_return;
-        log::info("country lookup: ", escapedForLog(request->text(), kQuotedReply));
+        log::info("country lookup: ", log::excerpt(request->text(), kQuotedReply));
         if (!request->error().empty()) {
             state = 2;
         } else {

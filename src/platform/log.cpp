@@ -36,21 +36,6 @@ LogState& state() {
     return s;
 }
 
-// Length of the UTF-8 sequence starting at text[i], or 0 when none does.
-size_t utf8Length(std::string_view text, size_t i) {
-    const auto byte = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
-    const unsigned char lead = byte(i);
-    size_t n = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xe ? 3 : (lead >> 3) == 0x1e ? 4 : 0;
-    if (n == 0 || i + n > text.size()) return 0;
-    for (size_t k = 1; k < n; ++k)
-        if ((byte(i + k) & 0xc0) != 0x80) return 0;
-    // Overlong forms, surrogates and code points past U+10FFFF are no UTF-8.
-    if (n == 2 && lead < 0xc2) return 0;
-    if (n == 3 && ((lead == 0xe0 && byte(i + 1) < 0xa0) || (lead == 0xed && byte(i + 1) >= 0xa0))) return 0;
-    if (n == 4 && ((lead == 0xf0 && byte(i + 1) < 0x90) || lead > 0xf4 || (lead == 0xf4 && byte(i + 1) >= 0x90)))
-        return 0;
-    return n;
-}
 
 }  // namespace
 
@@ -77,7 +62,7 @@ void write(LogLevel lvl, std::string_view text) {
     if (lvl < s.level) return;
     // Lines quote names and texts from outside: no byte of theirs may steer a terminal.
     constexpr size_t kLongestLine = 4096;
-    LogLine line{lvl, escapedForLog(text, kLongestLine)};
+    LogLine line{lvl, excerpt(text, kLongestLine)};
     // Copy: a sink may add or remove sinks while it runs.
     auto sinks = s.sinks;
     for (auto& e : sinks) e.sink(line);
@@ -89,7 +74,7 @@ std::string excerpt(std::string_view text, size_t limit) {
     size_t i = 0;
     while (i < text.size() && i < limit) {
         const auto c = static_cast<unsigned char>(text[i]);
-        size_t n = utf8Length(text, i);
+        size_t n = utf8SequenceLength(text, i);
         if (n > 1 && i + n > limit) break;  // never cut a character in two
         if (n == 0 || c < 0x20 || c == 0x7f) {
             out += "\\x";

@@ -179,8 +179,8 @@ TEST_F(AdsTest, HostileRepliesNeverReachTheStoreOrTheAdapters) {
         http.reply(kAdUrl, reply);
         LogCapture logs;
         agreedRun();
-        EXPECT_TRUE(ads->keyFromServer == "yes" || ads->keyFromServer == "no") << escapedForLog(reply, 60);
-        EXPECT_EQ(store.getString("AdmobAppId"), kConfig.mobileAppId) << escapedForLog(reply, 60);
+        EXPECT_TRUE(ads->keyFromServer == "yes" || ads->keyFromServer == "no") << log::excerpt(reply, 60);
+        EXPECT_EQ(store.getString("AdmobAppId"), kConfig.mobileAppId) << log::excerpt(reply, 60);
         EXPECT_EQ(store.getString("AdmobBanner"), kConfig.mobileBannerId);
         EXPECT_EQ(store.getString("AdmobInterstitial"), kConfig.mobileInterstitialId);
         EXPECT_EQ(MobileAdsAdapter::androidBannerKey, kConfig.mobileBannerId);
