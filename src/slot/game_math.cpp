@@ -9,12 +9,6 @@ namespace velmor {
 
 namespace {
 
-// The bonus rotation: 1 is the pick bonus, 2 to 5 the games in scenes of their own.
-constexpr int kPickBonus = 1, kLastBonusGame = 5;
-// The offer: spin requests outside free spins before it comes, and the picks it gives.
-constexpr int kNextBonus = 30, kOfferPicks = 3;
-// A line win above this many line bets is a big win.
-constexpr float kBigWinLineBets = 200;
 // Free spins of one paid spin beyond which the round is cut short: strips
 // that never redraw a visible cell (four cells) keep a scatter face, and its
 // free spins re-trigger without end.
@@ -30,8 +24,7 @@ std::vector<IconInfo> boostedIcons(const MachineInfo& machine, const GameOptions
         const int bonus = machine.bonusIconID();
         if (bonus >= 0) icons[static_cast<size_t>(bonus)].frequency = Frequency::Common;
     }
-    // The more-scatter boost raises the entry at position 7, whatever its type.
-    constexpr size_t kScatterEntry = 7;
+    constexpr auto kScatterEntry = static_cast<size_t>(kMoreScatterIcon);
     if (options.moreScatter && icons.size() > kScatterEntry) icons[kScatterEntry].frequency = Frequency::Common;
     return icons;
 }
@@ -106,15 +99,6 @@ struct GameMath::Fast {
     LineTable table;
 };
 
-struct GameMath::Table {
-    std::array<int32_t, kFaceSize> face{}, next{};
-    int counterBonus = 0;
-    int bonusGame = 0;
-    std::vector<float> arrangement;
-    Strips strips;
-    std::vector<LineInfo> lines;  // the game's evaluation writes into its lines
-};
-
 GameMath::GameMath(const MachineInfo& machine, const GameOptions& options) : options_(options) {
     lineBet_ = machine.betAmounts.at(static_cast<size_t>(options.betIndex));
     winningAmounts_ = machine.bonusInfo.winningAmounts;
@@ -135,166 +119,226 @@ GameMath::GameMath(const MachineInfo& machine, const GameOptions& options) : opt
 GameMath::~GameMath() = default;
 
 void GameMath::play(uint64_t spins, Random& random, GameStats& stats, std::atomic<uint64_t>* progress,
-                    const FaceObserver* observer) const {
+                    const FaceObserver* observer, const SpinObserver* spinObserver) const {
+    const Watchers w{progress, observer, spinObserver};
     if (options_.exactStream && options_.gamePayout)
-        playWith<true, true>(spins, random, stats, progress, observer);
+        playWith<true, true>(spins, random, stats, w);
     else if (options_.exactStream)
-        playWith<true, false>(spins, random, stats, progress, observer);
+        playWith<true, false>(spins, random, stats, w);
     else if (options_.gamePayout)
-        playWith<false, true>(spins, random, stats, progress, observer);
+        playWith<false, true>(spins, random, stats, w);
     else
-        playWith<false, false>(spins, random, stats, progress, observer);
+        playWith<false, false>(spins, random, stats, w);
 }
 
+namespace {
+
+// Running sums of one run, taken at fractions of it spaced evenly on a log
+// scale over five decades: checkpoint j after
+// spins * 10^(-5 (1 - (j + 1) / kCheckpoints)) spins, the last at the end.
+class Convergence {
+public:
+    explicit Convergence(uint64_t spins) {
+        for (int j = 0; j < kCheckpoints; ++j) {
+            const double share = std::pow(10.0, -5.0 * (1.0 - static_cast<double>(j + 1) / kCheckpoints));
+            due_[j] = j == kCheckpoints - 1 ? spins : static_cast<uint64_t>(static_cast<double>(spins) * share);
+        }
+        while (next_ < kCheckpoints && due_[next_] == 0) ++next_;
+    }
+
+    // After paid spin `played` (counted from 1), which returned x.
+    void add(uint64_t played, double x, std::vector<Checkpoint>& into) {
+        ++run_.spins;
+        run_.sum += x;
+        run_.sumSquares += x * x;
+        while (next_ < kCheckpoints && due_[next_] == played) {
+            Checkpoint& c = into[static_cast<size_t>(next_++)];
+            c.spins += run_.spins;
+            c.sum += run_.sum;
+            c.sumSquares += run_.sumSquares;
+        }
+    }
+
+private:
+    std::array<uint64_t, kCheckpoints> due_{};
+    int next_ = 0;
+    Checkpoint run_;
+};
+
+// What one paid spin and all it leads to pay, in coins.
+struct PaidSpin {
+    double line = 0, free = 0, pickSymbols = 0, pickOffer = 0;
+    bool feature = false;  // free spins or a bonus game from the paid spin's own symbols
+};
+
+}  // namespace
+
+// One random stream's play: the table as the game keeps it between spins.
 template <bool Exact, bool GamePayout>
-void GameMath::playWith(uint64_t spins, Random& random, GameStats& into, std::atomic<uint64_t>* progress,
-                        const FaceObserver* observer) const {
-    // Sums kept here and merged once at the end: written every spin, they
-    // must not share a cache line with another thread's.
-    GameStats stats;
-    Table t;
-    t.bonusGame = options_.firstBonusGame;
-    t.arrangement = winningAmounts_;
-    if constexpr (GamePayout) {
-        t.lines = lines_;
-        for (LineInfo& l : t.lines) l.winningIconIDs.reserve(kReelCount);
+class GameMath::Stream {
+public:
+    Stream(const GameMath& math, Random& random, const Watchers& watchers)
+        : m_(math), random_(random), watchers_(watchers) {
+        round_.bonusGame = m_.options_.firstBonusGame;
+        arrangement_ = m_.winningAmounts_;
+        if constexpr (GamePayout) {
+            lines_ = m_.lines_;
+            for (LineInfo& l : lines_) l.winningIconIDs.reserve(kReelCount);
+        }
+        stats.histogram.assign(kHistogramBins, 0);
+        stats.convergence.resize(kCheckpoints);
+        // The slot's first build: the face a new player sees before spinning.
+        if constexpr (Exact) {
+            buildStrips(m_.stripRules_, m_.shape_, random_, {}, false, strips_);
+            faceOf(strips_, face_);
+        } else {
+            m_.fast_->sampler.draw(random_, {}, true, face_);
+        }
+        if (watchers_.faces) (*watchers_.faces)(face_, 0);
     }
-    if constexpr (Exact) {
-        buildStrips(stripRules_, shape_, random, {}, false, t.strips);
-        faceOf(t.strips, t.face);
-    } else {
-        fast_->sampler.draw(random, {}, true, t.face);
+
+    // One paid spin and the free spins it leads to; returns what they paid.
+    PaidSpin playRound() {
+        PaidSpin paid;
+        countSpinRequest(round_);
+        spinOnce(paid);
+        uint64_t played = 0;
+        while (round_.scattersLeft > 0) {
+            if (++played > kMostFreeSpinsPerRound) {
+                ++stats.endlessRounds;
+                round_.scattersLeft = 0;
+                round_.scatterSpinning = false;
+                round_.totalFreeCoins = 0;
+                break;
+            }
+            startFreeSpin(round_);
+            ++stats.freeSpins;
+            spinOnce(paid);
+        }
+        return paid;
     }
-    if (observer) (*observer)(t.face, 0);
-    stats.histogram.assign(kHistogramBins, 0);
-    stats.convergence.resize(kCheckpoints);
 
-    const double totalBet = static_cast<double>(lineBet_) * options_.lineCount;
-    const int dealt = std::min<int>(items_, static_cast<int>(winningAmounts_.size()));
+    GameStats stats;  // written every spin: kept here, merged once at the end
 
-    // A bonus game from the rotation; the pick bonus adds its expected pay.
-    auto callBonus = [&](int picks, double& into) -> bool {
-        t.bonusGame = t.bonusGame + 1 > kLastBonusGame ? kPickBonus : t.bonusGame + 1;
-        if (t.bonusGame != kPickBonus) {
+private:
+    PayoutSummary drawAndEvaluate() {
+        if constexpr (Exact) {
+            buildStrips(m_.stripRules_, m_.shape_, random_, face_, true, strips_);
+            faceOf(strips_, next_);
+        } else {
+            m_.fast_->sampler.draw(random_, face_, false, next_);
+        }
+        PayoutSummary r;
+        if constexpr (GamePayout)
+            r = CalculatePayout(m_.payoutRules_, next_, lines_, m_.settings_);
+        else
+            r = m_.fast_->table.evaluate(next_);
+        std::swap(face_, next_);
+        return r;
+    }
+
+    void spinOnce(PaidSpin& paid) {
+        const bool free = round_.scatterSpinning;
+        beginSpin(round_);
+        SpinRecord record;
+        record.freeSpin = free;
+        record.payout = drawAndEvaluate();
+        const PayoutSummary& r = record.payout;
+        const uint64_t dealtBefore = stats.pickBonuses;
+
+        record.outcome = settleSpin(r, m_.lineBet_, round_);
+        const SpinOutcome& o = record.outcome;
+        (free ? paid.free : paid.line) += r.total;
+        stats.fiveOfKind += o.fiveOfKind;
+        stats.bigWins += o.bigWin;
+        if (o.bonus.any()) {
+            ++stats.bonusTriggers;
+            if (!free) paid.feature = true;
+            playBonus(o.bonus, paid.pickSymbols, record);
+        }
+        // The offer's panel allows nothing but taking it.
+        if (o.offer && m_.options_.bonusOffer) {
+            ++stats.offers;
+            record.offerBonus = takeBonusOffer(round_);
+            if (playBonus(record.offerBonus, paid.pickOffer, record)) ++stats.pickBonusesFromOffers;
+        }
+        if (o.freeSpinsAwarded > 0) {
+            stats.freeSpinsAwarded += static_cast<uint64_t>(o.freeSpinsAwarded);
+            if (free) {
+                ++stats.freeSpinRetriggers;
+            } else {
+                ++stats.freeSpinTriggers;
+                paid.feature = true;
+            }
+        }
+        if (watchers_.faces) (*watchers_.faces)(face_, static_cast<int>(stats.pickBonuses - dealtBefore));
+        if (watchers_.spins) {
+            record.round = round_;
+            (*watchers_.spins)(record);
+        }
+    }
+
+    // A bonus game the rotation chose: the pick bonus adds its expected pay,
+    // the others are counted. True for the pick bonus.
+    bool playBonus(const BonusCall& call, double& into, SpinRecord& record) {
+        if (!call.pickBonus()) {
             ++stats.externalGames;
             return false;
         }
         ++stats.pickBonuses;
         // The deal: every value leaves its place, never swapped with itself.
-        for (int i = static_cast<int>(t.arrangement.size()) - 1; i >= 1; --i)
-            std::swap(t.arrangement[static_cast<size_t>(i)], t.arrangement[static_cast<size_t>(random.range(0, i))]);
+        for (int i = static_cast<int>(arrangement_.size()) - 1; i >= 1; --i)
+            std::swap(arrangement_[static_cast<size_t>(i)], arrangement_[static_cast<size_t>(random_.range(0, i))]);
+        const int dealt = std::min<int>(m_.items_, static_cast<int>(m_.winningAmounts_.size()));
         double chests = 0;
-        for (int i = 0; i < dealt; ++i) chests += static_cast<double>(t.arrangement[static_cast<size_t>(i)] * lineBet_);
-        if (items_ > 0) into += std::min(picks, items_) * chests / items_;
+        for (int i = 0; i < dealt; ++i)
+            chests += static_cast<double>(arrangement_[static_cast<size_t>(i)] * m_.lineBet_);
+        if (m_.items_ > 0) into += std::min(call.picks, m_.items_) * chests / m_.items_;
+        record.chests = std::span<const float>(arrangement_.data(), static_cast<size_t>(dealt));
+        record.picks = call.picks;
         return true;
-    };
-
-    struct Round {
-        double line = 0, free = 0, pickSymbols = 0, pickOffer = 0;
-        int freeLeft = 0;
-        bool feature = false;
-    };
-    auto spinOnce = [&](bool free, Round& round) {
-        PayoutSummary r;
-        if constexpr (Exact) {
-            buildStrips(stripRules_, shape_, random, t.face, true, t.strips);
-            faceOf(t.strips, t.next);
-        } else {
-            fast_->sampler.draw(random, t.face, false, t.next);
-        }
-        if constexpr (GamePayout)
-            r = CalculatePayout(payoutRules_, t.next, t.lines, settings_);
-        else
-            r = fast_->table.evaluate(t.next);
-        std::swap(t.face, t.next);
-        const uint64_t dealtBefore = stats.pickBonuses;
-
-        (free ? round.free : round.line) += r.total;
-        stats.fiveOfKind += r.ifFiveOfKind;
-        stats.bigWins += r.total / lineBet_ > kBigWinLineBets;
-        // The end of the spin: the offer's condition, then the bonus game of
-        // the symbols, then the offer taken.
-        const bool offer = options_.bonusOffer && r.total == 0 && t.counterBonus >= kNextBonus;
-        if (r.tempBonusState > 0) {
-            ++stats.bonusTriggers;
-            if (!free) round.feature = true;
-            callBonus(r.tempBonusState, round.pickSymbols);
-        }
-        if (offer) {
-            ++stats.offers;
-            if (callBonus(kOfferPicks, round.pickOffer)) ++stats.pickBonusesFromOffers;
-            t.counterBonus = 0;
-        }
-        if (r.tempScatter > 0) {
-            round.freeLeft += r.tempScatter;
-            stats.freeSpinsAwarded += static_cast<uint64_t>(r.tempScatter);
-            if (free) {
-                ++stats.freeSpinRetriggers;
-            } else {
-                ++stats.freeSpinTriggers;
-                round.feature = true;
-            }
-        }
-        if (observer) (*observer)(t.face, static_cast<int>(stats.pickBonuses - dealtBefore));
-    };
-
-    // Running sums of this run alone, taken at fractions of it spaced evenly
-    // on a log scale over five decades: checkpoint j after
-    // spins * 10^(-5 (1 - (j + 1) / kCheckpoints)) spins, the last at the end.
-    Checkpoint run;
-    int checkpoint = 0;
-    std::array<uint64_t, kCheckpoints> due{};
-    for (int j = 0; j < kCheckpoints; ++j) {
-        const double share = std::pow(10.0, -5.0 * (1.0 - static_cast<double>(j + 1) / kCheckpoints));
-        due[j] = j == kCheckpoints - 1 ? spins : static_cast<uint64_t>(static_cast<double>(spins) * share);
     }
-    while (checkpoint < kCheckpoints && due[checkpoint] == 0) ++checkpoint;
+
+    const GameMath& m_;
+    Random& random_;
+    const Watchers& watchers_;
+    RoundState round_;
+    std::array<int32_t, kFaceSize> face_{}, next_{};
+    std::vector<float> arrangement_;
+    Strips strips_;
+    std::vector<LineInfo> lines_;  // the game's evaluation writes into its lines
+};
+
+template <bool Exact, bool GamePayout>
+void GameMath::playWith(uint64_t spins, Random& random, GameStats& into, const Watchers& watchers) const {
+    Stream<Exact, GamePayout> stream(*this, random, watchers);
+    GameStats& stats = stream.stats;
+    Convergence convergence(spins);
+    const double totalBet = static_cast<double>(lineBet_) * options_.lineCount;
     uint64_t reported = 0;
     for (uint64_t spin = 0; spin < spins; ++spin) {
-        Round round;
-        ++t.counterBonus;  // a spin request outside free spins
-        spinOnce(false, round);
-        const double line = round.line;
-        uint64_t played = 0;
-        while (round.freeLeft > 0) {
-            if (++played > kMostFreeSpinsPerRound) {
-                ++stats.endlessRounds;
-                break;
-            }
-            --round.freeLeft;
-            ++stats.freeSpins;
-            spinOnce(true, round);
-        }
-        const double x = (round.line + round.free + round.pickSymbols + round.pickOffer) / totalBet;
-        const double lineReturn = line / totalBet;
+        const PaidSpin paid = stream.playRound();
+        const double x = (paid.line + paid.free + paid.pickSymbols + paid.pickOffer) / totalBet;
+        const double lineReturn = paid.line / totalBet;
         ++stats.spins;
         stats.sum += x;
         stats.sumSquares += x * x;
         stats.lineSum += lineReturn;
         stats.lineSquares += lineReturn * lineReturn;
-        stats.freeSum += round.free / totalBet;
-        stats.pickSymbolSum += round.pickSymbols / totalBet;
-        stats.pickOfferSum += round.pickOffer / totalBet;
+        stats.freeSum += paid.free / totalBet;
+        stats.pickSymbolSum += paid.pickSymbols / totalBet;
+        stats.pickOfferSum += paid.pickOffer / totalBet;
         stats.maxReturn = std::max(stats.maxReturn, x);
-        stats.lineHits += line > 0;
-        stats.hits += line > 0 || round.feature;
+        stats.lineHits += paid.line > 0;
+        stats.hits += paid.line > 0 || paid.feature;
         ++stats.histogram[static_cast<size_t>(histogramBin(x))];
-
-        ++run.spins;
-        run.sum += x;
-        run.sumSquares += x * x;
-        while (checkpoint < kCheckpoints && due[checkpoint] == spin + 1) {
-            Checkpoint& c = stats.convergence[static_cast<size_t>(checkpoint++)];
-            c.spins += run.spins;
-            c.sum += run.sum;
-            c.sumSquares += run.sumSquares;
-        }
-        if (progress && spin + 1 - reported >= kProgressStep) {
-            progress->fetch_add(spin + 1 - reported, std::memory_order_relaxed);
+        convergence.add(spin + 1, x, stats.convergence);
+        if (watchers.progress && spin + 1 - reported >= kProgressStep) {
+            watchers.progress->fetch_add(spin + 1 - reported, std::memory_order_relaxed);
             reported = spin + 1;
         }
     }
-    if (progress) progress->fetch_add(spins - reported, std::memory_order_relaxed);
+    if (watchers.progress) watchers.progress->fetch_add(spins - reported, std::memory_order_relaxed);
     into.merge(stats);
 }
 

@@ -28,6 +28,7 @@
 #include "slot/line_table.h"
 #include "slot/machine.h"
 #include "slot/payout.h"
+#include "slot/settlement.h"
 #include "slot/strip_builder.h"
 
 namespace velmor {
@@ -45,7 +46,7 @@ struct GameOptions {
     bool gamePayout = false;
     bool bonusOffer = true;  // the offer after thirty spin requests is taken
     int bonusItems = 0;      // chests on the pick-bonus screen; 0: one per winning amount
-    int firstBonusGame = 4;  // a new player's stored rotation position: the first bonus is the horse race
+    int firstBonusGame = kFirstBonusGame;  // a new player's stored rotation position
 };
 
 // Applies the boosts that change the strips: the bonus symbol (first Bonus
@@ -100,6 +101,19 @@ constexpr int kCheckpoints = 256;
 // shuffle of the chests drawn from the same stream).
 using FaceObserver = std::function<void(std::span<const int32_t> face, int deals)>;
 
+// One spin as a run played it, settled by the game's own rules: for a
+// caller that keeps the run's ledger.
+struct SpinRecord {
+    bool freeSpin = false;
+    PayoutSummary payout;
+    SpinOutcome outcome;
+    BonusCall offerBonus;           // the bonus game of the offer, taken after the spin
+    std::span<const float> chests;  // the chests' values in line bets as dealt by this spin; empty: none
+    int32_t picks = 0;              // the picks of that pick bonus
+    RoundState round;               // the round's counters once the spin and its offer are settled
+};
+using SpinObserver = std::function<void(const SpinRecord&)>;
+
 class GameMath {
 public:
     // `machine` must be a loaded (valid) machine; options are checked by
@@ -111,17 +125,22 @@ public:
     // first build), drawing from `random`; adds them to `stats`. `progress`,
     // when given, is raised every few thousand spins.
     void play(uint64_t spins, Random& random, GameStats& stats, std::atomic<uint64_t>* progress = nullptr,
-              const FaceObserver* observer = nullptr) const;
+              const FaceObserver* observer = nullptr, const SpinObserver* spinObserver = nullptr) const;
 
     float lineBet() const { return lineBet_; }
     float totalBet() const { return lineBet_ * static_cast<float>(options_.lineCount); }
     int pickItems() const { return items_; }
 
 private:
-    struct Table;
     template <bool Exact, bool GamePayout>
-    void playWith(uint64_t spins, Random& random, GameStats& stats, std::atomic<uint64_t>* progress,
-                  const FaceObserver* observer) const;
+    class Stream;
+    struct Watchers {
+        std::atomic<uint64_t>* progress;
+        const FaceObserver* faces;
+        const SpinObserver* spins;
+    };
+    template <bool Exact, bool GamePayout>
+    void playWith(uint64_t spins, Random& random, GameStats& stats, const Watchers& watchers) const;
 
     GameOptions options_;
     float lineBet_ = 1;

@@ -27,6 +27,9 @@ struct MachineLayout {
     Color frame = Color::rgb8(255, 200, 70);
 };
 
+// The more-scatter boost raises the symbol at this position of iconInfo, whatever its type.
+inline constexpr int kMoreScatterIcon = 7;
+
 struct MachineInfo {
     std::string name;  // the file's stem
 

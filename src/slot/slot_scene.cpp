@@ -165,10 +165,10 @@ VelmorSlots& buildSlotScene(Engine& e, const MachineInfo& m) {
         box.size = {s.x, s.y, 0.2f};
     }
     // The double-up and free-bonus buttons blink between their own look and a lit one.
-    if (slots.buttonInfo.size() > 8 && slots.buttonInfo[8].buttonUp)
-        slots.winBetButtonUpLight = litSprite(assets, slots.buttonInfo[8].buttonUp);
-    if (slots.buttonInfo.size() > 9 && slots.buttonInfo[9].buttonUp)
-        slots.collectBonusButtonUpLight = litSprite(assets, slots.buttonInfo[9].buttonUp);
+    if (slots.buttonInfo.size() > VelmorSlots::kDoubleButton && slots.buttonInfo[VelmorSlots::kDoubleButton].buttonUp)
+        slots.winBetButtonUpLight = litSprite(assets, slots.buttonInfo[VelmorSlots::kDoubleButton].buttonUp);
+    if (slots.buttonInfo.size() > VelmorSlots::kCollectBonusButton && slots.buttonInfo[VelmorSlots::kCollectBonusButton].buttonUp)
+        slots.collectBonusButtonUpLight = litSprite(assets, slots.buttonInfo[VelmorSlots::kCollectBonusButton].buttonUp);
     buildWinBanners(e, slots, at, texturePpu);
     buildPaytable(e, slots, cam, at, texturePpu);
     buildPickBonus(e, slots, L, at, view, texturePpu);

@@ -175,8 +175,8 @@ void VelmorSlots::onStart() {
     returnFromBonusGames();
     // The double-up button shows only while a win may be doubled, the
     // free-bonus button only while the free bonus is ready.
-    if (buttonInfo.size() > 8 && buttonInfo[8].sprite) buttonInfo[8].sprite.setActive(false);
-    if (buttonInfo.size() > 9 && buttonInfo[9].sprite) buttonInfo[9].sprite.setActive(false);
+    if (buttonInfo.size() > kDoubleButton && buttonInfo[kDoubleButton].sprite) buttonInfo[kDoubleButton].sprite.setActive(false);
+    if (buttonInfo.size() > kCollectBonusButton && buttonInfo[kCollectBonusButton].sprite) buttonInfo[kCollectBonusButton].sprite.setActive(false);
     if (userData && userData->freeBonusActive) startRoutine(ShowCollectBonus());
     if (userData && userData->scatterSpinning) SetFreeSpinBack();
     startBoosts();

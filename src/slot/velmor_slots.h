@@ -40,6 +40,7 @@
 #include "profile/coin_carriers.h"
 #include "slot/machine.h"
 #include "slot/payout.h"
+#include "slot/settlement.h"
 #include "slot/slot_settings.h"
 #include "slot/square.h"
 #include "slot/strip_builder.h"
@@ -56,10 +57,13 @@ class Gui;
 class VelmorSlots : public Behavior, public Scriptable {
 public:
     static constexpr float kSlowSpeed = 20;        // world units per second once slowSpeed is set
-    static constexpr float kBigWinLineBets = 200;  // a spin's win above this many line bets is a big win
+    static constexpr float kBigWinLineBets = velmor::kBigWinLineBets;
     static constexpr float kOutOfMoneyBelow = 100;
     // Drawing layer of the pick-bonus screen: only the bonus camera draws it.
     static constexpr int kBonusLayer = 8;
+    // Positions in buttonInfo of the buttons the controller shows and hides itself.
+    static constexpr size_t kDoubleButton = 8;
+    static constexpr size_t kCollectBonusButton = 9;
 
     // ---- configuration, from the machine ------------------------------------
     PayoutOrder payoutOrder = PayoutOrder::fromLeft;
@@ -302,7 +306,7 @@ public:
     void InterstitialAds();
     void BlockAds();
     // The entry of iconInfo the more-scatter boost raises.
-    static constexpr int kMoreScatterIcon = 7;
+    static constexpr int kMoreScatterIcon = velmor::kMoreScatterIcon;
 
     // Panels and menus.
     void MenuOn();
@@ -365,6 +369,18 @@ private:
     Camera* camera() const;
     UserData* profile() const { return userData; }
     void findSymbolIds();
+    // The end of a spin, played from what the settlement decided.
+    void landReel(int key);
+    float markWinningCells();
+    void endSpin();
+    void offerDoubleUp();
+    void playFreeSpinAward(const SpinOutcome& outcome);
+    void playSpinBanners(float win, bool freeSpinsEnded);
+    void playBonusCall(const BonusCall& call);
+    void credit(float amount, bool increment);
+    // The round's counters as the settlement reads them, and their write-back.
+    RoundState roundState() const;
+    void keepRound(const RoundState& round);
     void reelStep(float dt);
     void settleReels(float dt);
     void pointerInput();

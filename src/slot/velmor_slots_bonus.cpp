@@ -21,7 +21,6 @@
 namespace velmor {
 
 namespace {
-constexpr int kPickBonus = 1, kWheel = 2, kMemory = 3, kDice = 4, kHorseRace = 5;
 constexpr float kIntro = 3.1f;
 constexpr float kSetUp = 0.5f;
 constexpr float kAfterLastPick = 1;
@@ -52,29 +51,37 @@ static void playAnimation(GameObject o, const char* clip) {
 
 void VelmorSlots::SetNextBonus() {
     if (!userData) return;
-    userData->bonusGame += 1;
-    if (userData->bonusGame > kHorseRace) userData->bonusGame = kPickBonus;
+    RoundState round = roundState();
+    callBonus(round, tempBonusState);
+    keepRound(round);
 }
 
 void VelmorSlots::CallBonus() {
     if (!userData) return;
-    SetNextBonus();
-    log::info("bonus game with ", tempBonusState, " picks: game ", userData->bonusGame, " of the rotation");
-    switch (userData->bonusGame) {
-        case kPickBonus:
-            picks = tempBonusState;
+    RoundState round = roundState();
+    const BonusCall call = callBonus(round, tempBonusState);
+    keepRound(round);
+    playBonusCall(call);
+}
+
+// Starts the game the rotation chose: the pick bonus here, the others in their scenes.
+void VelmorSlots::playBonusCall(const BonusCall& call) {
+    log::info("bonus game with ", call.picks, " picks: game ", call.game, " of the rotation");
+    switch (static_cast<BonusGame>(call.game)) {
+        case BonusGame::PickBonus:
+            picks = call.picks;
             startRoutine(BonusFade());
             break;
-        case kWheel:
+        case BonusGame::Wheel:
             startRoutine(Wheel());
             break;
-        case kMemory:
+        case BonusGame::Memory:
             startRoutine(Memory());
             break;
-        case kDice:
+        case BonusGame::Dice:
             startRoutine(Dice());
             break;
-        case kHorseRace:
+        case BonusGame::HorseRace:
             startRoutine(HorceRace());
             break;
         default:
@@ -83,10 +90,12 @@ void VelmorSlots::CallBonus() {
 }
 
 void VelmorSlots::BonusSpinWin() {
-    tempBonusState = 3;
-    CallBonus();
+    tempBonusState = kOfferPicks;
+    RoundState round = roundState();
+    const BonusCall call = takeBonusOffer(round);
+    keepRound(round);
+    if (userData) playBonusCall(call);
     showPanel(BonusSpinPanel, false);
-    if (userData) userData->counterBonus = 0;
     LightenButtons();
 }
 

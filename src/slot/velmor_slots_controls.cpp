@@ -138,8 +138,13 @@ void VelmorSlots::testLog(const std::string& text) {
 }
 
 void VelmorSlots::AddCoins(float amount, bool increment) {
-    if (userData) userData->AddCoins(amount, increment, static_cast<int>(userData->currentBet));
+    credit(amount, increment);
     totalPayout += amount;
+}
+
+// A credit to the balance; the settlement has already put it into the win on show.
+void VelmorSlots::credit(float amount, bool increment) {
+    if (userData) userData->AddCoins(amount, increment, static_cast<int>(userData->currentBet));
     if (increment && amount > 0) countingUp_ = true;
 }
 

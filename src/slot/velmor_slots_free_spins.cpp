@@ -41,8 +41,10 @@ void VelmorSlots::EngageScatters() {
     if (scatterTimer >= 0) return;
     Spin(0);
     scatterTimer = kFreeSpinDelay;
-    u->scattersLeft -= 1;
-    if (u->scattersLeft == 0) {
+    RoundState round = roundState();
+    const bool last = startFreeSpin(round);
+    keepRound(round);
+    if (last) {
         if (scatterObject) scatterObject.setActive(false);
         if (infoWord) infoWord.setActive(true);
     }

@@ -22,7 +22,6 @@ namespace {
 constexpr float kBeforeLeaving = 4;
 constexpr float kIntro = 3.1f;
 constexpr float kBlinkPeriod = 0.3f;
-constexpr int kCollectBonusButton = 9;
 
 enum class Trip { Wheel, Memory, Dice, HorseRace };
 
@@ -148,15 +147,15 @@ void VelmorSlots::LeaderBoard() {
 
 // The game the free bonus would start, as the rotation stands.
 static const char* nextBonusScene(int bonusGame) {
-    switch (bonusGame >= 5 ? 1 : bonusGame + 1) {
-        case 2:
-            return "demo";
-        case 3:
-            return "memorygame";
-        case 4:
-            return "demoDice";
-        case 5:
-            return "HorseRaceGame";
+    switch (static_cast<BonusGame>(nextBonusGame(bonusGame))) {
+        case BonusGame::Wheel:
+            return destination(Trip::Wheel).scene;
+        case BonusGame::Memory:
+            return destination(Trip::Memory).scene;
+        case BonusGame::Dice:
+            return destination(Trip::Dice).scene;
+        case BonusGame::HorseRace:
+            return destination(Trip::HorseRace).scene;
         default:
             return nullptr;  // the pick bonus, played here
     }
@@ -168,7 +167,7 @@ void VelmorSlots::CollectBonus() {
     // The free bonus stays ready rather than be spent on a game this build lacks.
     if (const char* scene = nextBonusScene(u->bonusGame); scene && !canLeaveFor(scene)) return;
     u->setLastFreeBonus();
-    tempBonusState = 3;
+    tempBonusState = kOfferPicks;
     u->freeBonusActive = false;
     CallBonus();
     if (buttonInfo.size() > kCollectBonusButton && buttonInfo[kCollectBonusButton].sprite)

@@ -64,8 +64,8 @@ WaitUntil VelmorSlots::waitOrSkip(float seconds) {
 // ---- the double-up button and the face ---------------------------------------------
 
 void VelmorSlots::setDefaultButtonLeaderBoard() {
-    if (buttonInfo.size() > 8 && tempButtonUp) {
-        ButtonInfo& b = buttonInfo[8];
+    if (buttonInfo.size() > kDoubleButton && tempButtonUp) {
+        ButtonInfo& b = buttonInfo[kDoubleButton];
         b.buttonUp = tempButtonUp;
         b.buttonDown = tempButtonDown;
         if (b.sprite)
@@ -81,12 +81,12 @@ void VelmorSlots::startBlinkWinBet() {
 }
 
 Routine VelmorSlots::BlinkWinBet() {
-    if (buttonInfo.size() <= 8) co_return;
+    if (buttonInfo.size() <= kDoubleButton) co_return;
     const auto lit = [this] { return userData && userData->winDoubleBet; };
-    GameObject button = buttonInfo[8].sprite;
+    GameObject button = buttonInfo[kDoubleButton].sprite;
     if (button) button.setActive(lit());
     while (lit()) {
-        ButtonInfo& b = buttonInfo[8];
+        ButtonInfo& b = buttonInfo[kDoubleButton];
         SpriteId next = winBetButtonLight ? winBetButtonUpLight : tempButtonUp;
         winBetButtonLight = !winBetButtonLight;
         if (next) {
@@ -97,7 +97,7 @@ Routine VelmorSlots::BlinkWinBet() {
     }
     if (button) button.setActive(false);
     // The button keeps its own look for the next win, whatever ended the offer.
-    if (tempButtonUp) buttonInfo[8].buttonUp = tempButtonUp;
+    if (tempButtonUp) buttonInfo[kDoubleButton].buttonUp = tempButtonUp;
 }
 
 static void setFaceAlpha(VelmorSlots& s, float alpha) {

@@ -103,7 +103,11 @@ float VelmorSlots::reelY(int ID) const {
 
 void VelmorSlots::Spin(float Deduction) {
     UserData* u = userData;
-    if (u && !u->scatterSpinning) u->counterBonus += 1;  // refused requests count too
+    if (u) {
+        RoundState round = roundState();
+        countSpinRequest(round);  // refused requests count too
+        keepRound(round);
+    }
     if (u && u->coins < kOutOfMoneyBelow) showPanel(isOutofMoney, true);
     if (u && u->winDoubleBet) setDefaultButtonLeaderBoard();
     if (u && !u->tripleWinPayout && u->doubleWinEnabled && !u->doubleWinPayout && !u->scatterSpinning) {
@@ -119,7 +123,9 @@ void VelmorSlots::Spin(float Deduction) {
     if (spinning || !u || u->inBonusGame || u->coins < Deduction) return;
 
     effectsTimer = 0;
-    totalPayout = u->scatterSpinning ? u->totalFreeCoins : 0;
+    RoundState round = roundState();
+    beginSpin(round);
+    keepRound(round);
     displayWinningEffects = false;
     displayWinningLine = false;
     if (coinShower)
@@ -218,12 +224,18 @@ void VelmorSlots::settleReels(float dt) {
 // ---- the stop -------------------------------------------------------------------
 
 void VelmorSlots::StopReel(int key) {
+    landReel(key);
+    if (key == kReelCount - 1) endSpin();
+}
+
+// A reel lands with its stop sound; bonus symbols light up as they land,
+// while they can still make three on a line.
+void VelmorSlots::landReel(int key) {
     ReelInfo& reel = reelInfo[static_cast<size_t>(key)];
     reel.spinning = false;
     if (audioInfo.size() > 1 && audioInfo[1].audioClip)
         if (auto* a = reel.reel.get<AudioSource>()) a->playOneShot(audioInfo[1].audioClip);
 
-    // Bonus symbols light up as they land, while they can still make three on a line.
     const int n = static_cast<int>(reel.slotOrder.size());
     for (int i = 0; i < lineCount && i < static_cast<int>(linesInfo.lineInfo.size()); ++i) {
         const LineInfo& line = linesInfo.lineInfo[i];
@@ -235,15 +247,10 @@ void VelmorSlots::StopReel(int key) {
             tempBonusCounter[i] += 1;
         }
     }
-    if (key != 4) return;
+}
 
-    // The spin ends.
-    UserData* u = userData;
-    curSpinSpeed = 0;
-    spinning = false;
-    if (auto* own = object().get<AudioSource>()) own->stop();
-    std::fill(tempBonusCounter.begin(), tempBonusCounter.end(), 0);
-
+// The cells of every winning run may animate; returns the spin's line win.
+float VelmorSlots::markWinningCells() {
     float win = 0;
     for (const LineInfo& line : linesInfo.lineInfo) {
         if (line.winner) {
@@ -256,81 +263,116 @@ void VelmorSlots::StopReel(int key) {
         }
         if (line.winningValue > 0) win += line.winningValue;
     }
+    return win;
+}
 
-    if (u && win == 0 && u->counterBonus >= u->nextBonus) showPanel(BonusSpinPanel, true);
-    if (tempBonusState > 0) CallBonus();
-    const float bet = lineBet();
-    if (bet > 0 && win / bet > kBigWinLineBets) displayWinningEffects = true;
+// The fifth reel has landed: the settlement decides what the spin pays and
+// what comes next; this plays it.
+void VelmorSlots::endSpin() {
+    curSpinSpeed = 0;
+    spinning = false;
+    if (auto* own = object().get<AudioSource>()) own->stop();
+    std::fill(tempBonusCounter.begin(), tempBonusCounter.end(), 0);
 
-    if (u && win > 0) {
-        if (u->scatterSpinning) {
-            u->totalFreeCoins += win;
-            totalPayout = u->totalFreeCoins;
-        } else {
-            AddCoins(win, displayWinningEffects);
-        }
-        u->winDoubleBet = true;
-        if (buttonInfo.size() > 8) {
-            tempButtonUp = buttonInfo[8].buttonUp;
-            tempButtonDown = buttonInfo[8].buttonDown;
-        }
-        startBlinkWinBet();
+    PayoutSummary result;
+    result.total = markWinningCells();
+    result.tempScatter = tempScatter;
+    result.tempBonusState = tempBonusState;
+    result.ifFiveOfKind = ifFiveOfKind;
+    UserData* u = userData;
+    if (!u) {
+        // No profile, no play: what is on the reels is only shown.
+        playSpinBanners(result.total, false);
+        UpdateText();
+        return;
+    }
+    RoundState round = roundState();
+    const SpinOutcome o = settleSpin(result, lineBet(), round);
+    keepRound(round);
+
+    if (o.offer) showPanel(BonusSpinPanel, true);
+    if (o.bonus.any()) playBonusCall(o.bonus);
+    if (o.bigWin) displayWinningEffects = true;
+    if (o.win > 0) {
+        if (o.lineCredit > 0) credit(o.lineCredit, displayWinningEffects);
+        offerDoubleUp();
         displayWinningLine = true;
         stopRoutine(lineCycle_);
         lineCycle_ = startRoutine(ChangeWiningLine());
-    } else if (u) {
-        u->winDoubleBet = false;
     }
-
-    if (u && tempScatter > 0) {
-        scatterTimer = 2;
-        u->scattersLeft += tempScatter;
-        if (!u->scatterSpinning) SetFreeSpinBack();
-        u->scatterSpinning = true;
-        startRoutine(ShowBigFreeSpin(tempScatter));
-        tempScatter = 0;
-        if (tempBonusState == 0 && specialAudio && audioInfo.size() > 2)
-            if (auto* a = specialAudio.get<AudioSource>()) {
-                if (a->isPlaying()) a->stop();
-                a->volume = audioInfo[2].audioVolume;
-                a->playOneShot(audioInfo[2].audioClip);
-            }
-    }
-
-    bool freeSpinsEnded = false;
-    if (u && u->scattersLeft == 0) {
+    if (o.freeSpinsAwarded > 0) playFreeSpinAward(o);
+    if (o.noFreeSpinsLeft) {
         if (shown(BonusSpinPanel))
             DarkenButtons();
         else
             LightenButtons();
-        if (u->scatterSpinning) {
-            ReSetFreeSpinBack();
-            totalPayout = 0;
-            freeSpinsEnded = true;
-        }
-        u->scatterSpinning = false;
-        if (win == 0 && u->totalFreeCoins > 0) {
-            u->winDoubleBet = true;
-            if (buttonInfo.size() > 8) {
-                tempButtonUp = buttonInfo[8].buttonUp;
-                tempButtonDown = buttonInfo[8].buttonDown;
-            }
-            startBlinkWinBet();
-        }
-        AddCoins(u->totalFreeCoins, true);
-        u->totalFreeCoins = 0;
+        if (o.freeSpinsEnded) ReSetFreeSpinBack();
+        if (o.doubleUpOnPot) offerDoubleUp();
+        credit(o.potCredit, true);
     }
+    if (freeSpinfire) freeSpinfire.setActive(u->scatterSpinning);
+    playSpinBanners(o.win, o.freeSpinsEnded);
+    UpdateText();
+    if (u->isNextLevel && !u->scatterSpinning && !u->inBonusGame) startRoutine(LevelChange());
+}
 
-    if (freeSpinfire) freeSpinfire.setActive(u && u->scatterSpinning);
+// The double-up button blinks with its own look kept aside.
+void VelmorSlots::offerDoubleUp() {
+    if (buttonInfo.size() > kDoubleButton) {
+        tempButtonUp = buttonInfo[kDoubleButton].buttonUp;
+        tempButtonDown = buttonInfo[kDoubleButton].buttonDown;
+    }
+    startBlinkWinBet();
+}
 
+void VelmorSlots::playFreeSpinAward(const SpinOutcome& o) {
+    scatterTimer = 2;
+    if (o.freeSpinsBegin) SetFreeSpinBack();
+    startRoutine(ShowBigFreeSpin(o.freeSpinsAwarded));
+    tempScatter = 0;
+    if (tempBonusState == 0 && specialAudio && audioInfo.size() > 2)
+        if (auto* a = specialAudio.get<AudioSource>()) {
+            if (a->isPlaying()) a->stop();
+            a->volume = audioInfo[2].audioVolume;
+            a->playOneShot(audioInfo[2].audioClip);
+        }
+}
+
+// Five of a kind has its own banner; a big win has its own unless free spins just ended.
+void VelmorSlots::playSpinBanners(float win, bool freeSpinsEnded) {
     if (ifFiveOfKind)
         startRoutine(ShowFiveOfKind());
     else if (!freeSpinsEnded && displayWinningEffects)
         startRoutine(ShowBigWin(win));
+}
 
-    UpdateText();
+// ---- the round's counters ---------------------------------------------------------
 
-    if (u && u->isNextLevel && !u->scatterSpinning && !u->inBonusGame) startRoutine(LevelChange());
+RoundState VelmorSlots::roundState() const {
+    RoundState r;
+    r.totalPayout = totalPayout;
+    if (const UserData* u = userData) {
+        r.counterBonus = u->counterBonus;
+        r.nextBonus = u->nextBonus;
+        r.bonusGame = u->bonusGame;
+        r.scattersLeft = u->scattersLeft;
+        r.scatterSpinning = u->scatterSpinning;
+        r.totalFreeCoins = u->totalFreeCoins;
+        r.winDoubleBet = u->winDoubleBet;
+    }
+    return r;
+}
+
+void VelmorSlots::keepRound(const RoundState& r) {
+    totalPayout = r.totalPayout;
+    UserData* u = userData;
+    if (!u) return;
+    u->counterBonus = r.counterBonus;
+    u->bonusGame = r.bonusGame;
+    u->scattersLeft = r.scattersLeft;
+    u->scatterSpinning = r.scatterSpinning;
+    u->totalFreeCoins = r.totalFreeCoins;
+    u->winDoubleBet = r.winDoubleBet;
 }
 
 }  // namespace velmor
