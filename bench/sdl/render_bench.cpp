@@ -9,7 +9,7 @@
 #include <chrono>
 #include <vector>
 
-#include "app/demo_scene.h"
+#include "engine_demo/demo_scene.h"
 #include "app/scenes.h"
 #include "art/sprites.h"
 #include "backend/sdl/offscreen.h"

@@ -1,15 +1,13 @@
 #include "app/scenes.h"
 
-#include "app/demo_scene.h"
 #include "platform/engine.h"
 #include "profile/profile_template.h"
-#include "slot/slot_scene.h"
+#include "slot/scene/slot_scene.h"
 
 namespace velmor {
 
 void registerGameScenes(Engine& engine, const AppOptions& /*options*/) {
     // ---- One line per subsystem that brings scenes. ----
-    registerDemoScenes(engine);
     registerProfileTemplate(engine);
     registerSlotScene(engine);
     // ---- end of the scene list ----

@@ -1,6 +1,7 @@
 #include "app/state_dump.h"
 
 #include <fstream>
+#include <nlohmann/json.hpp>
 
 #include "platform/engine.h"
 #include "platform/scriptable.h"

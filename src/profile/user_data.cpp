@@ -3,8 +3,8 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <nlohmann/json.hpp>
 
-#include "ads/ads.h"
 #include "platform/audio_source.h"
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -62,7 +62,6 @@ void UserData::onCreate() {
     memoryScore = MemoryScore{};
     freeBonusPeriod = 10800;
     notificationPeriod = 172800;
-    ads = &object().add<Ads>();
     object().markPersistent();
 
     Preferences& p = prefs();

@@ -16,7 +16,7 @@
 #include "platform/behavior.h"
 #include "platform/scriptable.h"
 #include "platform/moment.h"
-#include "profile/audio_info.h"
+#include "slot/machine/audio_info.h"
 #include "profile/coin_carriers.h"
 
 namespace velmor {

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <thread>
+#include <nlohmann/json.hpp>
 
 #include "ad_test_support.h"
 #include "backend/net/curl_http.h"

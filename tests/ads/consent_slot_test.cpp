@@ -1,10 +1,11 @@
 // The consent panel over the real slot scene: the machine cannot be played
 // until the player agrees.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "ad_test_support.h"
-#include "slot/slot_scene.h"
-#include "slot/velmor_slots.h"
+#include "slot/scene/slot_scene.h"
+#include "slot/controller/velmor_slots.h"
 
 namespace velmor {
 namespace {

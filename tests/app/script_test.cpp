@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/camera.h"
 #include "platform/scriptable.h"
 #include "platform/ui.h"

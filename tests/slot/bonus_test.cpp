@@ -11,7 +11,7 @@
 #include "platform/collider.h"
 #include "platform/log.h"
 #include "profile/coin_carriers.h"
-#include "slot/bonus_object_value.h"
+#include "slot/controller/bonus_object_value.h"
 #include "slot_fixture.h"
 
 namespace velmor::testing {

@@ -6,7 +6,7 @@
 #include <set>
 #include <sstream>
 
-#include "slot/machine.h"
+#include "slot/machine/machine.h"
 
 namespace velmor {
 namespace {

@@ -5,8 +5,8 @@
 
 #include "platform/line_renderer.h"
 #include "platform/particles.h"
-#include "slot/line_geometry.h"
-#include "slot/paytable.h"
+#include "slot/machine/line_geometry.h"
+#include "slot/controller/paytable.h"
 #include "slot_fixture.h"
 
 namespace velmor::testing {

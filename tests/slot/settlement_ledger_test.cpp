@@ -8,7 +8,7 @@
 
 #include "platform/camera.h"
 #include "platform/collider.h"
-#include "slot/game_math.h"
+#include "slot/machine/game_math.h"
 #include "slot_fixture.h"
 
 namespace velmor::testing {

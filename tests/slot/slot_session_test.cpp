@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <nlohmann/json.hpp>
 
 #include "backend/headless/headless_runner.h"
 #include "platform/camera.h"
@@ -18,9 +19,9 @@
 #include "platform/ui_layout.h"
 #include "profile/profile_template.h"
 #include "profile/user_data.h"
-#include "slot/bonus_object_value.h"
-#include "slot/slot_scene.h"
-#include "slot/velmor_slots.h"
+#include "slot/controller/bonus_object_value.h"
+#include "slot/scene/slot_scene.h"
+#include "slot/controller/velmor_slots.h"
 #include "slot_fixture.h"
 
 namespace velmor {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "sim_test_support.h"
-#include "slot/game_math.h"
+#include "slot/machine/game_math.h"
 #include "support/process_run.h"
 
 namespace velmor {

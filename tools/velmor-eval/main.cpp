@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "slot/machine.h"
-#include "slot/payout.h"
+#include "slot/machine/machine.h"
+#include "slot/machine/payout.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <sstream>
 
-#include "slot/face_odds.h"
+#include "slot/machine/face_odds.h"
 #include "svg_plot.h"
 
 namespace velmor::sim {
