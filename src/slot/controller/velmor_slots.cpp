@@ -30,22 +30,7 @@ std::string floatText(float value) {
 }
 
 void VelmorSlots::configure(const MachineInfo& m) {
-    payoutOrder = m.payoutOrder;
-    iconsPerReel = m.iconsPerReel;
-    iconsPerReelDifference = m.iconsPerReelDifference;
-    iconSize = m.iconSize;
-    spinSpeed = m.spinSpeed;
-    reboundAmount = m.reboundAmount;
-    reboundSpeed = m.reboundSpeed;
-    maxBet = m.maxBet;
-    betAmounts = m.betAmounts;
-    iconInfo = m.iconInfo;
-    linesInfo = m.linesInfo;
-    buttonInfo = m.buttonInfo;
-    displayInfo = m.displayInfo;
-    bonusInfo = m.bonusInfo;
-    longSpin = m.longSpin;
-    scatterSize = m.scatterSize;
+    machine = m;
     audioInfo.clear();
     for (const ClipRecipe& c : m.audioInfo) audioInfo.push_back({c.clipName, c.audioVolume, ClipId{}});
 }

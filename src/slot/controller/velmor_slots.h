@@ -65,27 +65,32 @@ public:
     static constexpr size_t kDoubleButton = 8;
     static constexpr size_t kCollectBonusButton = 9;
 
-    // ---- configuration, from the machine ------------------------------------
-    PayoutOrder payoutOrder = PayoutOrder::fromLeft;
-    int32_t iconsPerReel = 8;
-    int32_t iconsPerReelDifference = 0;
-    float iconSize = 1;
-    float spinSpeed = 20;
-    float reboundAmount = 0;
-    int32_t reboundSpeed = 10;
-    int32_t maxBet = 0;
-    std::vector<float> betAmounts;
-    std::vector<IconInfo> iconInfo;
+    // ---- the machine -----------------------------------------------------------
+    // The machine file's records, held once. The scene fills in their scene
+    // objects and art before creation; the boosts change symbol classes in
+    // iconInfo. The names below are the ones data, scripts and dumps use.
+    MachineInfo machine;
+    PayoutOrder& payoutOrder = machine.payoutOrder;
+    int32_t& iconsPerReel = machine.iconsPerReel;
+    int32_t& iconsPerReelDifference = machine.iconsPerReelDifference;
+    float& iconSize = machine.iconSize;
+    float& spinSpeed = machine.spinSpeed;
+    float& reboundAmount = machine.reboundAmount;
+    int32_t& reboundSpeed = machine.reboundSpeed;
+    int32_t& maxBet = machine.maxBet;
+    std::vector<float>& betAmounts = machine.betAmounts;
+    std::vector<IconInfo>& iconInfo = machine.iconInfo;
+    LinesInfo& linesInfo = machine.linesInfo;
+    std::vector<ButtonInfo>& buttonInfo = machine.buttonInfo;
+    std::vector<DisplayInfo>& displayInfo = machine.displayInfo;
+    BonusInfo& bonusInfo = machine.bonusInfo;
+    bool& longSpin = machine.longSpin;
+    int32_t& scatterSize = machine.scatterSize;
+    // The machine's clips as the scene made them, by position.
     std::vector<AudioInfo> audioInfo;
-    LinesInfo linesInfo;
-    std::vector<ButtonInfo> buttonInfo;
-    std::vector<DisplayInfo> displayInfo;
-    BonusInfo bonusInfo;
-    bool longSpin = false;
-    int32_t scatterSize = 0;
 
-    // Takes the machine's configuration (the scene does this before creation).
-    void configure(const MachineInfo& machine);
+    // Takes the machine (the scene does this before creation).
+    void configure(const MachineInfo& m);
 
     // ---- forced at creation ----------------------------------------------------
     int32_t numOfSlots = 4;
@@ -95,16 +100,10 @@ public:
     float reelOffsetY = 0.85f;
     int32_t native_width = 480;
     int32_t native_height = 800;
-    std::vector<Vec3> linePositions;
     std::vector<float> blankReel;
-    float fadeValue = 1;
     Score score;
-    std::string infoWordDefault;
-    std::string infoWordWin;
-    bool collectBonusButtonLight = false;
-    bool winBetButtonLight = false;
 
-    // ---- run-time state of the spin cycle -------------------------------------
+    // ---- the spin: strips, reels, the evaluation's results ---------------------
     std::vector<ReelInfo> reelInfo;
     bool spinning = false;
     float curSpinSpeed = 0;
@@ -118,49 +117,52 @@ public:
     int32_t lineCount = 0;
     int32_t tempBonusState = 0;
     int32_t tempScatter = 0;
+    bool ifFiveOfKind = false;
     std::vector<int32_t> tempBonusCounter;
     float curSymbol = 0;
     float totalPayout = 0;
-    bool ifFiveOfKind = false;
+    float spriteSize = 0, spriteSizeY = 0;
+    bool doubleWin = false;
+
+    // ---- the presentation: winning lines, cells, banners, sounds -----------------
+    std::vector<Vec3> linePositions;
+    std::vector<Square> square;
     bool displayWinningEffects = false;
     bool displayWinningLine = false;
     int32_t winningLineCount = 0;
     float effectsTimer = 0;
-    float scatterTimer = 0;
     bool generatingLine = false;
     GameObject lines;
-    bool showPayTable = false;
-    int32_t picks = 0;
-    float bonusWinnings = 0;
-    bool touching = false;
-    bool mouseButtonDown = false;
-    float spriteSize = 0, spriteSizeY = 0;
-    bool doubleWin = false;
+    std::string infoWordDefault;
+    std::string infoWordWin;
+    bool winBetButtonLight = false;
     float backGroundAudioTimer = 0;
     bool isBackGroundAudioFadeOut = false;
-    std::vector<Square> square;
-
-    // ---- scene objects (set by the scene; any may be absent) -----------------
-    UserData* userData = nullptr;
-    Paytable* paytable = nullptr;
-    GameObject slotCamera, background;
     GameObject infoWord;  // TextMesh
-    GameObject scatterObject, scatterCountObject, freeSpinfire;
     GameObject bigWin, bigWinText, fiveOfKind;
-    GameObject nextLevel;                 // level-up banner: child "Level Text", an audio source
+    GameObject nextLevel;          // level-up banner: child "Level Text", an audio source
+    GameObject winAmountText;      // the spin's total win, large, while lines cycle
+    GameObject coinShower, sendDiamonds;                             // ParticleEmitter
+    GameObject specialAudio, bonusSymbolAudio, backgroundSpinAudio;  // AudioSource
+    SpriteId tempButtonUp{}, tempButtonDown{}, winBetButtonUpLight{};
+
+    // ---- free spins and the bonus games ----------------------------------------------
+    float scatterTimer = 0;
+    float fadeValue = 1;
+    int32_t picks = 0;
+    float bonusWinnings = 0;
+    bool collectBonusButtonLight = false;
+    GameObject scatterObject, scatterCountObject, freeSpinfire;
     GameObject bigFreeSpins, numOfSpins;  // free-spin award banner and its number
-    GameObject winAmountText;             // the spin's total win, large, while lines cycle
     GameObject animacijaBonusSpin;
+    GameObject background;
     SpriteId freeSpinBackgroundImage{}, tempBackgroundImage{};
     ClipId freeSpinAudioClip{}, tempBackGroundSpinAudio{};
     SpriteId openChest{}, closedChest{};
     SpriteId collectBonusButtonUpLight{};
-    GameObject coinShower, sendDiamonds;                             // ParticleEmitter
-    GameObject specialAudio, bonusSymbolAudio, backgroundSpinAudio;  // AudioSource
-    GameObject doubleWinIdicator, tripleWinIdicator;                 // world sprites
-    SpriteId tempButtonUp{}, tempButtonDown{}, winBetButtonUpLight{};
-    GameObject BonusSpinPanel, ButtonsMenu, QuitPanel, NoInternetPanel, RateUsPanel, isOutofMoney, DoubleWinPanel,
-        boostPanel, MenuPanel, InfoPanel, TriplePayoutPanel;
+
+    // ---- the boosts' controls and indicators -------------------------------------------
+    GameObject doubleWinIdicator, tripleWinIdicator;  // world sprites
     // Boost countdowns: objects with a TextMesh showing the time left.
     GameObject bonusTimerObject, scatterTimerObject;
     // Triple payout: the button that opens its panel (TripleX) and the one in
@@ -169,6 +171,16 @@ public:
     // its idle and running looks, and the object whose Animation is the idle pulse.
     GameObject TripleX, TripleXButton, TripleTimerText, TripleBrText, TripleButtonImage, animatorTripleX;
     std::array<SpriteId, 2> TriplexTimer{};
+
+    // ---- panels, menus and input ---------------------------------------------------------
+    UserData* userData = nullptr;
+    Paytable* paytable = nullptr;
+    GameObject slotCamera;
+    bool showPayTable = false;
+    bool touching = false;
+    bool mouseButtonDown = false;
+    GameObject BonusSpinPanel, ButtonsMenu, QuitPanel, NoInternetPanel, RateUsPanel, isOutofMoney, DoubleWinPanel,
+        boostPanel, MenuPanel, InfoPanel, TriplePayoutPanel;
     // The sound toggle: its text (UiText) and image (UiImage); OnOff is on, off.
     GameObject OnOffText, ONOFF;
     std::array<SpriteId, 2> OnOff{};
@@ -425,7 +437,7 @@ private:
     static bool shown(GameObject o);
     void setText(GameObject o, const std::string& text);
     float reelY(int ID) const;
-    int cellsOn(int reel) const { return iconsPerReel + reel * iconsPerReelDifference; }
+    int cellsOn(int reel) const { return machine.cellsOnReel(reel); }
 
     RoutineId blinkWinBet_ = 0;
     RoutineId lineCycle_ = 0;

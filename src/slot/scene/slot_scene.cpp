@@ -50,14 +50,42 @@ ClipId clipFor(Engine& e, const std::string& soundName) {
 
 }  // namespace
 
-VelmorSlots& buildSlotScene(Engine& e, const MachineInfo& m) {
-    Assets& assets = e.assets();
+namespace {
+
+// What every builder of the scene works from.
+struct SceneBuild {
+    Engine& e;
+    Assets& assets;
+    const MachineInfo& m;
+    Layout at;
+    float texturePpu;
+    Vec2 view;          // the camera's view in world units
+    Vec2 windowCentre;  // the reel window's
+    Vec2 windowSize;
+    VelmorSlots* slots = nullptr;
+};
+
+SceneBuild sceneBuild(Engine& e, const MachineInfo& m) {
     const MachineLayout& L = m.layout;
     const Layout at{L.cameraPosition, (kReferenceHeight / 2) / L.orthographicSize};
-    const float texturePpu = at.ppu * kTextureScale;
+    const float cell = kCellWorldSize * m.iconSize;
+    const ReelPlacement place;
+    const float left = reelX(place, 0, cell) - cell / 2, right = reelX(place, 4, cell) + cell / 2;
+    const float top = place.reelOffsetY + 1.5f * cell, bottom = place.reelOffsetY - 2.5f * cell;
+    return SceneBuild{e,
+                      e.assets(),
+                      m,
+                      at,
+                      at.ppu * kTextureScale,
+                      {2 * L.orthographicSize * kCameraAspect, 2 * L.orthographicSize},
+                      {(left + right) / 2, (top + bottom) / 2},
+                      {right - left, top - bottom}};
+}
 
-    // The slot camera carries the controller and the window the reels are seen through.
-    GameObject cam = e.create("SlotCamera");
+// The slot camera carries the controller and the window the reels are seen through.
+GameObject buildCamera(SceneBuild& b) {
+    const MachineLayout& L = b.m.layout;
+    GameObject cam = b.e.create("SlotCamera");
     cam.setTag("MainCamera");
     cam.setPosition({L.cameraPosition.x, L.cameraPosition.y, kCameraZ});
     auto& camera = cam.add<Camera>();
@@ -68,132 +96,149 @@ VelmorSlots& buildSlotScene(Engine& e, const MachineInfo& m) {
     // The bonus camera beneath clears the screen and draws the pick-bonus screen alone.
     camera.clearBackground = false;
     camera.cullingMask = ~(1u << VelmorSlots::kBonusLayer);
-    const float cell = kCellWorldSize * m.iconSize;
-    const ReelPlacement place;
-    const float left = reelX(place, 0, cell) - cell / 2, right = reelX(place, 4, cell) + cell / 2;
-    const float top = place.reelOffsetY + 1.5f * cell, bottom = place.reelOffsetY - 2.5f * cell;
-    const Vec2 windowCentre{(left + right) / 2, (top + bottom) / 2};
-    const Vec2 windowSize{right - left, top - bottom};
     auto& clip = cam.add<ClipArea>();
-    clip.size = windowSize;
-    clip.offset = {windowCentre.x - L.cameraPosition.x, windowCentre.y - L.cameraPosition.y};
+    clip.size = b.windowSize;
+    clip.offset = {b.windowCentre.x - L.cameraPosition.x, b.windowCentre.y - L.cameraPosition.y};
     cam.add<AudioSource>();
     auto& slots = cam.add<VelmorSlots>();
-    slots.configure(m);
+    slots.configure(b.m);
+    b.slots = &slots;
+    return cam;
+}
 
-    // Symbols and clips.
+// Each symbol's tile and animation frames, each clip's sound.
+void buildSymbolsAndClips(SceneBuild& b) {
+    VelmorSlots& slots = *b.slots;
     for (size_t i = 0; i < slots.iconInfo.size(); ++i) {
         IconInfo& icon = slots.iconInfo[i];
-        icon.sprite = symbolSprite(assets, icon, static_cast<int>(i));
-        icon.spriteAnimation = symbolFrames(assets, icon.sprite, icon.art);
+        icon.sprite = symbolSprite(b.assets, icon, static_cast<int>(i));
+        icon.spriteAnimation = symbolFrames(b.assets, icon.sprite, icon.art);
     }
-    for (size_t i = 0; i < m.audioInfo.size(); ++i) slots.audioInfo[i].audioClip = clipFor(e, m.audioInfo[i].sound);
+    for (size_t i = 0; i < b.m.audioInfo.size(); ++i)
+        slots.audioInfo[i].audioClip = clipFor(b.e, b.m.audioInfo[i].sound);
+}
 
-    // Backdrop, the reel window and the title.
-    const Vec2 view{2 * L.orthographicSize * kCameraAspect, 2 * L.orthographicSize};
-    GameObject backdrop = sprite(e, "Classic Background", {}, {L.cameraPosition.x, L.cameraPosition.y, 8},
-                                 screenBackground(assets, L.backgroundTop, L.backgroundBottom, view, at.ppu), -20);
+// The backdrop, the reel window with its free-spin glow, and the title.
+void buildReelWindow(SceneBuild& b) {
+    VelmorSlots& slots = *b.slots;
+    const MachineLayout& L = b.m.layout;
+    GameObject backdrop =
+        sprite(b.e, "Classic Background", {}, {L.cameraPosition.x, L.cameraPosition.y, 8},
+               screenBackground(b.assets, L.backgroundTop, L.backgroundBottom, b.view, b.at.ppu), -20);
     slots.freeSpinBackgroundImage =
-        screenBackground(assets, Color::rgb8(12, 60, 110), Color::rgb8(4, 14, 40), view, at.ppu);
-    slots.freeSpinAudioClip = soundClip(assets, Sound::FreeSpinMusic);
-    const Vec2 frameSize{windowSize.x + 0.24f, windowSize.y + 0.24f};
-    GameObject window = sprite(e, "ReelWindow", {}, {windowCentre.x, windowCentre.y, 4},
-                               reelWindow(assets, frameSize, texturePpu, L.frame), -10);
-    slots.freeSpinfire = sprite(e, "FreeSpinGlow", {}, {windowCentre.x, windowCentre.y, 3.5f},
-                                freeSpinGlow(assets, {frameSize.x + 0.3f, frameSize.y + 0.3f}, texturePpu), -9);
+        screenBackground(b.assets, Color::rgb8(12, 60, 110), Color::rgb8(4, 14, 40), b.view, b.at.ppu);
+    slots.freeSpinAudioClip = soundClip(b.assets, Sound::FreeSpinMusic);
+    const Vec2 frameSize{b.windowSize.x + 0.24f, b.windowSize.y + 0.24f};
+    GameObject window = sprite(b.e, "ReelWindow", {}, {b.windowCentre.x, b.windowCentre.y, 4},
+                               reelWindow(b.assets, frameSize, b.texturePpu, L.frame), -10);
+    slots.freeSpinfire =
+        sprite(b.e, "FreeSpinGlow", {}, {b.windowCentre.x, b.windowCentre.y, 3.5f},
+               freeSpinGlow(b.assets, {frameSize.x + 0.3f, frameSize.y + 0.3f}, b.texturePpu), -9);
     slots.freeSpinfire.setActive(false);
     // What fades away as the pick bonus comes up behind the machine.
     slots.bonusInfo.fadeObjects = {backdrop, window, slots.freeSpinfire};
     if (!L.title.empty())
-        label(e, "MachineTitle", {}, at.world({300, 108}, -1), L.title, at.units(34), Color::rgb8(255, 214, 90))
+        label(b.e, "MachineTitle", {}, b.at.world({300, 108}, -1), L.title, b.at.units(34),
+              Color::rgb8(255, 214, 90))
             .outline = 3;
+}
 
-    // Paylines: a lead-in from the number box and five segments each.
-    // They are seen inside the reel window only: each line enters it at its
-    // box and its tail ends at the far edge.
-    GameObject paylines = e.create("Paylines");
+// Paylines: a lead-in from the number box and five segments each. They are
+// seen inside the reel window only: each line enters it at its box and its
+// tail ends at the far edge.
+void buildPaylines(SceneBuild& b) {
+    VelmorSlots& slots = *b.slots;
+    GameObject paylines = b.e.create("Paylines");
     auto& lineWindow = paylines.add<ClipArea>();
-    lineWindow.size = {windowSize.x + 0.04f, windowSize.y + 0.04f};
-    paylines.setPosition({windowCentre.x, windowCentre.y, 0});
-    slots.linesInfo.lineBlock = numberBox(assets);
+    lineWindow.size = {b.windowSize.x + 0.04f, b.windowSize.y + 0.04f};
+    paylines.setPosition({b.windowCentre.x, b.windowCentre.y, 0});
+    slots.linesInfo.lineBlock = numberBox(b.assets);
     for (size_t i = 0; i < slots.linesInfo.lineInfo.size(); ++i) {
-        GameObject line = e.create("Line " + std::to_string(i + 1), paylines);
+        GameObject line = b.e.create("Line " + std::to_string(i + 1), paylines);
         line.add<LineRenderer>().sortingOrder = 20;
         for (int k = 0; k < kReelCount; ++k)
-            e.create("Segment " + std::to_string(k), line).add<LineRenderer>().sortingOrder = 20;
+            b.e.create("Segment " + std::to_string(k), line).add<LineRenderer>().sortingOrder = 20;
         slots.linesInfo.lineInfo[i].lineParent = line;
     }
+}
 
-    // The info line, and the free-spin counter that takes its place during free spins.
+// The info line, the free-spin counter that takes its place during free
+// spins, and the displays: a plate, a caption and the number each.
+void buildDisplays(SceneBuild& b) {
+    VelmorSlots& slots = *b.slots;
+    const Layout& at = b.at;
     slots.infoWord =
-        label(e, "InfoWord", {}, at.world({300, 540}, -1), "", at.units(26), Color::rgb8(255, 240, 200)).object();
-    slots.scatterObject = e.create("FreeSpins");
+        label(b.e, "InfoWord", {}, at.world({300, 540}, -1), "", at.units(26), Color::rgb8(255, 240, 200)).object();
+    slots.scatterObject = b.e.create("FreeSpins");
     slots.scatterObject.setPosition(at.world({300, 540}, -1));
-    label(e, "FreeSpinsCaption", slots.scatterObject, at.world({262, 540}, -1), "FREE SPINS LEFT", at.units(24),
+    label(b.e, "FreeSpinsCaption", slots.scatterObject, at.world({262, 540}, -1), "FREE SPINS LEFT", at.units(24),
           Color::rgb8(255, 190, 80));
     slots.scatterCountObject =
-        label(e, "FreeSpinCount", slots.scatterObject, at.world({440, 540}, -1), "0", at.units(30), Color::white())
+        label(b.e, "FreeSpinCount", slots.scatterObject, at.world({440, 540}, -1), "0", at.units(30), Color::white())
             .object();
-
-    // Displays: a plate, a caption and the number.
     for (DisplayInfo& d : slots.displayInfo) {
         const Rect r = d.layout.rect;
         const std::string name = std::string(enumName(d.functionType));
-        slots.bonusInfo.fadeObjects.push_back(sprite(e, ("Plate " + name).c_str(), {}, at.centre(r, 0.5f),
-                                                     displayPlate(assets, at.size(r), texturePpu), -5));
+        slots.bonusInfo.fadeObjects.push_back(sprite(b.e, ("Plate " + name).c_str(), {}, at.centre(r, 0.5f),
+                                                     displayPlate(b.assets, at.size(r), b.texturePpu), -5));
         if (!d.layout.label.empty())
-            label(e, "Caption " + name, {}, at.world({r.center().x, r.y + 12}, -1), d.layout.label, at.units(15),
+            label(b.e, "Caption " + name, {}, at.world({r.center().x, r.y + 12}, -1), d.layout.label, at.units(15),
                   Color::rgb8(220, 180, 255));
-        d.textObject = label(e, "Display " + name, {}, at.world({r.center().x, r.y + r.height * 0.62f}, -1), "",
+        d.textObject = label(b.e, "Display " + name, {}, at.world({r.center().x, r.y + r.height * 0.62f}, -1), "",
                              at.units(r.height * 0.46f), Color::rgb8(255, 230, 120))
                            .object();
     }
+}
 
-    // Buttons: world sprites with colliders, pressed through the slot camera.
-    GameObject menu = e.create("ButtonsMenu");
+// Buttons: world sprites with colliders, pressed through the slot camera.
+// The double-up and free-bonus buttons blink between their own look and a lit one.
+void buildButtons(SceneBuild& b) {
+    VelmorSlots& slots = *b.slots;
+    GameObject menu = b.e.create("ButtonsMenu");
     slots.ButtonsMenu = menu;
-    for (ButtonInfo& b : slots.buttonInfo) {
-        const Rect r = b.layout.rect;
+    for (ButtonInfo& button : slots.buttonInfo) {
+        const Rect r = button.layout.rect;
         if (r.width <= 0 || r.height <= 0) continue;  // a button with no place on this screen
-        ButtonSprites looks = machineButton(assets, b, at.size(r), texturePpu);
-        b.sprite =
-            sprite(e, ("Button " + std::string(enumName(b.functionType))).c_str(), menu, at.centre(r), looks.up, 5);
-        b.buttonUp = looks.up;
-        b.buttonDown = looks.down;
-        auto& box = b.sprite.add<BoxCollider>();
-        Vec2 s = at.size(r);
+        ButtonSprites looks = machineButton(b.assets, button, b.at.size(r), b.texturePpu);
+        button.sprite = sprite(b.e, ("Button " + std::string(enumName(button.functionType))).c_str(), menu,
+                               b.at.centre(r), looks.up, 5);
+        button.buttonUp = looks.up;
+        button.buttonDown = looks.down;
+        auto& box = button.sprite.add<BoxCollider>();
+        Vec2 s = b.at.size(r);
         box.size = {s.x, s.y, 0.2f};
     }
-    // The double-up and free-bonus buttons blink between their own look and a lit one.
     if (slots.buttonInfo.size() > VelmorSlots::kDoubleButton && slots.buttonInfo[VelmorSlots::kDoubleButton].buttonUp)
-        slots.winBetButtonUpLight = litSprite(assets, slots.buttonInfo[VelmorSlots::kDoubleButton].buttonUp);
-    if (slots.buttonInfo.size() > VelmorSlots::kCollectBonusButton && slots.buttonInfo[VelmorSlots::kCollectBonusButton].buttonUp)
-        slots.collectBonusButtonUpLight = litSprite(assets, slots.buttonInfo[VelmorSlots::kCollectBonusButton].buttonUp);
-    buildWinBanners(e, slots, at, texturePpu);
-    buildPaytable(e, slots, cam, at, texturePpu);
-    buildPickBonus(e, slots, L, at, view, texturePpu);
+        slots.winBetButtonUpLight = litSprite(b.assets, slots.buttonInfo[VelmorSlots::kDoubleButton].buttonUp);
+    if (slots.buttonInfo.size() > VelmorSlots::kCollectBonusButton &&
+        slots.buttonInfo[VelmorSlots::kCollectBonusButton].buttonUp)
+        slots.collectBonusButtonUpLight =
+            litSprite(b.assets, slots.buttonInfo[VelmorSlots::kCollectBonusButton].buttonUp);
+}
 
-    // Effects and sound sources.
-    slots.coinShower = e.create("CoinShower");
-    slots.coinShower.setPosition(at.world({300, 120}, -2));
+// The coin shower, the sparkles the Spin button sends, and the sound sources.
+void buildEffects(SceneBuild& b) {
+    VelmorSlots& slots = *b.slots;
+    slots.coinShower = b.e.create("CoinShower");
+    slots.coinShower.setPosition(b.at.world({300, 120}, -2));
     {
         auto& p = slots.coinShower.add<ParticleEmitter>();
-        p.sprite = coinSprite(assets);
+        p.sprite = coinSprite(b.assets);
         p.rate = 40;
         p.angle = -90;
         p.spread = 25;
-        p.area = {view.x, 0};
+        p.area = {b.view.x, 0};
         p.gravity = {0, -6, 0};
         p.playOnStart = true;
         p.emitting = false;
     }
-    slots.sendDiamonds = e.create("SendDiamonds");
-    for (const ButtonInfo& b : slots.buttonInfo)
-        if (b.functionType == ButtonFunction::Spin && b.sprite)
-            slots.sendDiamonds.setPosition(b.sprite.position() + Vec3{0, 0, -2});
+    slots.sendDiamonds = b.e.create("SendDiamonds");
+    for (const ButtonInfo& button : slots.buttonInfo)
+        if (button.functionType == ButtonFunction::Spin && button.sprite)
+            slots.sendDiamonds.setPosition(button.sprite.position() + Vec3{0, 0, -2});
     {
         auto& p = slots.sendDiamonds.add<ParticleEmitter>();
-        p.sprite = sparkleSprite(assets);
+        p.sprite = sparkleSprite(b.assets);
         p.rate = 0;
         p.burst = 14;
         p.duration = 0.2f;
@@ -203,9 +248,9 @@ VelmorSlots& buildSlotScene(Engine& e, const MachineInfo& m) {
         p.lifetime = 0.7f;
     }
     auto source = [&](const char* name, Sound sound, AudioGroup group, bool loop) {
-        GameObject o = e.create(name);
+        GameObject o = b.e.create(name);
         auto& a = o.add<AudioSource>();
-        a.clip = soundClip(assets, sound);
+        a.clip = soundClip(b.assets, sound);
         a.group = group;
         a.loop = loop;
         return o;
@@ -213,8 +258,24 @@ VelmorSlots& buildSlotScene(Engine& e, const MachineInfo& m) {
     slots.specialAudio = source("SpecialAudio", Sound::FreeSpinAward, AudioGroup::Effects, false);
     slots.bonusSymbolAudio = source("BonusSymbolAudio", Sound::BonusSymbol, AudioGroup::Effects, false);
     slots.backgroundSpinAudio = source("BackgroundSpinAudio", Sound::BackgroundSpin, AudioGroup::Music, true);
+}
 
-    buildSlotPanels(e, slots, at, texturePpu);
+}  // namespace
+
+VelmorSlots& buildSlotScene(Engine& e, const MachineInfo& m) {
+    SceneBuild b = sceneBuild(e, m);
+    const GameObject cam = buildCamera(b);
+    VelmorSlots& slots = *b.slots;
+    buildSymbolsAndClips(b);
+    buildReelWindow(b);
+    buildPaylines(b);
+    buildDisplays(b);
+    buildButtons(b);
+    buildWinBanners(e, slots, b.at, b.texturePpu);
+    buildPaytable(e, slots, cam, b.at, b.texturePpu);
+    buildPickBonus(e, slots, m.layout, b.at, b.view, b.texturePpu);
+    buildEffects(b);
+    buildSlotPanels(e, slots, b.at, b.texturePpu);
     // The privacy-consent step: its panel stays hidden unless the country lookup asks for consent.
     addConsentPanel(e);
     return slots;
