@@ -9,6 +9,7 @@
 
 #include "art/sounds.h"
 #include "platform/data_dir.h"
+#include "platform/json_reader.h"
 #include "slot/machine/line_geometry.h"
 #include "slot/machine/machine.h"
 
@@ -35,234 +36,31 @@ std::string MachineLoad::report() const {
 
 namespace {
 
+using Reader = JsonReader;
+
 std::string typeName(const json& v) {
-    switch (v.type()) {
-        case json::value_t::null:
-            return "null";
-        case json::value_t::boolean:
-            return "true/false";
-        case json::value_t::number_integer:
-        case json::value_t::number_unsigned:
-            return "a whole number";
-        case json::value_t::number_float:
-            return "a number with a fraction";
-        case json::value_t::string:
-            return "text";
-        case json::value_t::array:
-            return "a list";
-        case json::value_t::object:
-            return "an object";
-        default:
-            return "something else";
-    }
+    return JsonReader::typeName(v);
 }
 
 std::string fmt(double v) {
-    std::ostringstream os;
-    os << v;
-    return os.str();
+    return numberText(v);
 }
 
-// Walks one machine file, collecting every fault with the path of its field.
-class Reader {
-public:
-    explicit Reader(std::string file) : file_(std::move(file)) {}
-
-    std::vector<std::string> errors;
-
-    void fail(const std::string& path, const std::string& what) { errors.push_back(file_ + ":" + path + ": " + what); }
-
-    static std::string join(const std::string& path, std::string_view key) {
-        return path.empty() ? std::string(key) : path + "." + std::string(key);
-    }
-    static std::string index(const std::string& path, size_t i) { return path + "[" + std::to_string(i) + "]"; }
-
-    // The field, or null (with a fault when it is required).
-    const json* field(const json& obj, const std::string& path, std::string_view key, bool required,
-                      std::string_view expect) {
-        auto it = obj.find(key);
-        if (it == obj.end()) {
-            if (required) fail(join(path, key), "missing (expected " + std::string(expect) + ")");
-            return nullptr;
-        }
-        return &*it;
-    }
-
-    void checkKnown(const json& obj, const std::string& path, std::initializer_list<std::string_view> known) {
-        for (auto it = obj.begin(); it != obj.end(); ++it) {
-            const std::string& k = it.key();
-            if (!k.empty() && k[0] == '_') continue;  // comments
-            bool found = false;
-            for (std::string_view n : known) found = found || n == k;
-            if (!found) fail(join(path, k), "unknown field");
-        }
-    }
-
-    bool object(const json* v, const std::string& path) {
-        if (!v) return false;
-        if (!v->is_object()) {
-            fail(path, "must be an object, not " + typeName(*v));
-            return false;
-        }
-        return true;
-    }
-
-    bool array(const json* v, const std::string& path) {
-        if (!v) return false;
-        if (!v->is_array()) {
-            fail(path, "must be a list, not " + typeName(*v));
-            return false;
-        }
-        return true;
-    }
-
-    // A whole number in [lo, hi].
-    std::optional<int> integer(const json& obj, const std::string& path, std::string_view key, bool required, long lo,
-                               long hi, std::string_view expect) {
-        const json* v = field(obj, path, key, required, expect);
-        if (!v) return std::nullopt;
-        return integerValue(*v, join(path, key), lo, hi, expect);
-    }
-
-    std::optional<int> integerValue(const json& v, const std::string& path, long lo, long hi, std::string_view expect) {
-        if (!v.is_number_integer()) {
-            fail(path, "must be " + std::string(expect) + ", not " + typeName(v));
-            return std::nullopt;
-        }
-        long long n = v.get<long long>();
-        if (n < lo || n > hi) {
-            fail(path, std::to_string(n) + " is out of range (expected " + std::string(expect) + ")");
-            return std::nullopt;
-        }
-        return static_cast<int>(n);
-    }
-
-    // A finite number; `positive` demands > 0, else >= 0 unless `anySign`.
-    std::optional<float> number(const json& obj, const std::string& path, std::string_view key, bool required,
-                                bool positive, bool anySign = false) {
-        const char* expect = positive ? "a number above 0" : anySign ? "a number" : "a number of 0 or more";
-        const json* v = field(obj, path, key, required, expect);
-        if (!v) return std::nullopt;
-        return numberValue(*v, join(path, key), positive, anySign);
-    }
-
-    std::optional<float> numberValue(const json& v, const std::string& path, bool positive, bool anySign = false) {
-        const char* expect = positive ? "a number above 0" : anySign ? "a number" : "a number of 0 or more";
-        if (!v.is_number()) {
-            fail(path, std::string("must be ") + expect + ", not " + typeName(v));
-            return std::nullopt;
-        }
-        double d = v.get<double>();
-        if (!std::isfinite(d) || std::fabs(d) > 1e30) {
-            fail(path, "is not a usable number");
-            return std::nullopt;
-        }
-        if ((positive && !(d > 0)) || (!positive && !anySign && d < 0)) {
-            fail(path, fmt(d) + " is out of range (expected " + expect + ")");
-            return std::nullopt;
-        }
-        return static_cast<float>(d);
-    }
-
-    std::optional<bool> boolean(const json& obj, const std::string& path, std::string_view key, bool required) {
-        const json* v = field(obj, path, key, required, "true or false");
-        if (!v) return std::nullopt;
-        if (!v->is_boolean()) {
-            fail(join(path, key), "must be true or false, not " + typeName(*v));
-            return std::nullopt;
-        }
-        return v->get<bool>();
-    }
-
-    std::optional<std::string> text(const json& obj, const std::string& path, std::string_view key, bool required) {
-        const json* v = field(obj, path, key, required, "text");
-        if (!v) return std::nullopt;
-        if (!v->is_string()) {
-            fail(join(path, key), "must be text, not " + typeName(*v));
-            return std::nullopt;
-        }
-        return v->get<std::string>();
-    }
-
-    template <class E>
-    std::optional<E> enumerator(const json& obj, const std::string& path, std::string_view key, bool required) {
-        std::string expect = "one of " + std::string(enumChoices<E>());
-        const json* v = field(obj, path, key, required, expect);
-        if (!v) return std::nullopt;
-        if (!v->is_string()) {
-            fail(join(path, key), "must be the name " + expect + ", not " + typeName(*v));
-            return std::nullopt;
-        }
-        std::string name = v->get<std::string>();
-        if (auto e = parseEnum<E>(name)) return e;
-        fail(join(path, key), "unknown name '" + name + "' (expected " + expect + ")");
+// A name of one of the slot's enumerations.
+template <class E>
+std::optional<E> enumerator(Reader& r, const json& obj, const std::string& path, std::string_view key, bool required) {
+    std::string expect = "one of " + std::string(enumChoices<E>());
+    const json* v = r.field(obj, path, key, required, expect);
+    if (!v) return std::nullopt;
+    if (!v->is_string()) {
+        r.fail(Reader::join(path, key), "must be the name " + expect + ", not " + typeName(*v));
         return std::nullopt;
     }
-
-    // "#rrggbb", "#rrggbbaa", or a list of 3 or 4 numbers from 0 to 1.
-    std::optional<Color> color(const json& obj, const std::string& path, std::string_view key, bool required) {
-        const char* expect = "a colour: \"#rrggbb\", \"#rrggbbaa\" or [r, g, b, a] from 0 to 1";
-        const json* v = field(obj, path, key, required, expect);
-        if (!v) return std::nullopt;
-        std::string at = join(path, key);
-        if (v->is_string()) {
-            std::string s = v->get<std::string>();
-            bool hex = (s.size() == 7 || s.size() == 9) && s[0] == '#' &&
-                       s.find_first_not_of("0123456789abcdefABCDEF", 1) == std::string::npos;
-            if (!hex) {
-                fail(at, "'" + s + "' is not " + expect);
-                return std::nullopt;
-            }
-            auto byte = [&](size_t i) { return static_cast<int>(std::strtol(s.substr(i, 2).c_str(), nullptr, 16)); };
-            return Color::rgb8(byte(1), byte(3), byte(5), s.size() == 9 ? byte(7) : 255);
-        }
-        if (v->is_array() && (v->size() == 3 || v->size() == 4)) {
-            float c[4] = {1, 1, 1, 1};
-            bool good = true;
-            for (size_t i = 0; i < v->size(); ++i) {
-                const json& e = (*v)[i];
-                if (!e.is_number() || e.get<double>() < 0 || e.get<double>() > 1)
-                    good = false;
-                else
-                    c[i] = e.get<float>();
-            }
-            if (good) return Color(c[0], c[1], c[2], c[3]);
-        }
-        fail(at, std::string("must be ") + expect);
-        return std::nullopt;
-    }
-
-    // A list of exactly n numbers.
-    std::optional<std::vector<float>> numbers(const json& obj, const std::string& path, std::string_view key,
-                                              bool required, size_t minCount, size_t maxCount, bool positive,
-                                              bool anySign, std::string_view expect) {
-        const json* v = field(obj, path, key, required, expect);
-        if (!v) return std::nullopt;
-        std::string at = join(path, key);
-        if (!v->is_array()) {
-            fail(at, "must be " + std::string(expect) + ", not " + typeName(*v));
-            return std::nullopt;
-        }
-        if (v->size() < minCount || v->size() > maxCount) {
-            fail(at, "has " + std::to_string(v->size()) + " entries (expected " + std::string(expect) + ")");
-            return std::nullopt;
-        }
-        std::vector<float> out;
-        bool good = true;
-        for (size_t i = 0; i < v->size(); ++i) {
-            auto n = numberValue((*v)[i], index(at, i), positive, anySign);
-            if (n)
-                out.push_back(*n);
-            else
-                good = false;
-        }
-        if (!good) return std::nullopt;
-        return out;
-    }
-
-private:
-    std::string file_;
-};
+    std::string name = v->get<std::string>();
+    if (auto e = parseEnum<E>(name)) return e;
+    r.fail(Reader::join(path, key), "unknown name '" + name + "' (expected " + expect + ")");
+    return std::nullopt;
+}
 
 void readArt(Reader& r, const json& obj, const std::string& path, SymbolArt& art, const std::string& name) {
     art.glyph = name;
@@ -312,11 +110,11 @@ void readIcons(Reader& r, const json& root, MachineInfo& m) {
                      {"Name", "iconType", "frequency", "xTwo", "xThree", "xFour", "xFive", "numOfWilds",
                       "animatedFramesPerSecond", "art"});
         icon.Name = r.text(e, at, "Name", true).value_or("");
-        if (auto t = r.enumerator<IconType>(e, at, "iconType", true))
+        if (auto t = enumerator<IconType>(r, e, at, "iconType", true))
             icon.iconType = *t;
         else
             allTyped = false;
-        if (auto f = r.enumerator<Frequency>(e, at, "frequency", true)) icon.frequency = *f;
+        if (auto f = enumerator<Frequency>(r, e, at, "frequency", true)) icon.frequency = *f;
         icon.xTwo = r.number(e, at, "xTwo", true, false).value_or(0);
         icon.xThree = r.number(e, at, "xThree", true, false).value_or(0);
         icon.xFour = r.number(e, at, "xFour", true, false).value_or(0);
@@ -460,7 +258,7 @@ void readControls(Reader& r, const json& root, MachineInfo& m) {
             ButtonInfo b;
             if (r.object(&e, at)) {
                 r.checkKnown(e, at, {"functionType", "rect", "label", "color"});
-                if (auto f = r.enumerator<ButtonFunction>(e, at, "functionType", true)) b.functionType = *f;
+                if (auto f = enumerator<ButtonFunction>(r, e, at, "functionType", true)) b.functionType = *f;
                 bool placed = false;
                 readLayout(r, &e, at, b.layout, placed);
                 if (!placed) b.layout.rect = {};
@@ -490,7 +288,7 @@ void readControls(Reader& r, const json& root, MachineInfo& m) {
             DisplayInfo d;
             if (r.object(&e, at)) {
                 r.checkKnown(e, at, {"functionType", "rect", "label", "color"});
-                if (auto f = r.enumerator<DisplayFunction>(e, at, "functionType", true)) d.functionType = *f;
+                if (auto f = enumerator<DisplayFunction>(r, e, at, "functionType", true)) d.functionType = *f;
                 bool placed = false;
                 readLayout(r, &e, at, d.layout, placed);
                 if (!placed)
@@ -561,14 +359,13 @@ void readMachineLayout(Reader& r, const json& root, MachineInfo& m) {
 MachineLoad parseMachine(std::string_view jsonText, const std::string& file) {
     MachineLoad out;
     Reader r(file);
+    if (std::string big = sizeProblem(jsonText.size()); !big.empty()) {
+        out.errors.push_back(file + ": " + big);
+        return out;
+    }
     json root;
-    try {
-        root = json::parse(jsonText);
-    } catch (const json::exception& e) {
-        // Bad syntax, or a number too large to hold (6e1428): e.what() says where.
-        std::string what = e.what();
-        auto tail = what.find("] ");
-        out.errors.push_back(file + ": not valid JSON: " + (tail == std::string::npos ? what : what.substr(tail + 2)));
+    if (std::string detail; !JsonReader::parse(jsonText, root, detail)) {
+        out.errors.push_back(file + ": not valid JSON: " + detail);
         return out;
     }
     if (!root.is_object()) {
@@ -583,7 +380,7 @@ MachineLoad parseMachine(std::string_view jsonText, const std::string& file) {
     MachineInfo m;
     m.name = std::filesystem::path(file).stem().string();
     if (auto n = r.text(root, "", "name", false)) m.name = *n;
-    if (auto o = r.enumerator<PayoutOrder>(root, "", "payoutOrder", true)) m.payoutOrder = *o;
+    if (auto o = enumerator<PayoutOrder>(r, root, "", "payoutOrder", true)) m.payoutOrder = *o;
     // Fewer than 4 cells cannot show a face; 8 or more show a wholly new one each spin.
     m.iconsPerReel = r.integer(root, "", "iconsPerReel", true, 4, 500, "a whole number from 4 to 500").value_or(8);
     m.iconsPerReelDifference =
@@ -617,22 +414,13 @@ MachineLoad parseMachine(std::string_view jsonText, const std::string& file) {
 }
 
 MachineLoad loadMachine(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    FileText file = readDataFile(path);
+    if (!file.ok()) {
         MachineLoad out;
-        std::error_code ec;
-        bool exists = std::filesystem::exists(path, ec);
-        out.errors.push_back(path + ": " + (exists ? "cannot be read" : "no such file"));
+        out.errors.push_back(path + ": " + file.problem);
         return out;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) {
-        MachineLoad out;
-        out.errors.push_back(path + ": read error");
-        return out;
-    }
-    return parseMachine(text.str(), path);
+    return parseMachine(file.text, path);
 }
 
 std::string machinesDirectory() {
