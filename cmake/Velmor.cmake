@@ -7,6 +7,9 @@ set(VELMOR_INCLUDE_ROOTS "${PROJECT_BINARY_DIR}/include-roots")
 
 add_library(velmor_settings INTERFACE)
 target_compile_options(velmor_settings INTERFACE -Wall -Wextra -Wpedantic -Wno-missing-field-initializers)
+# Not in tests: GoogleTest's parameter-name macros declare an `info` of their
+# own around a generator's.
+target_compile_options(velmor_settings INTERFACE $<$<NOT:$<BOOL:$<TARGET_PROPERTY:VELMOR_TEST>>>:-Wshadow>)
 if(VELMOR_WERROR)
   target_compile_options(velmor_settings INTERFACE -Werror)
 endif()
@@ -81,6 +84,7 @@ function(velmor_test name)
   cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;DEPS;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE velmor_settings velmor_test_support ${ARG_DEPS} GTest::gtest_main GTest::gmock)
+  set_target_properties(${name} PROPERTIES VELMOR_TEST ON)
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 300)
   endif()

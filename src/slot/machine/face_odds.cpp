@@ -161,8 +161,9 @@ FaceSampler::FaceSampler(const StripRules& rules, const StripShape& shape) : sha
         std::vector<double>& cdf = jump_[reel];
         cdf.resize(static_cast<size_t>(pieces_) * pieces_);
         for (int from = 0; from < pieces_; ++from) {
-            double sum = 0;
-            for (int to = 0; to < pieces_; ++to) cdf[static_cast<size_t>(from) * pieces_ + to] = sum += m.at(from, to);
+            double running = 0;
+            for (int to = 0; to < pieces_; ++to)
+                cdf[static_cast<size_t>(from) * pieces_ + to] = running += m.at(from, to);
             cdf[static_cast<size_t>(from) * pieces_ + pieces_ - 1] = 2.0;  // rounding never falls off the end
         }
     }

@@ -445,9 +445,9 @@ void buildIndicators(Engine& e, VelmorSlots& s, const SlotLayout& at, float text
     // The countdowns hang on the top of the reel frame, at its two ends.
     auto countdown = [&](const char* name, const char* caption, float x, Color top, Color bottom) {
         const Vec2 plate{190, 30};
-        const Vec2 centre{x, 148};
+        const Vec2 plateCentre{x, 148};
         GameObject o = e.create(name);
-        o.setPosition(at.world({centre.x + 44, centre.y + 1}, -1.5f));
+        o.setPosition(at.world({plateCentre.x + 44, plateCentre.y + 1}, -1.5f));
         auto& t = o.add<TextMesh>();
         t.text = "02:00";
         t.characterSize = at.units(19);
@@ -455,7 +455,7 @@ void buildIndicators(Engine& e, VelmorSlots& s, const SlotLayout& at, float text
         t.outline = 2;
         t.sortingOrder = 36;
         SpriteId look = worldBadge(assets, name, caption, {0.07f, 0.2f, 0.5f, 0.6f}, plate, texturePpu, top, bottom);
-        slotSprite(e, "Plate", o, at.world(centre, -1.4f), look, 35);
+        slotSprite(e, "Plate", o, at.world(plateCentre, -1.4f), look, 35);
         o.setActive(false);
         return o;
     };
