@@ -12,6 +12,7 @@
 #include "platform/text.h"
 #include "platform/ui.h"
 #include "profile/moment_text.h"
+#include "slot/machine/settlement.h"
 
 namespace velmor {
 
@@ -73,7 +74,7 @@ void UserData::onCreate() {
         p.setFloat("LastLevelExperience", 0);
         p.setFloat("ExperienceToLevel", kFirstLevelThreshold);
         p.setInt("ReviewCounter", 1);
-        p.setInt("BonusGame", 4);
+        p.setInt("BonusGame", kFirstBonusGame);
         p.setInt("InterstitialCounter", 0);
         p.setFloat("Coins", 1000);
     }
@@ -116,7 +117,7 @@ void UserData::onStart() {
     nextDoubleWinPopup = 300;
     counterDoubleWin = 200;
     log::info("UserData variable");
-    nextBonus = 30;
+    nextBonus = kNextBonus;
 }
 
 // ---- saved preferences --------------------------------------------------------
