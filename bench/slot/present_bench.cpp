@@ -15,8 +15,8 @@
 #include "platform/engine.h"
 #include "profile/profile_template.h"
 #include "profile/user_data.h"
-#include "slot/scene/slot_scene.h"
 #include "slot/controller/velmor_slots.h"
+#include "slot/scene/slot_scene.h"
 
 namespace velmor {
 namespace {

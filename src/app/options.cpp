@@ -74,7 +74,8 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
     style.nonEmptyValues = true;
     style.positionalIsUnknownOption = false;
     CommandLine line(style);
-    line.flag("--help", [&] { o.help = true; }, "-h");
+    line.flag(
+        "--help", [&] { o.help = true; }, "-h");
     line.flag("--version", [&] { o.version = true; });
     line.flag("--headless", [&] { o.headless = true; });
     line.value("--seconds", [&](const std::string& v) {

@@ -17,11 +17,11 @@ namespace velmor {
 
 // How a program words the faults the parser finds itself.
 struct CommandLineStyle {
-    std::string seeHelp = " (see --help)";  // after "unknown option '--x'"
+    std::string seeHelp = " (see --help)";       // after "unknown option '--x'"
     std::string valueSeeHelp = " (see --help)";  // after "--x needs a value"
-    bool inlineValues = false;  // --name=value as well as --name value
-    bool nonEmptyValues = false;  // an empty value is a fault
-    bool positionalIsUnknownOption = true;  // else "unexpected argument 'x'"
+    bool inlineValues = false;                   // --name=value as well as --name value
+    bool nonEmptyValues = false;                 // an empty value is a fault
+    bool positionalIsUnknownOption = true;       // else "unexpected argument 'x'"
 };
 
 class CommandLine {
@@ -61,8 +61,8 @@ private:
 };
 
 // Value checks the programs share. Each is true when `text` is, in full, what it says.
-bool parseWhole(const std::string& text, uint64_t& out);    // 0 to 18446744073709551615
+bool parseWhole(const std::string& text, uint64_t& out);  // 0 to 18446744073709551615
 bool parseWholeIn(const std::string& text, int& out, int lo, int hi);
-bool parseCount(const std::string& text, uint64_t& out);    // 2000000, 2e6, 2M, 500k, 1G
+bool parseCount(const std::string& text, uint64_t& out);  // 2000000, 2e6, 2M, 500k, 1G
 
 }  // namespace velmor

@@ -11,8 +11,8 @@ namespace velmor {
 
 std::string sizeProblem(size_t bytes, size_t cap) {
     if (bytes <= cap) return {};
-    return "larger than " + (cap % (1 << 20) == 0 ? std::to_string(cap >> 20) + " MiB" : std::to_string(cap) + " bytes") +
-           "; not read";
+    return "larger than " +
+           (cap % (1 << 20) == 0 ? std::to_string(cap >> 20) + " MiB" : std::to_string(cap) + " bytes") + "; not read";
 }
 
 FileText readDataFile(const std::string& path, size_t cap) {
@@ -188,8 +188,7 @@ std::optional<float> JsonReader::numberValue(const json& v, const std::string& p
     return static_cast<float>(d);
 }
 
-std::optional<bool> JsonReader::boolean(const json& obj, const std::string& path, std::string_view key,
-                                        bool required) {
+std::optional<bool> JsonReader::boolean(const json& obj, const std::string& path, std::string_view key, bool required) {
     const json* v = field(obj, path, key, required, "true or false");
     if (!v) return std::nullopt;
     if (!v->is_boolean()) {

@@ -1,11 +1,12 @@
 // The consent panel over the real slot scene: the machine cannot be played
 // until the player agrees.
 #include <gtest/gtest.h>
+
 #include <nlohmann/json.hpp>
 
 #include "ad_test_support.h"
-#include "slot/scene/slot_scene.h"
 #include "slot/controller/velmor_slots.h"
+#include "slot/scene/slot_scene.h"
 
 namespace velmor {
 namespace {

@@ -1,6 +1,7 @@
 #include "ads/test_ads.h"
 
 #include <gtest/gtest.h>
+
 #include <nlohmann/json.hpp>
 
 #include "ad_test_support.h"

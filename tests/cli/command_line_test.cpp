@@ -18,7 +18,8 @@ struct Seen {
 CommandLine table(Seen& s, CommandLineStyle style = {}) {
     CommandLine line(std::move(style));
     line.flag("--json", [&] { s.json = true; });
-    line.stopFlag("--help", [&] { s.help = true; }, "-h");
+    line.stopFlag(
+        "--help", [&] { s.help = true; }, "-h");
     line.value("--setup", [&](const std::string& v) {
         s.setup = v;
         return std::string();
@@ -41,7 +42,7 @@ TEST(CommandLine, FaultsInTheDefaultWording) {
         {{"--frob"}, "unknown option '--frob' (see --help)"},
         {{"word"}, "unknown option 'word' (see --help)"},
         {{"--json=1"}, "unknown option '--json=1' (see --help)"},  // no inline values in this style
-        {{"-h", "--frob"}, ""},                                     // nothing is read after --help
+        {{"-h", "--frob"}, ""},                                    // nothing is read after --help
         {{"--frob", "-h"}, "unknown option '--frob' (see --help)"},
     };
     for (const Case& c : cases) {
@@ -91,8 +92,11 @@ TEST(CommandLine, ASubcommandWithOptionsOfItsOwn) {
 
 TEST(CommandLine, CountsAndWholeNumbers) {
     uint64_t n = 0;
-    for (auto [text, want] : {std::pair{"2000000", 2000000ull}, {"2e6", 2000000ull}, {"2M", 2000000ull},
-                              {"500k", 500000ull}, {"1G", 1000000000ull}})
+    for (auto [text, want] : {std::pair{"2000000", 2000000ull},
+                              {"2e6", 2000000ull},
+                              {"2M", 2000000ull},
+                              {"500k", 500000ull},
+                              {"1G", 1000000000ull}})
         EXPECT_TRUE(parseCount(text, n) && n == want) << text;
     for (const char* bad : {"", "M", "2.5M", "1e19", "-3", "3x", "99999999999999999999"})
         EXPECT_FALSE(parseCount(bad, n)) << bad;

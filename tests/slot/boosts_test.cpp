@@ -2,6 +2,7 @@
 // the network gate, triple payout over double payout, the frequency swap,
 // the countdowns across a pause and a restart, and the double-payout offer.
 #include <gtest/gtest.h>
+
 #include <nlohmann/json.hpp>
 
 #include "game_run.h"

@@ -2,6 +2,7 @@
 // hold the machine, the gift, the sound toggle, the rating prompt, the
 // pages opened in the browser, settings and autoplay.
 #include <gtest/gtest.h>
+
 #include <nlohmann/json.hpp>
 
 #include "config/game_config.h"

@@ -93,7 +93,8 @@ struct EvalOptions {
 
 std::string parseOptions(const std::vector<std::string>& args, EvalOptions& o) {
     velmor::CommandLine line;
-    line.stopFlag("--help", [&] { o.help = true; }, "-h");
+    line.stopFlag(
+        "--help", [&] { o.help = true; }, "-h");
     line.value("--machine", [&](const std::string& v) {
         o.machinePath = v;
         return std::string();

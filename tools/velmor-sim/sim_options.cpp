@@ -64,7 +64,9 @@ struct OptionTable {
     // Adds the options `names` to `line`, in the order given.
     void add(CommandLine& line, const std::vector<std::string>& names) {
         for (const std::string& n : names) {
-            if (n == "--help") line.stopFlag("--help", [this] { o.command = Command::Help; }, "-h");
+            if (n == "--help")
+                line.stopFlag(
+                    "--help", [this] { o.command = Command::Help; }, "-h");
             else if (n == "--machine")
                 line.value(n, [this](const std::string& v) {
                     o.machine = v;
@@ -93,9 +95,9 @@ struct OptionTable {
                 });
             else if (n == "--lines")
                 line.value(n, [this](const std::string& v) {
-                    return parseWholeIn(v, o.lines, 1, 40) ? std::string()
-                                                           : "--lines must be a whole number from 1 to 40, not '" +
-                                                                 v + "'";
+                    return parseWholeIn(v, o.lines, 1, 40)
+                               ? std::string()
+                               : "--lines must be a whole number from 1 to 40, not '" + v + "'";
                 });
             else if (n == "--plot")
                 line.value(n, [this](const std::string& v) {
@@ -130,9 +132,9 @@ struct OptionTable {
 
 const std::vector<std::string> kCommon = {"--machine", "--lines", "--help"};
 const std::vector<std::string> kBoosts = {"--double", "--triple", "--more-bonus", "--more-scatter"};
-const std::vector<std::string> kRunOnly = {"--spins",    "--seed",        "--threads",  "--bet",
+const std::vector<std::string> kRunOnly = {"--spins",    "--seed",         "--threads",     "--bet",
                                            "--json",     "--exact-stream", "--game-payout", "--plot",
-                                           "--progress", "--no-progress", "--no-offer", "--bonus-items"};
+                                           "--progress", "--no-progress",  "--no-offer",    "--bonus-items"};
 
 // The options each command takes.
 std::vector<std::string> optionsOf(Command c) {

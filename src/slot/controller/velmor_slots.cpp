@@ -161,8 +161,10 @@ void VelmorSlots::onStart() {
     returnFromBonusGames();
     // The double-up button shows only while a win may be doubled, the
     // free-bonus button only while the free bonus is ready.
-    if (buttonInfo.size() > kDoubleButton && buttonInfo[kDoubleButton].sprite) buttonInfo[kDoubleButton].sprite.setActive(false);
-    if (buttonInfo.size() > kCollectBonusButton && buttonInfo[kCollectBonusButton].sprite) buttonInfo[kCollectBonusButton].sprite.setActive(false);
+    if (buttonInfo.size() > kDoubleButton && buttonInfo[kDoubleButton].sprite)
+        buttonInfo[kDoubleButton].sprite.setActive(false);
+    if (buttonInfo.size() > kCollectBonusButton && buttonInfo[kCollectBonusButton].sprite)
+        buttonInfo[kCollectBonusButton].sprite.setActive(false);
     if (userData && userData->freeBonusActive) startRoutine(ShowCollectBonus());
     if (userData && userData->scatterSpinning) SetFreeSpinBack();
     startBoosts();

@@ -38,11 +38,11 @@
 #include "platform/behavior.h"
 #include "platform/scriptable.h"
 #include "profile/coin_carriers.h"
+#include "slot/controller/slot_settings.h"
+#include "slot/controller/square.h"
 #include "slot/machine/machine.h"
 #include "slot/machine/payout.h"
 #include "slot/machine/settlement.h"
-#include "slot/controller/slot_settings.h"
-#include "slot/controller/square.h"
 #include "slot/machine/strip_builder.h"
 
 namespace velmor {
@@ -56,7 +56,7 @@ class Gui;
 
 class VelmorSlots : public Behavior, public Scriptable {
 public:
-    static constexpr float kSlowSpeed = 20;        // world units per second once slowSpeed is set
+    static constexpr float kSlowSpeed = 20;  // world units per second once slowSpeed is set
     static constexpr float kBigWinLineBets = velmor::kBigWinLineBets;
     static constexpr float kOutOfMoneyBelow = 100;
     // Drawing layer of the pick-bonus screen: only the bonus camera draws it.
@@ -140,9 +140,9 @@ public:
     bool isBackGroundAudioFadeOut = false;
     GameObject infoWord;  // TextMesh
     GameObject bigWin, bigWinText, fiveOfKind;
-    GameObject nextLevel;          // level-up banner: child "Level Text", an audio source
-    GameObject winAmountText;      // the spin's total win, large, while lines cycle
-    GameObject coinShower, sendDiamonds;                             // ParticleEmitter
+    GameObject nextLevel;                 // level-up banner: child "Level Text", an audio source
+    GameObject winAmountText;             // the spin's total win, large, while lines cycle
+    GameObject coinShower, sendDiamonds;  // ParticleEmitter
     GameObject specialAudio, bonusSymbolAudio, backgroundSpinAudio;  // AudioSource
     SpriteId tempButtonUp{}, tempButtonDown{}, winBetButtonUpLight{};
 

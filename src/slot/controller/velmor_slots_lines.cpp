@@ -8,8 +8,8 @@
 #include "platform/log.h"
 #include "platform/modal.h"
 #include "platform/ui_layout.h"
-#include "slot/machine/line_geometry.h"
 #include "slot/controller/velmor_slots.h"
+#include "slot/machine/line_geometry.h"
 
 namespace velmor {
 

@@ -44,8 +44,8 @@ struct GameOptions {
     // Every face evaluated by CalculatePayout itself; else by LineTable,
     // which gives the same results bit for bit, several times faster.
     bool gamePayout = false;
-    bool bonusOffer = true;  // the offer after thirty spin requests is taken
-    int bonusItems = 0;      // chests on the pick-bonus screen; 0: one per winning amount
+    bool bonusOffer = true;                // the offer after thirty spin requests is taken
+    int bonusItems = 0;                    // chests on the pick-bonus screen; 0: one per winning amount
     int firstBonusGame = kFirstBonusGame;  // a new player's stored rotation position
 };
 

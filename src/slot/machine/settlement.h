@@ -59,12 +59,12 @@ struct SpinOutcome {
     float win = 0;  // the spin's line win
     bool bigWin = false;
     bool fiveOfKind = false;
-    bool offer = false;  // the bonus-spin offer comes up (no line win after kNextBonus requests)
-    BonusCall bonus;     // the bonus game the bonus symbols start
+    bool offer = false;    // the bonus-spin offer comes up (no line win after kNextBonus requests)
+    BonusCall bonus;       // the bonus game the bonus symbols start
     float lineCredit = 0;  // paid to the balance now (a line win outside free spins)
     bool intoPot = false;  // the line win went to the free-spin pot instead
     int32_t freeSpinsAwarded = 0;
-    bool freeSpinsBegin = false;  // the award started free spins
+    bool freeSpinsBegin = false;   // the award started free spins
     bool noFreeSpinsLeft = false;  // the close of free play ran: buttons back, the pot paid
     bool freeSpinsEnded = false;   // this spin was the last free spin
     bool doubleUpOnPot = false;    // a dry last free spin offers the double-up on the pot

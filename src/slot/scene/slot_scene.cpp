@@ -16,12 +16,12 @@
 #include "platform/sprite_renderer.h"
 #include "platform/text.h"
 #include "platform/ui.h"
+#include "slot/controller/velmor_slots.h"
 #include "slot/machine/line_geometry.h"
 #include "slot/scene/slot_art.h"
 #include "slot/scene/slot_layout.h"
 #include "slot/scene/slot_overlays.h"
 #include "slot/scene/slot_panels.h"
-#include "slot/controller/velmor_slots.h"
 
 namespace velmor {
 
@@ -131,15 +131,13 @@ void buildReelWindow(SceneBuild& b) {
     const Vec2 frameSize{b.windowSize.x + 0.24f, b.windowSize.y + 0.24f};
     GameObject window = sprite(b.e, "ReelWindow", {}, {b.windowCentre.x, b.windowCentre.y, 4},
                                reelWindow(b.assets, frameSize, b.texturePpu, L.frame), -10);
-    slots.freeSpinfire =
-        sprite(b.e, "FreeSpinGlow", {}, {b.windowCentre.x, b.windowCentre.y, 3.5f},
-               freeSpinGlow(b.assets, {frameSize.x + 0.3f, frameSize.y + 0.3f}, b.texturePpu), -9);
+    slots.freeSpinfire = sprite(b.e, "FreeSpinGlow", {}, {b.windowCentre.x, b.windowCentre.y, 3.5f},
+                                freeSpinGlow(b.assets, {frameSize.x + 0.3f, frameSize.y + 0.3f}, b.texturePpu), -9);
     slots.freeSpinfire.setActive(false);
     // What fades away as the pick bonus comes up behind the machine.
     slots.bonusInfo.fadeObjects = {backdrop, window, slots.freeSpinfire};
     if (!L.title.empty())
-        label(b.e, "MachineTitle", {}, b.at.world({300, 108}, -1), L.title, b.at.units(34),
-              Color::rgb8(255, 214, 90))
+        label(b.e, "MachineTitle", {}, b.at.world({300, 108}, -1), L.title, b.at.units(34), Color::rgb8(255, 214, 90))
             .outline = 3;
 }
 

@@ -1,6 +1,7 @@
 #include "backend/desktop/desktop_notifications.h"
 
 #include <gtest/gtest.h>
+
 #include <nlohmann/json.hpp>
 
 #include "backend/desktop/desktop_services.h"
