@@ -8,12 +8,12 @@
 #include <thread>
 #include <vector>
 
-#include "slot/face_odds.h"
-#include "slot/game_math.h"
-#include "slot/line_table.h"
-#include "slot/machine.h"
-#include "slot/payout.h"
-#include "slot/strip_builder.h"
+#include "slot/machine/face_odds.h"
+#include "slot/machine/game_math.h"
+#include "slot/machine/line_table.h"
+#include "slot/machine/machine.h"
+#include "slot/machine/payout.h"
+#include "slot/machine/strip_builder.h"
 
 namespace velmor {
 namespace {

@@ -15,8 +15,8 @@
 #include "platform/engine.h"
 #include "profile/profile_template.h"
 #include "profile/user_data.h"
-#include "slot/slot_scene.h"
-#include "slot/velmor_slots.h"
+#include "slot/controller/velmor_slots.h"
+#include "slot/scene/slot_scene.h"
 #include "support/percentiles.h"
 
 namespace velmor {

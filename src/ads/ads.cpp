@@ -1,12 +1,13 @@
 #include "ads/ads.h"
 
+#include <nlohmann/json.hpp>
+
 #include "ads/consent.h"
 #include "ads/server_replies.h"
 #include "ads/test_ads.h"
 #include "config/game_config.h"
 #include "platform/engine.h"
 #include "platform/log.h"
-#include "profile/user_data.h"
 
 namespace velmor {
 
@@ -54,7 +55,6 @@ void Ads::onCreate() {
 
     bundle = config.bundle;
     videoAppId = config.videoAppId;
-    userData = object().get<UserData>();
     numberOfSource = kNumberOfSource;
     URL = adConfigEndpoint(config) + "?bundle=" + bundle;
     state = 0;
@@ -180,7 +180,7 @@ void Ads::KeyFromServer(const AdReplyPlan& plan) {
 }
 
 bool Ads::blockAllAds() const {
-    return userData && userData->BlockAllAds;
+    return blockedBy && blockedBy();
 }
 bool Ads::consentFlag() const {
     return Consent::AgreeBool;

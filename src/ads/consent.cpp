@@ -1,12 +1,13 @@
 #include "ads/consent.h"
 
+#include <nlohmann/json.hpp>
+
 #include "ads/server_replies.h"
 #include "config/game_config.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/ui.h"
 #include "platform/ui_layout.h"
-#include "profile/user_data.h"
 
 namespace velmor {
 
@@ -23,7 +24,6 @@ void Consent::onCreate() {
 }
 
 void Consent::onStart() {
-    if (GameObject player = engine().findWithTag("Player")) userData = player.get<UserData>();
     AgreeBool = storedAgreement();
     startRoutine(SetEU());
 }
@@ -36,18 +36,13 @@ void Consent::declareOperations(Operations& ops) {
     ops.addRoutine("SetEU", [this] { return SetEU(); });
 }
 
-// Without a profile in the scene the store is read the same way: only the integer 1 is true.
+// A flag as the profile stores its flags: only the integer 1 is true.
 bool Consent::storedAgreement() {
-    if (userData) return userData->GetBoolPrefs(kAgreeKey);
     return engine().prefs().getInt(kAgreeKey) == 1;
 }
 
 void Consent::storeAgreement() {
-    if (userData) {
-        userData->SetBoolPrefs(kAgreeKey, true);
-    } else {
-        engine().prefs().setInt(kAgreeKey, 1);
-    }
+    engine().prefs().setInt(kAgreeKey, 1);
 }
 
 void Consent::Agree() {

@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "cli/command_line.h"
+
 namespace velmor {
 
 namespace fs = std::filesystem;
@@ -66,89 +68,49 @@ std::string readableFile(const std::string& option, const std::string& path) {
 ParsedOptions parseOptions(const std::vector<std::string>& args) {
     ParsedOptions r;
     AppOptions& o = r.options;
-    for (size_t i = 0; i < args.size(); ++i) {
-        std::string a = args[i];
-        std::optional<std::string> inlineValue;
-        if (a.rfind("--", 0) == 0) {
-            if (size_t eq = a.find('='); eq != std::string::npos) {
-                inlineValue = a.substr(eq + 1);
-                a = a.substr(0, eq);
-            }
-        }
-        auto value = [&](std::string& out) -> bool {
-            if (inlineValue) {
-                out = *inlineValue;
-            } else if (i + 1 < args.size()) {
-                out = args[++i];
-            } else {
-                r.error = a + " needs a value";
-                return false;
-            }
-            if (out.empty()) {
-                r.error = a + " needs a non-empty value";
-                return false;
-            }
-            return true;
-        };
-        auto flag = [&]() {
-            if (inlineValue) r.error = a + " takes no value";
-            return !inlineValue;
-        };
-        std::string v;
-        if (a == "--help" || a == "-h") {
-            if (!flag()) return r;
-            o.help = true;
-        } else if (a == "--version") {
-            if (!flag()) return r;
-            o.version = true;
-        } else if (a == "--headless") {
-            if (!flag()) return r;
-            o.headless = true;
-        } else if (a == "--seconds") {
-            if (!value(v)) return r;
-            double s = 0;
-            if (!parseSeconds(v, s)) {
-                r.error = "--seconds needs a number of seconds of 0 or more, not '" + v + "'";
-                return r;
-            }
-            o.seconds = s;
-        } else if (a == "--seed") {
-            if (!value(v)) return r;
-            if (!parseSeed(v, o.seed)) {
-                r.error = "--seed needs a whole number from 0 to 18446744073709551615, not '" + v + "'";
-                return r;
-            }
-        } else if (a == "--scene") {
-            if (!value(o.scene)) return r;
-        } else if (a == "--data-dir") {
-            if (!value(o.dataDir)) return r;
-        } else if (a == "--script") {
-            if (!value(o.scriptPath)) return r;
-            if (std::string e = readableFile(a, o.scriptPath); !e.empty()) {
-                r.error = e;
-                return r;
-            }
-        } else if (a == "--config") {
-            if (!value(o.configPath)) return r;
-            if (std::string e = readableFile(a, o.configPath); !e.empty()) {
-                r.error = e;
-                return r;
-            }
-        } else if (a == "--dump-state") {
-            if (!value(o.dumpStatePath)) return r;
-            std::error_code ec;
-            if (fs::is_directory(o.dumpStatePath, ec)) {
-                r.error = "--dump-state: '" + o.dumpStatePath + "' is a folder, not a file";
-                return r;
-            }
-        } else if (a.rfind("-", 0) == 0) {
-            r.error = "unknown option '" + args[i] + "' (see --help)";
-            return r;
-        } else {
-            r.error = "unexpected argument '" + a + "' (see --help)";
-            return r;
-        }
-    }
+    CommandLineStyle style;
+    style.valueSeeHelp = "";
+    style.inlineValues = true;
+    style.nonEmptyValues = true;
+    style.positionalIsUnknownOption = false;
+    CommandLine line(style);
+    line.flag(
+        "--help", [&] { o.help = true; }, "-h");
+    line.flag("--version", [&] { o.version = true; });
+    line.flag("--headless", [&] { o.headless = true; });
+    line.value("--seconds", [&](const std::string& v) {
+        double s = 0;
+        if (!parseSeconds(v, s)) return "--seconds needs a number of seconds of 0 or more, not '" + v + "'";
+        o.seconds = s;
+        return std::string();
+    });
+    line.value("--seed", [&](const std::string& v) {
+        if (!parseSeed(v, o.seed)) return "--seed needs a whole number from 0 to 18446744073709551615, not '" + v + "'";
+        return std::string();
+    });
+    line.value("--scene", [&](const std::string& v) {
+        o.scene = v;
+        return std::string();
+    });
+    line.value("--data-dir", [&](const std::string& v) {
+        o.dataDir = v;
+        return std::string();
+    });
+    line.value("--script", [&](const std::string& v) {
+        o.scriptPath = v;
+        return readableFile("--script", v);
+    });
+    line.value("--config", [&](const std::string& v) {
+        o.configPath = v;
+        return readableFile("--config", v);
+    });
+    line.value("--dump-state", [&](const std::string& v) {
+        o.dumpStatePath = v;
+        std::error_code ec;
+        if (fs::is_directory(v, ec)) return "--dump-state: '" + v + "' is a folder, not a file";
+        return std::string();
+    });
+    r.error = line.parse(args);
     return r;
 }
 

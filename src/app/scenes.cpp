@@ -1,6 +1,5 @@
 #include "app/scenes.h"
 
-#include "app/demo_scene.h"
 #include "bonus/dice/dice_scene.h"
 #include "bonus/race/race_scene.h"
 #include "leaderboard/leaderboard_scene.h"
@@ -8,13 +7,12 @@
 #include "lobby/machine_choice.h"
 #include "platform/engine.h"
 #include "profile/profile_template.h"
-#include "slot/slot_scene.h"
+#include "slot/scene/slot_scene.h"
 
 namespace velmor {
 
 void registerGameScenes(Engine& engine, const AppOptions& /*options*/) {
     // ---- One line per subsystem that brings scenes. ----
-    registerDemoScenes(engine);
     registerProfileTemplate(engine);
     // The slot plays the machine last chosen in the lobby.
     auto lobby = registerLobbyScenes(engine);

@@ -1,10 +1,11 @@
 #include "app/state_dump.h"
 
 #include <fstream>
+#include <nlohmann/json.hpp>
 
 #include "platform/engine.h"
-#include "platform/scriptable.h"
 #include "platform/log.h"
+#include "platform/scriptable.h"
 
 namespace velmor {
 

@@ -33,7 +33,7 @@ std::string sceneList(const Engine& engine) {
 
 }  // namespace
 
-int runVelmor(const std::vector<std::string>& args) {
+int runVelmor(const std::vector<std::string>& args, void (*moreScenes)(Engine&)) {
     auto started = std::chrono::steady_clock::now();
     ParsedOptions parsed = parseOptions(args);
     if (!parsed.error.empty()) return fail(parsed.error);
@@ -60,6 +60,7 @@ int runVelmor(const std::vector<std::string>& args) {
     config.seed = o.seed;
     Engine engine(config);
     registerGameScenes(engine, o);
+    if (moreScenes) moreScenes(engine);
     std::string scene = o.scene.empty() ? defaultStartScene(engine) : o.scene;
     if (!engine.hasScene(scene)) return fail("unknown scene '" + scene + "' (scenes: " + sceneList(engine) + ")");
 

@@ -9,6 +9,9 @@
 
 namespace velmor {
 
-int runVelmor(const std::vector<std::string>& args);
+class Engine;
+
+// `moreScenes`, when given, registers scenes beside the game's (an example program's).
+int runVelmor(const std::vector<std::string>& args, void (*moreScenes)(Engine&) = nullptr);
 
 }  // namespace velmor

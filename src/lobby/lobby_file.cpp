@@ -11,7 +11,7 @@
 #include <sstream>
 
 #include "platform/data_dir.h"
-#include "slot/machine.h"
+#include "slot/machine/machine.h"
 
 namespace velmor {
 

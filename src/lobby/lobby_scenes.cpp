@@ -11,7 +11,7 @@
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/ui.h"
-#include "slot/machine.h"
+#include "slot/machine/machine.h"
 
 namespace velmor {
 

@@ -1,5 +1,6 @@
 #include "profile/profile_template.h"
 
+#include "ads/ads.h"
 #include "art/sounds.h"
 #include "platform/audio_source.h"
 #include "platform/engine.h"
@@ -115,6 +116,10 @@ void buildProfile(Engine& e, GameObject root) {
     notice.label = noticeText;
 
     auto& profile = root.add<UserData>();
+    // The ad layer lives on the profile's object, as long as it, and honours its BlockAllAds.
+    auto& ads = root.add<Ads>();
+    ads.blockedBy = [&profile] { return profile.BlockAllAds; };
+    profile.ads = &ads;
     profile.coinText = coinText;
     profile.levelText = levelText;
     profile.expText = expText;

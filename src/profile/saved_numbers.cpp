@@ -8,6 +8,7 @@
 #include "platform/log.h"
 #include "platform/preferences.h"
 #include "profile/user_data.h"
+#include "slot/machine/settlement.h"
 
 namespace velmor {
 
@@ -33,7 +34,7 @@ constexpr SavedNumber kNumbers[] = {
     {"ExperienceToLevel", false, UserData::kFirstLevelThreshold, UserData::kFirstLevelThreshold, kNoLimit, true},
     {"ReviewCounter", true, 1, 0, kMaxSavedCount, true},
     // The rotation runs 1..5; 0 is what a store that never chose reads as.
-    {"BonusGame", true, 4, 0, 5, true},
+    {"BonusGame", true, kFirstBonusGame, 0, 5, true},
     {"InterstitialCounter", true, 0, 0, kMaxSavedCount, true},
     {"Coins", false, 1000, 0, kNoLimit, true},
     {"rateUsCounter", true, 0, 0, kMaxSavedCount, false},

@@ -1,5 +1,7 @@
 #include "profile/store_notice.h"
 
+#include <nlohmann/json.hpp>
+
 #include "platform/engine.h"
 #include "platform/ui.h"
 

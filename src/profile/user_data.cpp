@@ -3,8 +3,8 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <nlohmann/json.hpp>
 
-#include "ads/ads.h"
 #include "platform/audio_source.h"
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -13,6 +13,7 @@
 #include "platform/ui.h"
 #include "profile/moment_text.h"
 #include "profile/saved_numbers.h"
+#include "slot/machine/settlement.h"
 
 namespace velmor {
 
@@ -63,7 +64,6 @@ void UserData::onCreate() {
     memoryScore = MemoryScore{};
     freeBonusPeriod = 10800;
     notificationPeriod = 172800;
-    ads = &object().add<Ads>();
     object().markPersistent();
 
     Preferences& p = prefs();
@@ -107,7 +107,7 @@ void UserData::onStart() {
     nextDoubleWinPopup = 300;
     counterDoubleWin = 200;
     log::info("UserData variable");
-    nextBonus = 30;
+    nextBonus = kNextBonus;
     reportProgress();  // the balance and level the player starts with count too
 }
 

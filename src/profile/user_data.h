@@ -14,10 +14,10 @@
 #include <vector>
 
 #include "platform/behavior.h"
-#include "platform/scriptable.h"
 #include "platform/moment.h"
-#include "profile/audio_info.h"
+#include "platform/scriptable.h"
 #include "profile/coin_carriers.h"
+#include "slot/machine/audio_info.h"
 
 namespace velmor {
 

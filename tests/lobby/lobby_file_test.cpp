@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "slot/machine.h"
+#include "slot/machine/machine.h"
 #include "support/temp_dir.h"
 
 namespace velmor::testing {

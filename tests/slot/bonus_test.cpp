@@ -11,7 +11,7 @@
 #include "platform/collider.h"
 #include "platform/log.h"
 #include "profile/coin_carriers.h"
-#include "slot/bonus_object_value.h"
+#include "slot/controller/bonus_object_value.h"
 #include "slot_fixture.h"
 
 namespace velmor::testing {
@@ -202,8 +202,8 @@ class Trips : public Bonus {
 protected:
     void SetUp() override {
         Bonus::SetUp();
-        for (const char* scene : {"demo", "memorygame", "demoDice", "HorseRaceGame", "Blackjack",
-                                  "LeaderBoardSampleScene"})
+        for (const char* scene :
+             {"demo", "memorygame", "demoDice", "HorseRaceGame", "Blackjack", "LeaderBoardSampleScene"})
             engine().registerScene(scene, [](Engine& e) { e.create("StandIn").add<Camera>(); });
     }
     // Leaves the destination for the slot scene, as every game does.
@@ -228,7 +228,8 @@ struct TripCase {
 TEST_F(Trips, EachGameIsCreditedOnceWhenTheSlotComesBack) {
     const TripCase trips[] = {
         {1, "demo", [](float c) { WheelScore().setCoins(c); }, [](const UserData& u) { return u.isWheelScene; }},
-        {2, "memorygame", [](float c) { MemoryScore().setCoins(c); }, [](const UserData& u) { return u.isMemoryScene; }},
+        {2, "memorygame", [](float c) { MemoryScore().setCoins(c); },
+         [](const UserData& u) { return u.isMemoryScene; }},
         {3, "demoDice", [](float) {}, [](const UserData& u) { return u.isMemoryScene; }},
         {4, "HorseRaceGame", [](float c) { BetScore().setCoins(c); }, [](const UserData& u) { return u.isHorceRace; }},
     };

@@ -3,9 +3,11 @@
 // the countdowns across a pause and a restart, and the double-payout offer.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "game_run.h"
 #include "platform/animation.h"
-#include "slot/payout.h"
+#include "slot/machine/payout.h"
 
 namespace velmor::testing {
 namespace {

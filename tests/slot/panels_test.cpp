@@ -3,6 +3,8 @@
 // pages opened in the browser, settings and autoplay.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "config/game_config.h"
 #include "game_run.h"
 #include "platform/log.h"

@@ -6,7 +6,7 @@
 
 #include "backend/sdl/offscreen.h"
 #include "platform/camera.h"
-#include "slot/paytable.h"
+#include "slot/controller/paytable.h"
 #include "slot_fixture.h"
 
 namespace velmor::testing {

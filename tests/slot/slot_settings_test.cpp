@@ -1,11 +1,11 @@
 // The player's settings as stored, the countdown text, and autoplay's rules.
-#include "slot/slot_settings.h"
+#include "slot/controller/slot_settings.h"
 
 #include <gtest/gtest.h>
 
 #include "platform/engine.h"
 #include "platform/log.h"
-#include "slot/velmor_slots.h"
+#include "slot/controller/velmor_slots.h"
 
 namespace velmor {
 namespace {

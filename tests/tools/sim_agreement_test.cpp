@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "sim_test_support.h"
-#include "slot/face_odds.h"
-#include "slot/game_math.h"
-#include "slot/line_odds.h"
-#include "slot/payout.h"
+#include "slot/machine/face_odds.h"
+#include "slot/machine/game_math.h"
+#include "slot/machine/line_odds.h"
+#include "slot/machine/payout.h"
 
 namespace velmor {
 namespace {

@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "sim_test_support.h"
-#include "slot/face_odds.h"
-#include "slot/game_math.h"
-#include "slot/line_odds.h"
-#include "slot/line_table.h"
-#include "slot/machine.h"
-#include "slot/payout.h"
-#include "slot/strip_builder.h"
+#include "slot/machine/face_odds.h"
+#include "slot/machine/game_math.h"
+#include "slot/machine/line_odds.h"
+#include "slot/machine/line_table.h"
+#include "slot/machine/machine.h"
+#include "slot/machine/payout.h"
+#include "slot/machine/strip_builder.h"
 
 namespace velmor {
 namespace {

@@ -8,7 +8,7 @@
 #include <sstream>
 #include <string>
 
-#include "slot/machine.h"
+#include "slot/machine/machine.h"
 #include "support/process_run.h"
 
 namespace velmor {

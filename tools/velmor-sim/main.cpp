@@ -16,7 +16,7 @@
 #include "sim_options.h"
 #include "sim_report.h"
 #include "sim_run.h"
-#include "slot/machine.h"
+#include "slot/machine/machine.h"
 
 namespace {
 

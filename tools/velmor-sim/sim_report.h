@@ -7,9 +7,9 @@
 
 #include "sim_options.h"
 #include "sim_run.h"
-#include "slot/game_math.h"
-#include "slot/line_odds.h"
-#include "slot/machine.h"
+#include "slot/machine/game_math.h"
+#include "slot/machine/line_odds.h"
+#include "slot/machine/machine.h"
 
 namespace velmor::sim {
 

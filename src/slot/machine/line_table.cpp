@@ -1,0 +1,142 @@
+#include "slot/machine/line_table.h"
+
+#include <algorithm>
+#include <bit>
+
+namespace velmor {
+
+namespace {
+
+// Beyond this many symbols the table of starts stops paying for itself (it
+// is built from symbols^5 line reads); every line is then read in full.
+constexpr int kMostTabledSymbols = 24;
+
+}  // namespace
+
+LineTable::LineTable(const PayoutRules& rules, std::span<const LineInfo> lines, const PayoutSettings& settings)
+    : rules_(rules), settings_(settings), symbols_(static_cast<int>(rules.symbolCount())) {
+    const bool fromRight = settings.order == PayoutOrder::fromRight;
+    const int active = std::min<int>(settings.lineCount, static_cast<int>(lines.size()));
+    for (int j = 0; j < active; ++j) {
+        std::array<uint8_t, 5> c{};
+        uint32_t mask = 0;
+        for (int k = 0; k < kReelCount; ++k) {
+            c[k] = static_cast<uint8_t>(lines[j].lineNumbers[fromRight ? kReelCount - 1 - k : k]);
+            mask |= 1u << c[k];
+        }
+        cells_.push_back(c);
+        lineMask_.push_back(mask);
+    }
+    for (const std::array<uint8_t, 5>& c : cells_) {
+        const std::array<uint8_t, 2> pair{c[0], c[1]};
+        auto at = std::find(pairs_.begin(), pairs_.end(), pair);
+        if (at == pairs_.end()) at = pairs_.insert(pairs_.end(), pair);
+        pairOf_.push_back(static_cast<uint8_t>(at - pairs_.begin()));
+        thirdOf_.push_back(c[2]);
+    }
+    for (IconType t : rules.type) {
+        isBonus_.push_back(t == IconType::Bonus);
+        isScatter_.push_back(t == IconType::Scatter);
+    }
+
+    multipliers_.assign(1, 0.0f);
+    tabled_ = symbols_ > 0 && symbols_ <= kMostTabledSymbols;
+    if (!tabled_) return;
+    const int s = symbols_;
+    starts_.assign(static_cast<size_t>(s) * s * s, 0);
+    int32_t c[kReelCount] = {};
+    for (c[0] = 0; c[0] < s; ++c[0])
+        for (c[1] = 0; c[1] < s; ++c[1])
+            for (c[2] = 0; c[2] < s; ++c[2]) starts_[(static_cast<size_t>(c[0]) * s + c[1]) * s + c[2]] = fold(c, 3);
+}
+
+// The entry for lines that start with the first `fixed` cells: settled when
+// every ending gives the same verdict, else a block for the next cell.
+uint32_t LineTable::fold(int32_t (&c)[kReelCount], int fixed) {
+    if (fixed == kReelCount) {
+        const LineRead r = readLine(rules_, c);
+        uint32_t index = 0;
+        if (r.pays) {
+            auto at = std::find(multipliers_.begin(), multipliers_.end(), r.multiplier);
+            if (at == multipliers_.end()) at = multipliers_.insert(multipliers_.end(), r.multiplier);
+            index = static_cast<uint32_t>(at - multipliers_.begin());
+        }
+        return (index << kFlagBits) | kDecided | (r.pays ? kPays : 0) | (r.amount == kReelCount ? kFive : 0);
+    }
+    std::vector<uint32_t> next(static_cast<size_t>(symbols_));
+    bool settled = true;
+    for (int x = 0; x < symbols_; ++x) {
+        c[fixed] = x;
+        next[x] = fold(c, fixed + 1);
+        settled = settled && (next[x] & kDecided) && next[x] == next[0];
+    }
+    if (settled) return next[0];
+    const uint32_t block = static_cast<uint32_t>(tree_.size() / static_cast<size_t>(symbols_));
+    tree_.insert(tree_.end(), next.begin(), next.end());
+    return block << kFlagBits;
+}
+
+PayoutSummary LineTable::evaluate(std::span<const int32_t> face) const {
+    PayoutSummary out;
+    const int32_t* f = face.data();
+    const uint8_t* isBonus = isBonus_.data();
+    const uint8_t* isScatter = isScatter_.data();
+    uint32_t bonusMask = 0;
+    int scatters = 0;
+    for (int i = 0; i < kFaceSize; ++i) {
+        bonusMask |= static_cast<uint32_t>(isBonus[f[i]]) << i;
+        scatters += isScatter[f[i]];
+    }
+    out.tempScatter = freeSpinsFor(scatters);
+
+    // Lines are read in line order and their values summed in that order,
+    // as CalculatePayout sums them, so the float total is the same to the bit.
+    const size_t s = static_cast<size_t>(symbols_);
+    const float lineBet = settings_.lineBet;
+    const bool doubled = settings_.doubleWinPayout, tripled = settings_.tripleWinPayout;
+    const int lines = static_cast<int>(cells_.size());
+    float total = 0;
+    bool five = false;
+    auto add = [&](float multiplier) {
+        float v = multiplier * lineBet;  // the same float steps as CalculatePayout
+        if (doubled) v *= 2;
+        if (tripled) v *= 3;
+        if (v > 0) total += v;
+    };
+    auto readFull = [&](int j) {
+        const std::array<uint8_t, 5>& c = cells_[static_cast<size_t>(j)];
+        const int32_t cells[kReelCount] = {f[c[0]], f[c[1]], f[c[2]], f[c[3]], f[c[4]]};
+        const LineRead r = readLine(rules_, cells);
+        five |= r.amount == kReelCount;
+        if (r.pays) add(r.multiplier);
+    };
+    if (tabled_) {
+        size_t row[kLineCount];
+        for (size_t p = 0; p < pairs_.size(); ++p) row[p] = (f[pairs_[p][0]] * s + f[pairs_[p][1]]) * s;
+        const uint32_t* starts = starts_.data();
+        const uint32_t* tree = tree_.data();
+        for (int j = 0; j < lines; ++j) {
+            uint32_t e = starts[row[pairOf_[j]] + static_cast<size_t>(f[thirdOf_[j]])];
+            if (e == kDecided) continue;  // most lines: settled, paying nothing
+            // An open run: the next cells decide.
+            for (int k = 3; !(e & kDecided); ++k)
+                e = tree[(e >> kFlagBits) * s + static_cast<size_t>(f[cells_[static_cast<size_t>(j)][k]])];
+            five |= (e & kFive) != 0;
+            if (e & kPays) add(multipliers_[e >> kFlagBits]);
+        }
+    } else {
+        for (int j = 0; j < lines; ++j) readFull(j);
+    }
+    out.total = total;
+    out.ifFiveOfKind = five;
+
+    // The last active line with three or more bonus symbols gives the picks.
+    if (std::popcount(bonusMask) > 2)
+        for (size_t j = 0; j < lineMask_.size(); ++j) {
+            const int bonus = std::popcount(lineMask_[j] & bonusMask);
+            if (bonus > 2) out.tempBonusState = bonus;
+        }
+    return out;
+}
+
+}  // namespace velmor

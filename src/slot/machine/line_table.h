@@ -1,0 +1,56 @@
+// A face's payout, fast: the same results as CalculatePayout, for the
+// simulator's millions of spins.
+//
+// Each line is read with readLine, the game's own line rules; what changes
+// is how often. The first three cells of a line (in reading order) decide
+// almost every line whatever the last two hold, so readLine's verdict on
+// every five-symbol line is folded once into a table of three-cell starts;
+// a start that leaves the run open points to a block for the fourth cell,
+// and so on. A face's lines are then a lookup or two each. Bonus symbols
+// are counted with bit masks, and only on faces that hold three or more.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "slot/machine/payout.h"
+
+namespace velmor {
+
+class LineTable {
+public:
+    // The first `settings.lineCount` of `lines` are read, in `settings.order`.
+    LineTable(const PayoutRules& rules, std::span<const LineInfo> lines, const PayoutSettings& settings);
+
+    // What CalculatePayout returns for `face` with these settings, bit for bit.
+    PayoutSummary evaluate(std::span<const int32_t> face) const;
+
+private:
+    // An entry: a settled verdict (kDecided, with kFive, kPays and the index
+    // of its multiplier in multipliers_ above the flags), or the block of
+    // tree_ where the next cell decides (kDecided clear).
+    static constexpr uint32_t kDecided = 1, kFive = 2, kPays = 4;
+    static constexpr int kFlagBits = 3;
+
+    uint32_t fold(int32_t (&cells)[kReelCount], int fixed);
+
+    PayoutRules rules_;
+    PayoutSettings settings_;
+    int symbols_ = 0;
+    bool tabled_ = false;
+    std::vector<uint32_t> starts_;  // [(c1 * symbols + c2) * symbols + c3]
+    std::vector<uint32_t> tree_;    // blocks of `symbols` entries
+    std::vector<float> multipliers_;
+    std::vector<std::array<uint8_t, 5>> cells_;  // face index of each line's cells, reading order
+    // The first two cells of the lines as distinct pairs of face indexes, and
+    // each line's pair and third cell: a face's table rows are found once
+    // per pair, not once per line.
+    std::vector<std::array<uint8_t, 2>> pairs_;
+    std::vector<uint8_t> pairOf_, thirdOf_;
+    std::vector<uint32_t> lineMask_;            // face cells of each line, one bit each
+    std::vector<uint8_t> isBonus_, isScatter_;  // per symbol id
+};
+
+}  // namespace velmor
