@@ -13,6 +13,7 @@ const char* const kUsage =
     "                        [--more-scatter]\n"
     "       velmor-sim table [--machine FILE] [--lines L] [--spins N] [--seed S] [--threads T] [--bonus-items K]\n"
     "                        [--progress | --no-progress]\n"
+    "       velmor-sim bonus memory --visits N [--seed S] [--deck FILE] [--json]\n"
     "\n"
     "run    plays N paid spins of the whole game: line wins, free spins with their re-triggers, and the\n"
     "       bonus rotation (one bonus game in five is the pick bonus, valued by its expectation from the\n"
@@ -21,6 +22,9 @@ const char* const kUsage =
     "exact  the base game's line-pay RTP and free-spin odds, worked out from the strip rules.\n"
     "table  the machine's pay table with each run's odds and share of the RTP, and the RTP per bet index\n"
     "       (as Markdown).\n"
+    "bonus  plays N visits of a bonus game with the game's own rules and random draws, no window.\n"
+    "       memory: the prize distribution, the mean prize and the mean number of cards turned by a player\n"
+    "       who turns cards in a random order, each beside its exact value.\n"
     "\n"
     "  --machine FILE   machine file (default: the game's default machine)\n"
     "  --spins N        paid spins: a whole number, 1e7 or 10M style (table: default 10M)\n"
@@ -43,6 +47,8 @@ const char* const kUsage =
     "  --more-scatter   the symbol at position 7 drawn as Common\n"
     "  --no-offer       leave the bonus-spin offer out\n"
     "  --bonus-items K  chests on the pick-bonus screen (default: one per winning amount)\n"
+    "  --visits N       bonus: visits played (1 or more; 60000, 6e4 or 60k style)\n"
+    "  --deck FILE      bonus memory: the deck file (default: the game's own)\n"
     "Bad options or a bad machine file: one line on standard error and exit code 2.\n";
 
 namespace {
@@ -96,13 +102,73 @@ bool parseInt(const std::string& text, int& out, int lo, int hi) {
     return true;
 }
 
+// bonus <game> --visits N [--seed S] [--deck FILE] [--json]
+Parsed parseBonus(const std::vector<std::string>& args) {
+    Parsed r;
+    Options& o = r.options;
+    o.command = Command::Bonus;
+    const std::set<std::string> games = {"memory"};
+    if (args.size() < 2 || args[1].starts_with("-")) {
+        r.error = "bonus needs a game: memory (see --help)";
+        return r;
+    }
+    o.bonusGame = args[1];
+    if (!games.count(o.bonusGame)) {
+        r.error = "unknown bonus game '" + o.bonusGame + "': use memory (see --help)";
+        return r;
+    }
+    bool visitsGiven = false;
+    for (size_t i = 2; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& out) -> bool {
+            if (i + 1 >= args.size()) {
+                r.error = a + " needs a value (see --help)";
+                return false;
+            }
+            out = args[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--help" || a == "-h") {
+            o.command = Command::Help;
+            return r;
+        } else if (a == "--visits") {
+            if (!value(v)) return r;
+            if (!parseCount(v, o.visits) || o.visits == 0 || o.visits > 1000000000) {
+                r.error = "--visits must be a whole number from 1 to 1G (like 60000, 6e4 or 60k), not '" + v + "'";
+                return r;
+            }
+            visitsGiven = true;
+        } else if (a == "--seed") {
+            if (!value(v)) return r;
+            if (!parseWhole(v, o.seed)) {
+                r.error = "--seed must be a whole number from 0 to 18446744073709551615, not '" + v + "'";
+                return r;
+            }
+        } else if (a == "--deck" && o.bonusGame == "memory") {
+            if (!value(o.deck)) return r;
+            if (o.deck.empty()) {
+                r.error = "--deck needs a file name, not an empty one";
+                return r;
+            }
+        } else if (a == "--json") {
+            o.json = true;
+        } else {
+            r.error = "bonus " + o.bonusGame + " does not take " + a + " (see --help)";
+            return r;
+        }
+    }
+    if (!visitsGiven) r.error = "bonus " + o.bonusGame + " needs --visits N (see --help)";
+    return r;
+}
+
 }  // namespace
 
 Parsed parseOptions(const std::vector<std::string>& args) {
     Parsed r;
     Options& o = r.options;
     if (args.empty()) {
-        r.error = "needs a command: run, exact or table (see --help)";
+        r.error = "needs a command: run, exact, table or bonus (see --help)";
         return r;
     }
     const std::string& command = args[0];
@@ -116,8 +182,10 @@ Parsed parseOptions(const std::vector<std::string>& args) {
         o.command = Command::Exact;
     else if (command == "table")
         o.command = Command::Table;
+    else if (command == "bonus")
+        return parseBonus(args);
     else {
-        r.error = "unknown command '" + command + "': use run, exact or table (see --help)";
+        r.error = "unknown command '" + command + "': use run, exact, table or bonus (see --help)";
         return r;
     }
 

@@ -9,7 +9,7 @@
 
 namespace velmor::sim {
 
-enum class Command { Run, Exact, Table, Help };
+enum class Command { Run, Exact, Table, Bonus, Help };
 
 struct Options {
     Command command = Command::Help;
@@ -28,6 +28,10 @@ struct Options {
     bool doublePay = false, triplePay = false, moreBonus = false, moreScatter = false;
     bool bonusOffer = true;
     int bonusItems = 0;
+    // bonus: the game played (memory, ...), its visits and its data file.
+    std::string bonusGame;
+    uint64_t visits = 0;
+    std::string deck;  // memory: the deck file; empty: the game's own
 };
 
 struct Parsed {
