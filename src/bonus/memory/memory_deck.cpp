@@ -139,7 +139,7 @@ private:
         }
         p.name = text(v, path, "name", kMaxNameBytes).value_or("");
         p.glyph = text(v, path, "glyph", kMaxGlyphBytes).value_or("");
-        if (auto c = text(v, path, "color", 7)) {
+        if (auto c = text(v, path, "color", kMaxGlyphBytes)) {
             if (auto parsed = parseColor(*c))
                 p.color = *parsed;
             else

@@ -73,6 +73,7 @@ MemoryCard* Shuffle::card(size_t position) const {
 }
 
 int Shuffle::positionOf(const GameObject& card) const {
+    if (!card.alive()) return -1;
     auto it = std::find(allMemoryCard.begin(), allMemoryCard.end(), card);
     return it == allMemoryCard.end() ? -1 : static_cast<int>(it - allMemoryCard.begin());
 }
