@@ -33,8 +33,10 @@ constexpr int kBackdropLayer = 9;
 // A slight tilt shows the cards' thickness and their turn in depth.
 constexpr float kTilt = 14;
 constexpr float kFieldOfView = 34;
-// Where the board lies on the 600 x 1024 screen, between the title and the prize list.
-constexpr float kBoardTop = 148, kBoardBottom = 846, kBoardHalfWidth = 250;
+// Where the board lies on the 600 x 1024 screen, between the title and the
+// prize list; the lowest 64 pixels are the banner ad's.
+constexpr float kBoardTop = 146, kBoardBottom = 782, kBoardHalfWidth = 250;
+constexpr float kFooterTop = 792;
 
 // Screen-space UI in reference pixels, relative to the parent.
 struct Ui {
@@ -209,7 +211,7 @@ void buildHeader(Engine& e, Ui& ui, GameObject root) {
 }
 
 void buildPrizes(Engine& e, Ui& ui, GameObject root, const MemoryDeck& deck) {
-    GameObject band = ui.image("Prizes", root, {14, 862, 572, 150}, shadeBand(e.assets(), 572, 150));
+    GameObject band = ui.image("Prizes", root, {14, kFooterTop, 572, 156}, shadeBand(e.assets(), 572, 156));
     ui.text("PrizesCaption", band, {0, 6, 572, 28}, "THREE ALIKE PAY", 19, palette::gold);
     const size_t n = deck.pictures.size();
     const size_t perRow = n <= 4 ? n : (n + 1) / 2;
@@ -219,14 +221,14 @@ void buildPrizes(Engine& e, Ui& ui, GameObject root, const MemoryDeck& deck) {
         const size_t inRow = std::min(perRow, n - row * perRow);
         const float width = inRow * chipW + (inRow - 1) * gap;
         const float x = (572 - width) / 2 + col * (chipW + gap);
-        ui.image("Prize " + deck.pictures[i].name, band, {x, 38 + row * (chipH + 6), chipW, chipH},
+        ui.image("Prize " + deck.pictures[i].name, band, {x, 38 + row * (chipH + 8), chipW, chipH},
                  prizeChip(e.assets(), deck.pictures[i]));
     }
 }
 
 void buildBanner(Engine& e, Ui& ui, GameObject root) {
     Assets& a = e.assets();
-    GameObject banner = ui.image("EndBanner", root, {10, 856, 580, 162}, bannerPlate(a, 580, 162));
+    GameObject banner = ui.image("EndBanner", root, {10, kFooterTop - 4, 580, 164}, bannerPlate(a, 580, 164));
     ui.text("EndTitle", banner, {0, 12, 580, 40}, "THREE OF A KIND!", 30, palette::gold, 2);
     GameObject won = ui.text("YouWin", banner, {0, 50, 580, 56}, "", 46, palette::ivory, 3);
     GameObject collect = ui.button("Collect", banner, {190, 104, 200, 50},
