@@ -102,6 +102,22 @@ bool parseInt(const std::string& text, int& out, int lo, int hi) {
     return true;
 }
 
+// The value after the option at args[i], moving i onto it.
+bool takeValue(const std::vector<std::string>& args, size_t& i, std::string& out, std::string& error) {
+    if (i + 1 >= args.size()) {
+        error = args[i] + " needs a value (see --help)";
+        return false;
+    }
+    out = args[++i];
+    return true;
+}
+
+bool takeSeed(const std::string& v, uint64_t& seed, std::string& error) {
+    if (parseWhole(v, seed)) return true;
+    error = "--seed must be a whole number from 0 to 18446744073709551615, not '" + v + "'";
+    return false;
+}
+
 // bonus <game> --visits N [--seed S] [--deck FILE] [--json]
 Parsed parseBonus(const std::vector<std::string>& args) {
     Parsed r;
@@ -120,14 +136,7 @@ Parsed parseBonus(const std::vector<std::string>& args) {
     bool visitsGiven = false;
     for (size_t i = 2; i < args.size(); ++i) {
         const std::string& a = args[i];
-        auto value = [&](std::string& out) -> bool {
-            if (i + 1 >= args.size()) {
-                r.error = a + " needs a value (see --help)";
-                return false;
-            }
-            out = args[++i];
-            return true;
-        };
+        auto value = [&](std::string& out) { return takeValue(args, i, out, r.error); };
         std::string v;
         if (a == "--help" || a == "-h") {
             o.command = Command::Help;
@@ -140,11 +149,7 @@ Parsed parseBonus(const std::vector<std::string>& args) {
             }
             visitsGiven = true;
         } else if (a == "--seed") {
-            if (!value(v)) return r;
-            if (!parseWhole(v, o.seed)) {
-                r.error = "--seed must be a whole number from 0 to 18446744073709551615, not '" + v + "'";
-                return r;
-            }
+            if (!value(v) || !takeSeed(v, o.seed, r.error)) return r;
         } else if (a == "--deck" && o.bonusGame == "memory") {
             if (!value(o.deck)) return r;
             if (o.deck.empty()) {
@@ -218,14 +223,7 @@ Parsed parseOptions(const std::vector<std::string>& args) {
                 known ? command + " does not take " + a + " (see --help)" : "unknown option '" + a + "' (see --help)";
             return r;
         }
-        auto value = [&](std::string& out) -> bool {
-            if (i + 1 >= args.size()) {
-                r.error = a + " needs a value (see --help)";
-                return false;
-            }
-            out = args[++i];
-            return true;
-        };
+        auto value = [&](std::string& out) { return takeValue(args, i, out, r.error); };
         std::string v;
         if (a == "--help" || a == "-h") {
             o.command = Command::Help;
@@ -244,11 +242,7 @@ Parsed parseOptions(const std::vector<std::string>& args) {
             }
             spinsGiven = true;
         } else if (a == "--seed") {
-            if (!value(v)) return r;
-            if (!parseWhole(v, o.seed)) {
-                r.error = "--seed must be a whole number from 0 to 18446744073709551615, not '" + v + "'";
-                return r;
-            }
+            if (!value(v) || !takeSeed(v, o.seed, r.error)) return r;
         } else if (a == "--threads") {
             if (!value(v)) return r;
             if (!parseInt(v, o.threads, 1, 1024)) {

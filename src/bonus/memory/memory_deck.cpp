@@ -1,8 +1,8 @@
 #include "bonus/memory/memory_deck.h"
 
 #include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "bonus/memory/memory_rules.h"
 #include "platform/data_dir.h"
@@ -199,19 +199,11 @@ MemoryDeckLoad parseMemoryDeck(std::string_view text, const std::string& fileNam
 
 MemoryDeckLoad loadMemoryDeck(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        MemoryDeckLoad out;
-        out.errors.push_back(path + ": cannot read the file");
-        return out;
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) {
-        MemoryDeckLoad out;
-        out.errors.push_back(path + ": read error");
-        return out;
-    }
-    return parseMemoryDeck(text.str(), path);
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (in.is_open() && !in.bad()) return parseMemoryDeck(text, path);
+    MemoryDeckLoad out;
+    out.errors.push_back(path + (in.is_open() ? ": read error" : ": cannot read the file"));
+    return out;
 }
 
 std::string defaultMemoryDeckPath() {

@@ -13,16 +13,17 @@ namespace {
 
 using testing::ProcessRun;
 
+// The simulator in a folder of its own, as a slot maker runs it.
 class MemorySim : public ::testing::Test {
 protected:
-    ProcessRun run(const std::string& args) {
-        return testing::runProcess(std::string("'") + VELMOR_SIM_PATH + "' " + args, dir_.path());
-    }
+    ProcessRun run(const std::string& args) { return testing::runProcess(kSim + args, dir_.path()); }
     nlohmann::json json(const std::string& args) {
-        ProcessRun r = run(args + " --json");
+        const ProcessRun r = run(args + " --json");
         EXPECT_EQ(r.code, 0) << r.err;
-        return nlohmann::json::parse(r.out);
+        return r.code == 0 ? nlohmann::json::parse(r.out) : nlohmann::json::object();
     }
+
+    const std::string kSim = std::string("'") + VELMOR_SIM_PATH + "' ";
     testing::TempDir dir_;
 };
 

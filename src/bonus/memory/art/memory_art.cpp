@@ -143,28 +143,27 @@ SpriteId bannerPlate(Assets& assets, int width, int height) {
     return assets.addSprite(std::move(d));
 }
 
-SpriteId cardShadow(Assets& assets) {
-    if (SpriteId existing = assets.findSprite("memory-shadow")) return existing;
-    SpriteDesc d{"memory-shadow", 128, 148, 100};
-    const Color dark = Color::rgb8(0, 10, 4, 120);
-    d.layers.push_back(glowing(layer(ArtShape::RoundedRect, {0.14f, 0.13f, 0.72f, 0.74f}, dark, dark, 0.12f), 14));
+// A soft rounded shape laid flat under a card: its shadow, or a light around it.
+SpriteId underCard(Assets& assets, const char* name, int width, int height, Rect body, Color color, float glow) {
+    if (SpriteId existing = assets.findSprite(name)) return existing;
+    SpriteDesc d{name, width, height, 100};
+    d.layers.push_back(glowing(layer(ArtShape::RoundedRect, body, color, color, 0.12f), glow));
     return assets.addSprite(std::move(d));
 }
 
+SpriteId cardShadow(Assets& assets) {
+    return underCard(assets, "memory-shadow", 128, 148, {0.14f, 0.13f, 0.72f, 0.74f}, Color::rgb8(0, 10, 4, 120), 14);
+}
+
+// The lights reach a little past the card on every side.
 SpriteId winnerGlow(Assets& assets) {
-    if (SpriteId existing = assets.findSprite("memory-winner")) return existing;
-    SpriteDesc d{"memory-winner", 160, 184, 100};
-    const Color gold = Color::rgb8(255, 214, 70, 235);
-    d.layers.push_back(glowing(layer(ArtShape::RoundedRect, {0.13f, 0.12f, 0.74f, 0.76f}, gold, gold, 0.12f), 22));
-    return assets.addSprite(std::move(d));
+    return underCard(assets, "memory-winner", 160, 184, {0.13f, 0.12f, 0.74f, 0.76f}, Color::rgb8(255, 214, 70, 235),
+                     22);
 }
 
 SpriteId cursorGlow(Assets& assets) {
-    if (SpriteId existing = assets.findSprite("memory-cursor")) return existing;
-    SpriteDesc d{"memory-cursor", 160, 184, 100};
-    const Color sky = Color::rgb8(140, 220, 255, 230);
-    d.layers.push_back(glowing(layer(ArtShape::RoundedRect, {0.13f, 0.12f, 0.74f, 0.76f}, sky, sky, 0.12f), 16));
-    return assets.addSprite(std::move(d));
+    return underCard(assets, "memory-cursor", 160, 184, {0.13f, 0.12f, 0.74f, 0.76f}, Color::rgb8(140, 220, 255, 230),
+                     16);
 }
 
 ClipId flipSound(Assets& assets) {
