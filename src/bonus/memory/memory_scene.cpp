@@ -213,16 +213,20 @@ void buildHeader(Engine& e, Ui& ui, GameObject root) {
 void buildPrizes(Engine& e, Ui& ui, GameObject root, const MemoryDeck& deck) {
     GameObject band = ui.image("Prizes", root, {14, kFooterTop, 572, 156}, shadeBand(e.assets(), 572, 156));
     ui.text("PrizesCaption", band, {0, 6, 572, 28}, "THREE ALIKE PAY", 19, palette::gold);
+    // Up to three rows: two of up to three chips for six pictures, three rows for seven to nine.
     const size_t n = deck.pictures.size();
-    const size_t perRow = n <= 4 ? n : (n + 1) / 2;
-    const float chipW = 168, chipH = 52, gap = 12;
+    const size_t rows = n <= 3 ? 1 : (n <= 6 ? 2 : 3);
+    const size_t perRow = (n + rows - 1) / rows;
+    const float gap = 12, rowGap = rows == 3 ? 4 : 8;
+    const float chipH = rows == 3 ? 34 : 52;
+    const float chipW = std::min(168.0f, (548 - (perRow - 1) * gap) / std::max<size_t>(perRow, 1));
     for (size_t i = 0; i < n; ++i) {
-        const size_t row = perRow ? i / perRow : 0, col = perRow ? i % perRow : 0;
+        const size_t row = i / perRow, col = i % perRow;
         const size_t inRow = std::min(perRow, n - row * perRow);
         const float width = inRow * chipW + (inRow - 1) * gap;
         const float x = (572 - width) / 2 + col * (chipW + gap);
-        ui.image("Prize " + deck.pictures[i].name, band, {x, 38 + row * (chipH + 8), chipW, chipH},
-                 prizeChip(e.assets(), deck.pictures[i]));
+        ui.image("Prize " + deck.pictures[i].name, band, {x, 38 + row * (chipH + rowGap), chipW, chipH},
+                 prizeChip(e.assets(), deck.pictures[i], static_cast<int>(chipW), static_cast<int>(chipH)));
     }
 }
 

@@ -85,10 +85,11 @@ SpriteId cardBack(Assets& assets) {
     return assets.addSprite(std::move(d));
 }
 
-SpriteId prizeChip(Assets& assets, const MemoryPicture& p) {
-    const std::string name = "memory-chip:" + p.name + ":" + p.glyph + ":" + hex(p.color) + ":" + std::to_string(p.value);
+SpriteId prizeChip(Assets& assets, const MemoryPicture& p, int width, int height) {
+    const std::string name = "memory-chip:" + p.name + ":" + p.glyph + ":" + hex(p.color) + ":" +
+                             std::to_string(p.value) + ":" + std::to_string(width) + "x" + std::to_string(height);
     if (SpriteId existing = assets.findSprite(name)) return existing;
-    SpriteDesc d{name, 176, 64, 100};
+    SpriteDesc d{name, width, height, 100};
     d.layers.push_back(framed(layer(ArtShape::RoundedRect, {0.02f, 0.04f, 0.96f, 0.92f}, lighter(kFeltTop, 0.08f),
                                     darker(kFeltBottom, 0.8f), 0.4f),
                               2, p.color));

@@ -17,8 +17,8 @@ inline constexpr int kFacePixelsHigh = 240;
 SpriteId cardFace(Assets& assets, const MemoryPicture& picture);
 // The one back every card shows face down.
 SpriteId cardBack(Assets& assets);
-// The picture and its value as one chip of the prize list.
-SpriteId prizeChip(Assets& assets, const MemoryPicture& picture);
+// The picture and its value as one chip of the prize list, `width` x `height` pixels.
+SpriteId prizeChip(Assets& assets, const MemoryPicture& picture, int width, int height);
 
 // The table seen through the backdrop camera: a wooden rail around the
 // felt, with a soft light over the middle.
