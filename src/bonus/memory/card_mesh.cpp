@@ -95,15 +95,22 @@ Mesh cardMesh(float width, float depth, float thickness, float cornerRadius, int
     return mesh;
 }
 
-Mesh fieldMesh(float width, float depth, float cornerRadius, Color color) {
+Mesh shadowRing(float width, float depth, float cornerRadius, float blur, Color color) {
     Mesh mesh;
     mesh.submeshes.resize(1);
     Builder b{mesh};
-    const uint32_t centre = b.vertex({}, {0.5f, 0.5f}, color);
-    std::vector<uint32_t> ring;
-    for (const RimPoint& e : rim(width / 2, depth / 2, cornerRadius, 6))
-        ring.push_back(b.vertex({e.p.x, 0, e.p.y}, {0.5f + e.p.x / width, 0.5f + e.p.y / depth}, color));
-    for (size_t i = 0; i < ring.size(); ++i) b.triangle(0, centre, ring[i], ring[(i + 1) % ring.size()], {0, 1, 0});
+    const std::vector<RimPoint> edge = rim(width / 2, depth / 2, cornerRadius, 4);
+    std::vector<uint32_t> inner, outer;
+    for (const RimPoint& e : edge) {
+        inner.push_back(b.vertex({e.p.x, 0, e.p.y}, {}, color));
+        outer.push_back(b.vertex({e.p.x + e.n.x * blur, 0, e.p.y + e.n.y * blur}, {}, color.withAlpha(0)));
+    }
+    const size_t n = edge.size();
+    for (size_t i = 0; i < n; ++i) {
+        const size_t j = (i + 1) % n;
+        b.triangle(0, inner[i], outer[i], outer[j], {0, 1, 0});
+        b.triangle(0, inner[i], outer[j], inner[j], {0, 1, 0});
+    }
     mesh.recalculateBounds();
     return mesh;
 }

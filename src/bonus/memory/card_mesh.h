@@ -21,9 +21,12 @@ enum CardMaterial { kBackMaterial = 0, kFaceMaterial = 1, kEdgeMaterial = 2 };
 Mesh cardMesh(float width = kCardWidth, float depth = kCardDepth, float thickness = kCardThickness,
               float cornerRadius = 0.08f, int cornerSteps = 5);
 
-// The playing field under the cards: a flat rounded rectangle on the table
-// (y = 0) in one colour, and its outline as a closed loop of points.
-Mesh fieldMesh(float width, float depth, float cornerRadius, Color color);
+// The soft shadow a card throws on the table: a band from `color` at the
+// card's outline fading to nothing `blur` beyond it. It has no middle, which
+// the card covers: the software renderer pays for every pixel it is given.
+Mesh shadowRing(float width, float depth, float cornerRadius, float blur, Color color);
+
+// The outline of the playing field on the table (y = 0), as a closed loop of points.
 std::vector<Vec3> fieldOutline(float width, float depth, float cornerRadius);
 
 }  // namespace velmor::Memory

@@ -58,16 +58,15 @@ AnimationClip shadowFlip(const char* name) {
     AnimationClip clip;
     clip.name = name;
     clip.length = kFlipSeconds;
-    AnimTrack scale{AnimProperty::Scale, {}}, alpha{AnimProperty::Alpha, {}}, drift{AnimProperty::Position, {}};
+    AnimTrack scale{AnimProperty::Scale, {}}, drift{AnimProperty::Position, {}};
     for (int k = 0; k <= kFlipKeys; ++k) {
         const float t = static_cast<float>(k) / kFlipKeys;
         const float up = std::sin(kPi * t);
         // On its edge the card throws a narrow shadow, farther off as it rises.
-        scale.keys.push_back({t * kFlipSeconds, {1 - 0.8f * std::fabs(std::sin(kPi * ease(t))), 1 + 0.1f * up, 1}});
-        alpha.keys.push_back({t * kFlipSeconds, {1 - 0.45f * up, 0, 0}});
+        scale.keys.push_back({t * kFlipSeconds, {1 - 0.8f * std::fabs(std::sin(kPi * ease(t))), 1, 1 + 0.1f * up}});
         drift.keys.push_back({t * kFlipSeconds, kShadowOffset + Vec3{0.25f * up, 0, -0.2f * up}});
     }
-    clip.tracks = {scale, alpha, drift};
+    clip.tracks = {scale, drift};
     return clip;
 }
 
@@ -92,7 +91,11 @@ void registerCardTemplate(Engine& engine) {
         auto& turn = model.add<Animation>();
         turn.clips = {modelFlip(kFlipShow, true), modelFlip(kFlipHide, false)};
 
-        GameObject shadow = flat(e, "Shadow", root, kShadowOffset, cardShadow(assets), -2);
+        GameObject shadow = e.create("Shadow", root);
+        shadow.setLocalPosition(kShadowOffset);
+        shadow.add<MeshFilter>().mesh =
+            shadowRing(kCardWidth - 0.04f, kCardDepth - 0.04f, 0.07f, 0.11f, Color::rgb8(0, 12, 4, 150));
+        shadow.add<MeshRenderer>().sortingOrder = -2;
         shadow.add<Animation>().clips = {shadowFlip(kFlipShow), shadowFlip(kFlipHide)};
 
         GameObject glow = flat(e, "Glow", root, {0, 0.002f, 0}, winnerGlow(assets), -1);

@@ -18,7 +18,7 @@ void registerCardTemplate(Engine& engine);
 
 // The model's turn over its long axis: up off the table, over, and down.
 AnimationClip modelFlip(const char* name, bool toFace);
-// The shadow narrows and pales while the card is up.
+// The shadow narrows while the card is up on its edge, and falls farther off.
 AnimationClip shadowFlip(const char* name);
 
 }  // namespace velmor::Memory

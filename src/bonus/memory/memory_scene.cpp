@@ -139,19 +139,22 @@ void buildBackdrop(Engine& e) {
     felt.add<SpriteRenderer>().sprite = tableFelt(e.assets());
 }
 
+// The playing field: two gold lines laid on the felt around the cards. (A
+// filled bed costs the software renderer two milliseconds a frame.)
 void buildField(Engine& e, const BoardExtent& b) {
-    const float margin = 0.18f;
-    const float w = b.xMax - b.xMin + 2 * margin, d = b.zMax - b.zMin + 2 * margin;
+    const float w = b.xMax - b.xMin + 0.36f, d = b.zMax - b.zMin + 0.36f;
     GameObject field = e.create("Field");
     field.setPosition({(b.xMin + b.xMax) / 2, -0.002f, (b.zMin + b.zMax) / 2});
-    field.add<MeshFilter>().mesh = fieldMesh(w, d, 0.2f, Color::rgb8(0, 34, 16, 110));
-    field.add<MeshRenderer>().sortingOrder = -4;
-    auto& line = field.add<LineRenderer>();
-    line.useWorldSpace = false;
-    line.points = fieldOutline(w - 0.06f, d - 0.06f, 0.17f);
-    line.setWidth(0.022f, 0.022f);
-    line.startColor = line.endColor = palette::gold.withAlpha(0.75f);
-    line.sortingOrder = -3;
+    const std::pair<float, Color> lines[] = {{0, palette::gold.withAlpha(0.8f)}, {0.08f, palette::gold.withAlpha(0.35f)}};
+    for (const auto& [inset, colour] : lines) {
+        GameObject o = e.create("FieldLine", field);
+        auto& line = o.add<LineRenderer>();
+        line.useWorldSpace = false;
+        line.points = fieldOutline(w - 2 * inset, d - 2 * inset, 0.2f - inset);
+        line.setWidth(0.024f - inset * 0.1f, 0.024f - inset * 0.1f);
+        line.startColor = line.endColor = colour;
+        line.sortingOrder = -3;
+    }
 }
 
 GameObject buildCamera(Engine& e, const MemoryDeck& deck, const BoardExtent& extent) {

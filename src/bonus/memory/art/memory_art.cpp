@@ -152,10 +152,6 @@ SpriteId underCard(Assets& assets, const char* name, int width, int height, Rect
     return assets.addSprite(std::move(d));
 }
 
-SpriteId cardShadow(Assets& assets) {
-    return underCard(assets, "memory-shadow", 128, 148, {0.14f, 0.13f, 0.72f, 0.74f}, Color::rgb8(0, 10, 4, 120), 14);
-}
-
 // The lights reach a little past the card on every side.
 SpriteId winnerGlow(Assets& assets) {
     return underCard(assets, "memory-winner", 160, 184, {0.13f, 0.12f, 0.74f, 0.76f}, Color::rgb8(255, 214, 70, 235),

@@ -1,5 +1,5 @@
 // The memory table's drawn looks and sounds, as recipes: card faces and the
-// card back, the felt, the soft shadow under a card, the glow of a winner
+// card back, the felt, the glow of a winner
 // and of the keyboard cursor, and the flip and win sounds.
 #pragma once
 
@@ -29,8 +29,7 @@ SpriteId shadeBand(Assets& assets, int width, int height);
 // The end banner's plate: opaque, framed in gold.
 SpriteId bannerPlate(Assets& assets, int width, int height);
 
-// Soft shapes laid flat on the table under a card.
-SpriteId cardShadow(Assets& assets);
+// Soft lights laid flat on the table under a card.
 SpriteId winnerGlow(Assets& assets);
 SpriteId cursorGlow(Assets& assets);
 
