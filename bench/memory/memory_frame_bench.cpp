@@ -7,8 +7,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <string>
 #include <chrono>
 #include <vector>
 
@@ -98,17 +96,6 @@ void BM_MemoryFrame_ResultsWithLitWinnersAndDimmedCards_450x768(benchmark::State
     Logic& logic = *t.engine.findComponent<Logic>();
     t.runner.until([&] { return logic.state() == Memory::GameState::Finished; }, 10);
     t.runner.seconds(0.6);
-    const char* hide = std::getenv("HIDE");
-    std::string h = hide ? hide : "";
-    for (GameObject o : t.engine.world().all()) {
-        if (h.find("glow") != std::string::npos && o.name() == "Glow") o.setActive(false);
-        if (h.find("shadow") != std::string::npos && o.name() == "Shadow") o.setActive(false);
-        if (h.find("banner") != std::string::npos && o.name() == "EndBanner") o.setActive(false);
-        if (h.find("model") != std::string::npos && o.name() == "Model") o.setActive(false);
-        if (h.find("field") != std::string::npos && o.name() == "Field") o.setActive(false);
-        if (h.find("table") != std::string::npos && o.name() == "Table") o.setActive(false);
-        if (h.find("ui") != std::string::npos && o.name() == "UI Root") o.setActive(false);
-    }
     std::vector<double> micros;
     for (auto _ : state) micros.push_back(t.frame());
     if (!logic.ended()) state.SkipWithError("the game did not end");
