@@ -67,7 +67,8 @@ std::vector<double> exactTurns(int pictures) {
         return c;
     };
     std::vector<double> above(static_cast<size_t>(2 * pictures + 2), 0);  // P(T > t)
-    for (int t = 0; t <= 2 * pictures; ++t) above[static_cast<size_t>(t)] = poly[static_cast<size_t>(t)] / choose(cards, t);
+    for (int t = 0; t <= 2 * pictures; ++t)
+        above[static_cast<size_t>(t)] = poly[static_cast<size_t>(t)] / choose(cards, t);
     std::vector<double> at(above.size(), 0);
     for (size_t t = 1; t < at.size(); ++t) at[t] = above[t - 1] - above[t];
     return at;
@@ -143,8 +144,8 @@ int runMemoryBonus(const Options& o) {
         nlohmann::ordered_json byTurns = nlohmann::ordered_json::array();
         for (size_t t = 0; t < turns.size(); ++t)
             if (exact[t] > 0 || turns[t] > 0)
-                byTurns.push_back({{"turned", t}, {"visits", turns[t]}, {"share", turns[t] / visits},
-                                   {"exactShare", exact[t]}});
+                byTurns.push_back(
+                    {{"turned", t}, {"visits", turns[t]}, {"share", turns[t] / visits}, {"exactShare", exact[t]}});
         j["turnedDistribution"] = byTurns;
         std::cout << j.dump(2) << '\n';
         return 0;
@@ -162,8 +163,8 @@ int runMemoryBonus(const Options& o) {
     }
     out << "\nmean prize: " << fixed(prizeSum / visits, 2) << " coins (exact " << fixed(deck.meanValue(), 2)
         << ": every picture is equally likely, whatever the order of turning)\n";
-    out << "cards turned: mean " << fixed(turnSum / visits, 3) << " (exact " << fixed(exactMeanTurns, 3)
-        << "), fewest " << fewest << ", most " << most << " (at most " << 2 * n + 1 << ")\n\n";
+    out << "cards turned: mean " << fixed(turnSum / visits, 3) << " (exact " << fixed(exactMeanTurns, 3) << "), fewest "
+        << fewest << ", most " << most << " (at most " << 2 * n + 1 << ")\n\n";
     out << "turned      visits    share    exact\n";
     for (size_t t = 0; t < turns.size(); ++t) {
         if (exact[t] <= 0 && turns[t] == 0) continue;

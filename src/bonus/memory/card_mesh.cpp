@@ -69,8 +69,8 @@ Mesh cardMesh(float width, float depth, float thickness, float cornerRadius, int
         const uint32_t centre = b.vertex({0, y, 0}, {0.5f, 0.5f}, Color::white());
         std::vector<uint32_t> ring;
         for (const RimPoint& e : edge)
-            ring.push_back(b.vertex({e.p.x, y, e.p.y}, {0.5f + mirror * e.p.x / width, 0.5f + e.p.y / depth},
-                                    Color::white()));
+            ring.push_back(
+                b.vertex({e.p.x, y, e.p.y}, {0.5f + mirror * e.p.x / width, 0.5f + e.p.y / depth}, Color::white()));
         for (size_t i = 0; i < n; ++i) b.triangle(sub, centre, ring[i], ring[(i + 1) % n], outward);
     }
 

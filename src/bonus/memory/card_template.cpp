@@ -100,7 +100,11 @@ void registerCardTemplate(Engine& engine) {
 
         GameObject glow = flat(e, "Glow", root, {0, 0.002f, 0}, winnerGlow(assets), -1);
         auto& pulse = glow.add<Animation>();
-        AnimationClip beat{"Pulse", 1.2f, true, {{AnimProperty::Alpha, {{0, {1, 0, 0}}, {0.6f, {0.55f, 0, 0}}, {1.2f, {1, 0, 0}}}}}, {}};
+        AnimationClip beat{"Pulse",
+                           1.2f,
+                           true,
+                           {{AnimProperty::Alpha, {{0, {1, 0, 0}}, {0.6f, {0.55f, 0, 0}}, {1.2f, {1, 0, 0}}}}},
+                           {}};
         pulse.clips = {beat};
         pulse.autoPlay = "Pulse";
         glow.setActive(false);

@@ -39,7 +39,8 @@ void MemoryCard::Show() {
 }
 
 void MemoryCard::SetMemorycard(SpriteId texture, int32_t number, int32_t value) {
-    if (MeshRenderer* r = model(); r && r->materials.size() > kFaceMaterial) r->materials[kFaceMaterial].texture = texture;
+    if (MeshRenderer* r = model(); r && r->materials.size() > kFaceMaterial)
+        r->materials[kFaceMaterial].texture = texture;
     cardnumber = number;
     cardValue = value;
 }

@@ -13,8 +13,8 @@
 
 namespace velmor::Memory {
 
-inline constexpr int kCopies = 3;        // every picture is dealt this many times
-inline constexpr int kMaxPictures = 9;   // 27 cards
+inline constexpr int kCopies = 3;       // every picture is dealt this many times
+inline constexpr int kMaxPictures = 9;  // 27 cards
 inline constexpr int kColumns = 3;
 inline constexpr int kTurnRecordSize = 20;  // 2 x 9 + 1 turns at most end any board
 

@@ -87,7 +87,9 @@ public:
     }
 
 protected:
-    void declareOperations(Operations& ops) override { ops.add("ToggleSound", [this] { ToggleSound(); }); }
+    void declareOperations(Operations& ops) override {
+        ops.add("ToggleSound", [this] { ToggleSound(); });
+    }
 };
 
 struct BoardExtent {
@@ -145,7 +147,8 @@ void buildField(Engine& e, const BoardExtent& b) {
     const float w = b.xMax - b.xMin + 0.36f, d = b.zMax - b.zMin + 0.36f;
     GameObject field = e.create("Field");
     field.setPosition({(b.xMin + b.xMax) / 2, -0.002f, (b.zMin + b.zMax) / 2});
-    const std::pair<float, Color> lines[] = {{0, palette::gold.withAlpha(0.8f)}, {0.08f, palette::gold.withAlpha(0.35f)}};
+    const std::pair<float, Color> lines[] = {{0, palette::gold.withAlpha(0.8f)},
+                                             {0.08f, palette::gold.withAlpha(0.35f)}};
     for (const auto& [inset, colour] : lines) {
         GameObject o = e.create("FieldLine", field);
         auto& line = o.add<LineRenderer>();
@@ -199,8 +202,8 @@ GameObject buildCamera(Engine& e, const MemoryDeck& deck, const BoardExtent& ext
 void buildHeader(Engine& e, Ui& ui, GameObject root) {
     Assets& a = e.assets();
     ui.image("Header", root, {14, 12, 572, 124}, shadeBand(a, 572, 124));
-    GameObject back = ui.button("Back", root, {28, 36, 116, 64}, buttonLooks(a, "memory-back", "BACK", palette::ruby, 232, 128),
-                                "Back");
+    GameObject back = ui.button("Back", root, {28, 36, 116, 64},
+                                buttonLooks(a, "memory-back", "BACK", palette::ruby, 232, 128), "Back");
     auto& leave = back.add<LoadLevelButton>();
     leave.LevelName = kReturnScene;
     leave.escapeKey = true;
@@ -251,11 +254,11 @@ void buildBanner(Engine& e, Ui& ui, GameObject root) {
 }
 
 void buildClosedNotice(Ui& ui, GameObject root) {
-    GameObject notice = ui.image("Closed", root, {60, 380, 480, 220},
-                                 panelFrame(ui.e.assets(), "memory-closed", 480, 220));
+    GameObject notice =
+        ui.image("Closed", root, {60, 380, 480, 220}, panelFrame(ui.e.assets(), "memory-closed", 480, 220));
     ui.text("ClosedTitle", notice, {0, 24, 480, 50}, "TABLE CLOSED", 34, palette::gold, 2);
-    ui.text("ClosedText", notice, {30, 84, 420, 110}, "The cards could not be dealt.\nPress BACK to return to the slot.",
-            21, palette::ivory);
+    ui.text("ClosedText", notice, {30, 84, 420, 110},
+            "The cards could not be dealt.\nPress BACK to return to the slot.", 21, palette::ivory);
 }
 
 }  // namespace

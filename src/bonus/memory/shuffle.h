@@ -23,11 +23,11 @@ public:
         int32_t cardValue = 0;
     };
 
-    std::string memorycard;          // the card's object template
-    std::vector<SpriteId> cards;     // the pictures' card faces
-    std::vector<int32_t> value;      // each picture's coins, as `cards`
-    std::vector<std::string> names;  // each picture's name, for dumps
-    std::vector<Card> cardslist;     // the deck
+    std::string memorycard;                 // the card's object template
+    std::vector<SpriteId> cards;            // the pictures' card faces
+    std::vector<int32_t> value;             // each picture's coins, as `cards`
+    std::vector<std::string> names;         // each picture's name, for dumps
+    std::vector<Card> cardslist;            // the deck
     std::vector<GameObject> allMemoryCard;  // the board, in deck order
     bool revealDone = false;
 

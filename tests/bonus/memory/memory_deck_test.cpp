@@ -31,8 +31,8 @@ TEST(MemoryDeckFile, TheShippedDeckDealsSixToNineDistinctPicturesPayingNoMoreTha
 
 std::string picture(const std::string& name, const std::string& glyph, const std::string& value = "500",
                     const std::string& extra = "") {
-    return R"({"name": ")" + name + R"(", "glyph": ")" + glyph + R"(", "color": "#c8203c", "value": )" + value +
-           extra + "}";
+    return R"({"name": ")" + name + R"(", "glyph": ")" + glyph + R"(", "color": "#c8203c", "value": )" + value + extra +
+           "}";
 }
 
 struct BadDeck {
@@ -49,31 +49,44 @@ TEST(MemoryDeckFile, EveryFaultIsNamedWithItsFieldPath) {
         {"a list", "[]", {"deck.json: must be a JSON object, not a list"}},
         {"no pictures", "{}", {"deck.json:pictures: missing (expected a list of 1 to 9 pictures)"}},
         {"pictures not a list", R"({"pictures": 3})", {"deck.json:pictures: must be a list, not a whole number"}},
-        {"no picture", R"({"pictures": []})", {"deck.json:pictures: must list 1 to 9 pictures (at most 27 cards), not 0"}},
+        {"no picture",
+         R"({"pictures": []})",
+         {"deck.json:pictures: must list 1 to 9 pictures (at most 27 cards), not 0"}},
         {"ten pictures", "{\"pictures\": [" + ten + "]}", {"deck.json:pictures: must list 1 to 9 pictures", "not 10"}},
         {"a picture not an object", R"({"pictures": ["A"]})", {"deck.json:pictures[0]: must be an object, not text"}},
-        {"no value", R"({"pictures": [{"name": "A", "glyph": "a", "color": "#000000"}]})",
+        {"no value",
+         R"({"pictures": [{"name": "A", "glyph": "a", "color": "#000000"}]})",
          {"deck.json:pictures[0].value: missing (expected a whole number of coins)"}},
-        {"value zero", "{\"pictures\": [" + picture("A", "a", "0") + "]}",
+        {"value zero",
+         "{\"pictures\": [" + picture("A", "a", "0") + "]}",
          {"deck.json:pictures[0].value: must be a whole number of coins from 1 to 1000000, not 0"}},
-        {"value with a fraction", "{\"pictures\": [" + picture("A", "a", "2.5") + "]}",
+        {"value with a fraction",
+         "{\"pictures\": [" + picture("A", "a", "2.5") + "]}",
          {"pictures[0].value: must be a whole number of coins", "not 2.5"}},
-        {"value as text", "{\"pictures\": [" + picture("A", "a", "\"500\"") + "]}",
+        {"value as text",
+         "{\"pictures\": [" + picture("A", "a", "\"500\"") + "]}",
          {"pictures[0].value: must be a whole number of coins from 1 to 1000000, not text"}},
         {"value too big", "{\"pictures\": [" + picture("A", "a", "1000001") + "]}", {"not 1000001"}},
-        {"bad colour", R"({"pictures": [{"name": "A", "glyph": "a", "color": "red", "value": 5}]})",
+        {"bad colour",
+         R"({"pictures": [{"name": "A", "glyph": "a", "color": "red", "value": 5}]})",
          {"deck.json:pictures[0].color: must be a colour written #rrggbb, not 'red'"}},
-        {"colour too long", R"({"pictures": [{"name": "A", "glyph": "a", "color": "#ff00001", "value": 5}]})",
+        {"colour too long",
+         R"({"pictures": [{"name": "A", "glyph": "a", "color": "#ff00001", "value": 5}]})",
          {"deck.json:pictures[0].color: must be a colour written #rrggbb, not '#ff00001'"}},
-        {"colour not hex", R"({"pictures": [{"name": "A", "glyph": "a", "color": "#12345g", "value": 5}]})",
+        {"colour not hex",
+         R"({"pictures": [{"name": "A", "glyph": "a", "color": "#12345g", "value": 5}]})",
          {"deck.json:pictures[0].color: must be a colour written #rrggbb, not '#12345g'"}},
-        {"empty glyph", "{\"pictures\": [" + picture("A", "") + "]}",
+        {"empty glyph",
+         "{\"pictures\": [" + picture("A", "") + "]}",
          {"deck.json:pictures[0].glyph: must be 1 to 16 bytes of printable text"}},
-        {"same name twice", "{\"pictures\": [" + picture("A", "a") + "," + picture("A", "b") + "]}",
+        {"same name twice",
+         "{\"pictures\": [" + picture("A", "a") + "," + picture("A", "b") + "]}",
          {"deck.json:pictures[1].name: 'A' is already pictures[0]"}},
-        {"same glyph twice", "{\"pictures\": [" + picture("A", "a") + "," + picture("B", "a") + "]}",
+        {"same glyph twice",
+         "{\"pictures\": [" + picture("A", "a") + "," + picture("B", "a") + "]}",
          {"deck.json:pictures[1].glyph: is drawn the same as pictures[0]'s"}},
-        {"unknown fields", "{\"extra\": 1, \"pictures\": [" + picture("A", "a", "5", R"(, "prize": 3)") + "]}",
+        {"unknown fields",
+         "{\"extra\": 1, \"pictures\": [" + picture("A", "a", "5", R"(, "prize": 3)") + "]}",
          {"deck.json:extra: unknown field", "deck.json:pictures[0].prize: unknown field"}},
     };
     for (const BadDeck& c : cases) {

@@ -219,17 +219,21 @@ TEST_F(MemoryGame, ThePrizeIsThePicturesValueWhateverTheTurns) {
 
 struct Leaving {
     const char* when;
-    int turned;                 // cards turned before leaving; 99: to the end
-    double after;               // seconds waited after that
-    const char* how;            // "Back", "Collect", "escape", "call"
+    int turned;       // cards turned before leaving; 99: to the end
+    double after;     // seconds waited after that
+    const char* how;  // "Back", "Collect", "escape", "call"
 };
 
 TEST_F(MemoryGame, TheWayBackWorksInEveryStateAndHandsOverWhatTheGameWrote) {
     const Leaving cases[] = {
-        {"at once", 0, 0, "Back"},          {"with two cards up", 2, 0, "Back"},
-        {"by Escape, playing", 1, 0, "escape"}, {"while revealing", 99, 0.5, "Back"},
-        {"when finished", 99, 7, "Back"},   {"by collect", 99, 7, "Collect"},
-        {"by Escape, revealing", 99, 1.5, "escape"}, {"by a script's call", 99, 7, "call"},
+        {"at once", 0, 0, "Back"},
+        {"with two cards up", 2, 0, "Back"},
+        {"by Escape, playing", 1, 0, "escape"},
+        {"while revealing", 99, 0.5, "Back"},
+        {"when finished", 99, 7, "Back"},
+        {"by collect", 99, 7, "Collect"},
+        {"by Escape, revealing", 99, 1.5, "escape"},
+        {"by a script's call", 99, 7, "call"},
     };
     for (const Leaving& c : cases) {
         enter();

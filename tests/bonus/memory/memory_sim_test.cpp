@@ -56,8 +56,8 @@ TEST_F(MemorySim, TheSameSeedPlaysTheSameVisitsAndTheTextNamesTheFigures) {
     ASSERT_EQ(a.code, 0) << a.err;
     EXPECT_EQ(a.out, b.out);
     EXPECT_NE(a.out, run("bonus memory --visits 2000 --seed 10").out);
-    for (const char* s : {"memory game: 2000 visits, seed 9", "6 pictures, 18 cards", "Crown", "mean prize: ",
-                          "(exact 2916.67", "cards turned: mean "})
+    for (const char* s : {"memory game: 2000 visits, seed 9", "6 pictures, 18 cards", "Crown",
+                          "mean prize: ", "(exact 2916.67", "cards turned: mean "})
         EXPECT_NE(a.out.find(s), std::string::npos) << s << "\n" << a.out;
 }
 
@@ -71,7 +71,8 @@ TEST_F(MemorySim, ADeckOfItsOwnIsPlayedAndABrokenOneIsNamed) {
     dir_.write("bad.json", R"({"pictures": [{"name": "A", "glyph": "a", "color": "#101010", "value": -4}]})");
     const ProcessRun r = run("bonus memory --visits 10 --deck bad.json");
     EXPECT_EQ(r.code, 2);
-    EXPECT_EQ(r.err, "velmor-sim: bad.json:pictures[0].value: must be a whole number of coins from 1 to 1000000, not -4\n");
+    EXPECT_EQ(r.err,
+              "velmor-sim: bad.json:pictures[0].value: must be a whole number of coins from 1 to 1000000, not -4\n");
 }
 
 TEST_F(MemorySim, BadArgumentsGiveOneLineAndExitTwo) {

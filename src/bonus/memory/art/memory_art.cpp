@@ -39,15 +39,16 @@ ArtLayer glowing(ArtLayer l, float glow) {
 }  // namespace
 
 SpriteId cardFace(Assets& assets, const MemoryPicture& p) {
-    const std::string name = "memory-face:" + p.name + ":" + p.glyph + ":" + hex(p.color) + ":" + std::to_string(p.value);
+    const std::string name =
+        "memory-face:" + p.name + ":" + p.glyph + ":" + hex(p.color) + ":" + std::to_string(p.value);
     if (SpriteId existing = assets.findSprite(name)) return existing;
     SpriteDesc d{name, kFacePixelsWide, kFacePixelsHigh, 100};
     const Color ink = darker(p.color, 0.75f);
     d.layers.push_back(
         framed(layer(ArtShape::RoundedRect, {0, 0, 1, 1}, kIvoryTop, kIvoryBottom, 0.09f), 3, darker(p.color, 0.6f)));
-    d.layers.push_back(framed(layer(ArtShape::RoundedRect, {0.06f, 0.05f, 0.88f, 0.9f}, Color::clear(),
-                                    Color::clear(), 0.07f),
-                              2, p.color.withAlpha(0.55f)));
+    d.layers.push_back(
+        framed(layer(ArtShape::RoundedRect, {0.06f, 0.05f, 0.88f, 0.9f}, Color::clear(), Color::clear(), 0.07f), 2,
+               p.color.withAlpha(0.55f)));
     // A soft well of the picture's colour, so every picture reads at a glance.
     const Color well = lighter(p.color, 0.72f).withAlpha(0.6f);
     d.layers.push_back(glowing(layer(ArtShape::Ellipse, {0.16f, 0.17f, 0.68f, 0.54f}, well, well), 10));
@@ -63,8 +64,8 @@ SpriteId cardFace(Assets& assets, const MemoryPicture& p) {
 SpriteId cardBack(Assets& assets) {
     if (SpriteId existing = assets.findSprite("memory-back")) return existing;
     SpriteDesc d{"memory-back", kFacePixelsWide, kFacePixelsHigh, 100};
-    d.layers.push_back(
-        framed(layer(ArtShape::RoundedRect, {0, 0, 1, 1}, kIvoryTop, kIvoryBottom, 0.09f), 2, Color::rgb8(120, 90, 60)));
+    d.layers.push_back(framed(layer(ArtShape::RoundedRect, {0, 0, 1, 1}, kIvoryTop, kIvoryBottom, 0.09f), 2,
+                              Color::rgb8(120, 90, 60)));
     d.layers.push_back(framed(layer(ArtShape::RoundedRect, {0.06f, 0.05f, 0.88f, 0.9f}, kBackTop, kBackBottom, 0.07f),
                               3, palette::gold));
     // A lattice of small diamonds over the red.
@@ -76,10 +77,11 @@ SpriteId cardBack(Assets& assets) {
             d.layers.push_back(layer(ArtShape::Diamond, {x, y, 0.1f, 0.1f}, c, c));
         }
     }
-    d.layers.push_back(framed(layer(ArtShape::Ellipse, {0.24f, 0.3f, 0.52f, 0.4f}, Color::rgb8(70, 4, 22),
-                                    Color::rgb8(40, 0, 12)),
-                              3, palette::gold));
-    d.layers.push_back(glowing(layer(ArtShape::Star, {0.33f, 0.36f, 0.34f, 0.28f}, palette::gold, palette::deepGold), 6));
+    d.layers.push_back(
+        framed(layer(ArtShape::Ellipse, {0.24f, 0.3f, 0.52f, 0.4f}, Color::rgb8(70, 4, 22), Color::rgb8(40, 0, 12)), 3,
+               palette::gold));
+    d.layers.push_back(
+        glowing(layer(ArtShape::Star, {0.33f, 0.36f, 0.34f, 0.28f}, palette::gold, palette::deepGold), 6));
     d.layers.push_back(layer(ArtShape::RoundedRect, {0.1f, 0.08f, 0.8f, 0.2f}, Color::white().withAlpha(0.16f),
                              Color::white().withAlpha(0), 0.4f));
     return assets.addSprite(std::move(d));
@@ -94,7 +96,10 @@ SpriteId prizeChip(Assets& assets, const MemoryPicture& p, int width, int height
                                     darker(kFeltBottom, 0.8f), 0.4f),
                               2, p.color));
     d.layers.push_back(glyph(p.glyph, {0.06f, 0.14f, 0.26f, 0.72f}, Color::white(), ArtFont::Emoji));
-    d.layers.push_back(glyph("\xC3\x97" "3", {0.31f, 0.34f, 0.15f, 0.34f}, lighter(p.color, 0.45f), ArtFont::SansBold));
+    d.layers.push_back(
+        glyph("\xC3\x97"
+              "3",
+              {0.31f, 0.34f, 0.15f, 0.34f}, lighter(p.color, 0.45f), ArtFont::SansBold));
     ArtLayer value = glyph(std::to_string(p.value), {0.48f, 0.22f, 0.46f, 0.56f}, palette::gold, ArtFont::SansBold);
     value.outline = 1.5f;
     value.outlineColor = Color::rgb8(40, 20, 0);
@@ -111,9 +116,9 @@ SpriteId tableFelt(Assets& assets) {
         const Color grain = Color::rgb8(255, 220, 170, 14);
         d.layers.push_back(layer(ArtShape::RoundedRect, {-0.1f + 0.14f * i, -0.05f, 0.03f, 1.1f}, grain, grain, 0.5f));
     }
-    d.layers.push_back(framed(layer(ArtShape::RoundedRect, {0.035f, 0.022f, 0.93f, 0.956f}, kFeltTop, kFeltBottom,
-                                    0.07f),
-                              5, Color::rgb8(24, 12, 4)));
+    d.layers.push_back(
+        framed(layer(ArtShape::RoundedRect, {0.035f, 0.022f, 0.93f, 0.956f}, kFeltTop, kFeltBottom, 0.07f), 5,
+               Color::rgb8(24, 12, 4)));
     const Color light = lighter(kFeltTop, 0.3f).withAlpha(0.28f);
     d.layers.push_back(glowing(layer(ArtShape::Ellipse, {0.2f, 0.28f, 0.6f, 0.44f}, light, light), 130));
     return assets.addSprite(std::move(d));
@@ -133,12 +138,12 @@ SpriteId bannerPlate(Assets& assets, int width, int height) {
     const std::string name = "memory-banner:" + std::to_string(width) + "x" + std::to_string(height);
     if (SpriteId existing = assets.findSprite(name)) return existing;
     SpriteDesc d{name, width, height, 100};
-    d.layers.push_back(framed(layer(ArtShape::RoundedRect, {0.01f, 0.03f, 0.98f, 0.94f}, palette::plum, palette::night,
-                                    0.2f),
-                              5, palette::gold));
-    d.layers.push_back(framed(layer(ArtShape::RoundedRect, {0.025f, 0.08f, 0.95f, 0.84f}, Color::clear(),
-                                    Color::clear(), 0.18f),
-                              1.5f, lighter(palette::gold, 0.4f).withAlpha(0.6f)));
+    d.layers.push_back(
+        framed(layer(ArtShape::RoundedRect, {0.01f, 0.03f, 0.98f, 0.94f}, palette::plum, palette::night, 0.2f), 5,
+               palette::gold));
+    d.layers.push_back(
+        framed(layer(ArtShape::RoundedRect, {0.025f, 0.08f, 0.95f, 0.84f}, Color::clear(), Color::clear(), 0.18f), 1.5f,
+               lighter(palette::gold, 0.4f).withAlpha(0.6f)));
     d.layers.push_back(layer(ArtShape::RoundedRect, {0.05f, 0.1f, 0.9f, 0.3f}, Color::white().withAlpha(0.12f),
                              Color::white().withAlpha(0), 0.4f));
     return assets.addSprite(std::move(d));
@@ -177,8 +182,7 @@ ClipId dealSound(Assets& assets) {
     if (ClipId existing = assets.findClip("memory-deal")) return existing;
     ClipDesc c{"memory-deal", 0.9f, {}};
     // Cards riffled onto the table: quick soft taps.
-    for (int i = 0; i < 9; ++i)
-        c.tones.push_back({Wave::Noise, 0.08f * i, 0.05f, 3000, 1500, 0.09f, 0.002f, 0.03f});
+    for (int i = 0; i < 9; ++i) c.tones.push_back({Wave::Noise, 0.08f * i, 0.05f, 3000, 1500, 0.09f, 0.002f, 0.03f});
     c.tones.push_back({Wave::Sine, 0.75f, 0.12f, 784, 0, 0.12f, 0.005f, 0.08f});
     return assets.addClip(std::move(c));
 }
