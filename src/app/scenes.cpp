@@ -1,6 +1,7 @@
 #include "app/scenes.h"
 
 #include "bonus/dice/dice_scene.h"
+#include "bonus/memory/memory_scene.h"
 #include "bonus/race/race_scene.h"
 #include "leaderboard/leaderboard_scene.h"
 #include "lobby/lobby_scenes.h"
@@ -17,6 +18,7 @@ void registerGameScenes(Engine& engine, const AppOptions& /*options*/) {
     // The slot plays the machine last chosen in the lobby.
     auto lobby = registerLobbyScenes(engine);
     registerSlotScene(engine, [lobby](Engine& e) { return chosenMachinePath(e.prefs(), *lobby); });
+    Memory::registerMemoryScene(engine);
     race::registerRaceScene(engine);
     registerDiceScene(engine);
     registerLeaderboardScene(engine);

@@ -1,7 +1,8 @@
 // velmor-sim: a slot maker's measure of a machine file: its return to
 // player and volatility by simulation (run), its base game worked out
-// exactly (exact), and its pay table with the odds of every run (table).
-// Everything is computed with the game's own strip and payout rules.
+// exactly (exact), and its pay table with the odds of every run (table);
+// and a bonus game's prizes over many visits (bonus). Everything is
+// computed with the game's own rules and draws.
 #include <unistd.h>
 
 #include <cstdio>
@@ -12,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "sim_bonus_race.h"
+#include "sim_bonus.h"
 #include "sim_options.h"
 #include "sim_report.h"
 #include "sim_run.h"
@@ -125,11 +126,6 @@ int table(const Options& o) {
     return 0;
 }
 
-// A bonus game's visits, played by the game's own rules.
-int bonus(const Options& o) {
-    if (o.bonusGame == "race") return runBonusRace(o);
-    fail("unknown bonus game '" + o.bonusGame + "': use race (see --help)");
-}
 
 }  // namespace
 
@@ -148,7 +144,7 @@ int main(int argc, char** argv) {
         case Command::Table:
             return table(p.options);
         case Command::Bonus:
-            return bonus(p.options);
+            return runBonus(p.options);
     }
     return 0;
 }

@@ -5,7 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "sim_options.h"
+#include "sim_bonus.h"
 
 namespace velmor::sim {
 

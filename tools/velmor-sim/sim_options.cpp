@@ -16,6 +16,7 @@ const char* const kUsage =
     "       velmor-sim table [--machine FILE] [--lines L] [--spins N] [--seed S] [--threads T] [--bonus-items K]\n"
     "                        [--progress | --no-progress]\n"
     "       velmor-sim bonus race --visits N [--seed S] [--horse COLOUR] [--fps F] [--json]\n"
+    "       velmor-sim bonus memory --visits N [--seed S] [--deck FILE] [--json]\n"
     "\n"
     "run    plays N paid spins of the whole game: line wins, free spins with their re-triggers, and the\n"
     "       bonus rotation (one bonus game in five is the pick bonus, valued by its expectation from the\n"
@@ -26,6 +27,8 @@ const char* const kUsage =
     "       (as Markdown).\n"
     "bonus  plays N visits of a bonus game with its own rules and random draws, without a window.\n"
     "       race: the horse race; where the backed horse finishes (uniform by symmetry) and the mean pay.\n"
+    "       memory: the memory game, cards turned in a random order; the prize distribution, the mean\n"
+    "       prize and the mean number of cards turned.\n"
     "\n"
     "  --machine FILE   machine file (default: the game's default machine)\n"
     "  --spins N        paid spins: a whole number, 1e7 or 10M style (table: default 10M)\n"
@@ -51,6 +54,7 @@ const char* const kUsage =
     "  --visits N       bonus: visits to play (a whole number, 1e5 or 60k style)\n"
     "  --horse COLOUR   race: always back Blue, Cyan, Green, Pink, Red or Yellow (default: one at random)\n"
     "  --fps F          race: frames a second of the played frame loop, 10 to 240 (default 60)\n"
+    "  --deck FILE      memory: the deck file (default: the game's own)\n"
     "Bad options or a bad machine file: one line on standard error and exit code 2.\n";
 
 namespace {
@@ -123,6 +127,11 @@ struct OptionTable {
                     o.horse = v;
                     return std::string();
                 });
+            else if (n == "--deck")
+                line.value(n, [this](const std::string& v) {
+                    o.deck = v;
+                    return v.empty() ? std::string("--deck needs a file name, not an empty one") : std::string();
+                });
             else if (n == "--fps")
                 line.value(n, [this](const std::string& v) {
                     return parseWholeIn(v, o.fps, 10, 240)
@@ -162,6 +171,7 @@ struct BonusGame {
 };
 const std::vector<BonusGame> kBonusGames = {
     {"race", {"--visits", "--seed", "--horse", "--fps", "--json", "--help"}},
+    {"memory", {"--visits", "--seed", "--deck", "--json", "--help"}},
 };
 
 const BonusGame* findBonusGame(const std::string& name) {
@@ -181,7 +191,7 @@ const std::vector<std::string> kBoosts = {"--double", "--triple", "--more-bonus"
 const std::vector<std::string> kRunOnly = {"--spins",    "--seed",         "--threads",     "--bet",
                                            "--json",     "--exact-stream", "--game-payout", "--plot",
                                            "--progress", "--no-progress",  "--no-offer",    "--bonus-items"};
-const std::vector<std::string> kBonusOnly = {"--visits", "--horse", "--fps"};
+const std::vector<std::string> kBonusOnly = {"--visits", "--horse", "--fps", "--deck"};
 
 // The options each command takes.
 std::vector<std::string> optionsOf(Command c) {

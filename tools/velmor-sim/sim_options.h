@@ -33,6 +33,7 @@ struct Options {
     uint64_t visits = 0;
     std::string horse;  // race: the colour always backed; empty: a colour at random each visit
     int fps = 60;       // race: frames a second of the simulated frame loop
+    std::string deck;   // memory: the deck file; empty: the game's own
 };
 
 struct Parsed {
