@@ -1,6 +1,7 @@
 // velmor-sim: a slot maker's measure of a machine file: its return to
 // player and volatility by simulation (run), its base game worked out
-// exactly (exact), and its pay table with the odds of every run (table).
+// exactly (exact), and its pay table with the odds of every run (table);
+// and of the bonus games' draws and rewards (bonus).
 // Everything is computed with the game's own strip and payout rules.
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "sim_bonus_wheel.h"
 #include "sim_options.h"
 #include "sim_report.h"
 #include "sim_run.h"
@@ -140,6 +142,9 @@ int main(int argc, char** argv) {
             return exact(p.options);
         case Command::Table:
             return table(p.options);
+        case Command::Bonus:
+            if (p.options.bonusGame == "wheel") return runWheelBonus(p.options);
+            break;
     }
     return 0;
 }

@@ -13,6 +13,7 @@ const char* const kUsage =
     "                        [--more-scatter]\n"
     "       velmor-sim table [--machine FILE] [--lines L] [--spins N] [--seed S] [--threads T] [--bonus-items K]\n"
     "                        [--progress | --no-progress]\n"
+    "       velmor-sim bonus GAME --spins N [--seed S] [--setup FILE] [--json]\n"
     "\n"
     "run    plays N paid spins of the whole game: line wins, free spins with their re-triggers, and the\n"
     "       bonus rotation (one bonus game in five is the pick bonus, valued by its expectation from the\n"
@@ -21,6 +22,9 @@ const char* const kUsage =
     "exact  the base game's line-pay RTP and free-spin odds, worked out from the strip rules.\n"
     "table  the machine's pay table with each run's odds and share of the RTP, and the RTP per bet index\n"
     "       (as Markdown).\n"
+    "bonus  plays N turns of a bonus game with its own draw and reward rules: GAME is wheel (the wheel of\n"
+    "       fortune: the count per slice, the mean coin reward with its 95 % interval, and the chi-square\n"
+    "       p-value of the slice counts against equal chances).\n"
     "\n"
     "  --machine FILE   machine file (default: the game's default machine)\n"
     "  --spins N        paid spins: a whole number, 1e7 or 10M style (table: default 10M)\n"
@@ -43,6 +47,7 @@ const char* const kUsage =
     "  --more-scatter   the symbol at position 7 drawn as Common\n"
     "  --no-offer       leave the bonus-spin offer out\n"
     "  --bonus-items K  chests on the pick-bonus screen (default: one per winning amount)\n"
+    "  --setup FILE     bonus: the game's setup file (default: the shipped one)\n"
     "Bad options or a bad machine file: one line on standard error and exit code 2.\n";
 
 namespace {
@@ -96,13 +101,80 @@ bool parseInt(const std::string& text, int& out, int lo, int hi) {
     return true;
 }
 
+// The bonus games velmor-sim measures.
+const std::set<std::string> kBonusGames = {"wheel"};
+
+// bonus GAME --spins N [--seed S] [--setup FILE] [--json]
+Parsed parseBonusOptions(const std::vector<std::string>& args) {
+    Parsed r;
+    Options& o = r.options;
+    o.command = Command::Bonus;
+    if (args.size() < 2 || args[1].starts_with("-")) {
+        if (args.size() >= 2 && (args[1] == "--help" || args[1] == "-h")) {
+            o.command = Command::Help;
+            return r;
+        }
+        r.error = "bonus needs a game: wheel (see --help)";
+        return r;
+    }
+    o.bonusGame = args[1];
+    if (!kBonusGames.count(o.bonusGame)) {
+        r.error = "unknown bonus game '" + o.bonusGame + "': use wheel (see --help)";
+        return r;
+    }
+    bool spinsGiven = false;
+    for (size_t i = 2; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& out) -> bool {
+            if (i + 1 >= args.size()) {
+                r.error = a + " needs a value (see --help)";
+                return false;
+            }
+            out = args[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--help" || a == "-h") {
+            o.command = Command::Help;
+            return r;
+        } else if (a == "--spins") {
+            if (!value(v)) return r;
+            if (!parseCount(v, o.spins) || o.spins == 0) {
+                r.error = "--spins must be a whole number of 1 or more (like 160000, 16e4 or 160k), not '" + v + "'";
+                return r;
+            }
+            spinsGiven = true;
+        } else if (a == "--seed") {
+            if (!value(v)) return r;
+            if (!parseWhole(v, o.seed)) {
+                r.error = "--seed must be a whole number from 0 to 18446744073709551615, not '" + v + "'";
+                return r;
+            }
+        } else if (a == "--setup") {
+            if (!value(o.setup)) return r;
+            if (o.setup.empty()) {
+                r.error = "--setup needs a file name, not an empty one";
+                return r;
+            }
+        } else if (a == "--json") {
+            o.json = true;
+        } else {
+            r.error = a.starts_with("-") ? "bonus does not take " + a + " (see --help)"
+                                         : "unexpected '" + a + "' after the game's name (see --help)";
+            return r;
+        }
+    }
+    if (!spinsGiven) r.error = "bonus needs --spins N (see --help)";
+    return r;
+}
+
 }  // namespace
 
 Parsed parseOptions(const std::vector<std::string>& args) {
     Parsed r;
     Options& o = r.options;
     if (args.empty()) {
-        r.error = "needs a command: run, exact or table (see --help)";
+        r.error = "needs a command: run, exact, table or bonus (see --help)";
         return r;
     }
     const std::string& command = args[0];
@@ -110,6 +182,7 @@ Parsed parseOptions(const std::vector<std::string>& args) {
         o.command = Command::Help;
         return r;
     }
+    if (command == "bonus") return parseBonusOptions(args);
     if (command == "run")
         o.command = Command::Run;
     else if (command == "exact")
@@ -117,7 +190,7 @@ Parsed parseOptions(const std::vector<std::string>& args) {
     else if (command == "table")
         o.command = Command::Table;
     else {
-        r.error = "unknown command '" + command + "': use run, exact or table (see --help)";
+        r.error = "unknown command '" + command + "': use run, exact, table or bonus (see --help)";
         return r;
     }
 

@@ -9,7 +9,7 @@
 
 namespace velmor::sim {
 
-enum class Command { Run, Exact, Table, Help };
+enum class Command { Run, Exact, Table, Bonus, Help };
 
 struct Options {
     Command command = Command::Help;
@@ -28,6 +28,8 @@ struct Options {
     bool doublePay = false, triplePay = false, moreBonus = false, moreScatter = false;
     bool bonusOffer = true;
     int bonusItems = 0;
+    std::string bonusGame;  // bonus: the game measured ("wheel")
+    std::string setup;      // bonus: the game's setup file (empty: the shipped one)
 };
 
 struct Parsed {

@@ -1,6 +1,7 @@
 #include "bonus/wheel/drop_down.h"
 
 #include "platform/ui.h"
+#include "platform/world.h"
 
 namespace velmor::Quillon {
 
@@ -42,6 +43,10 @@ void DropDown::setValueWithoutNotify(int v) {
 }
 
 void DropDown::showCaption() {
+    if (list)
+        for (size_t i = 0; i < list.childCount(); ++i)
+            if (auto* plate = list.child(i).get<UiImage>())
+                plate->color = static_cast<int>(i) == value_ ? chosenColor : optionColor;
     if (!caption || options.empty()) return;
     if (auto* t = caption.get<UiText>())
         t->text = options[static_cast<size_t>(value_)] + (open() ? kOpenMark : kClosedMark);

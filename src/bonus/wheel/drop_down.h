@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/behavior.h"
+#include "platform/math.h"
 
 namespace velmor::Quillon {
 
@@ -18,6 +19,9 @@ public:
     GameObject caption;  // the shown choice (a UiText on the caption button)
     GameObject list;     // holds one button per option, shown while open
     std::function<void(int)> onValueChanged;
+    // The option buttons' plates: the chosen one stands out.
+    Color optionColor = Color::rgb8(70, 40, 120);
+    Color chosenColor = Color::rgb8(150, 90, 220);
 
     int value() const { return value_; }
     // Picks an option: the caption follows, the listener is told if it changed.

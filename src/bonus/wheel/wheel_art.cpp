@@ -37,7 +37,7 @@ const std::array<ThemeLook, kThemeCount> kLooks = {{
     {"Candy", Color::rgb8(255, 186, 222), Color::rgb8(214, 70, 146), Color::rgb8(118, 16, 70), Color::rgb8(255, 255, 255),
      Color::rgb8(255, 240, 250), Color::rgb8(255, 255, 255), Color::rgb8(255, 232, 244), Color::rgb8(246, 100, 176),
      Color::rgb8(255, 90, 170), Color::rgb8(160, 20, 100),
-     {Color::rgb8(255, 112, 176), Color::rgb8(84, 220, 172), Color::rgb8(255, 210, 70), Color::rgb8(176, 136, 244)}},
+     {Color::rgb8(255, 112, 176), Color::rgb8(84, 220, 172), Color::rgb8(110, 184, 250), Color::rgb8(176, 136, 244)}},
     {"Jungle", Color::rgb8(230, 172, 90), Color::rgb8(112, 64, 18), Color::rgb8(56, 28, 0), Color::rgb8(255, 236, 160),
      Color::rgb8(240, 190, 100), Color::rgb8(255, 250, 190), Color::rgb8(238, 255, 150), Color::rgb8(110, 190, 16),
      Color::rgb8(60, 170, 60), Color::rgb8(14, 80, 24),

@@ -233,7 +233,7 @@ void buildScreen(Engine& e, SpinWheel& wheel, const SpinWheelSetup& setup) {
     for (int i = 0; i < kThemeCount; ++i) {
         drop.options.push_back(themeTitle(i));
         GameObject option = plate(e, std::string(enumName(static_cast<WheelTheme>(i))), drop.list,
-                                  {6, 6 + 52.0f * i, 120, 46}, Color::rgb8(70, 40, 120), 12);
+                                  {6, 6 + 52.0f * i, 120, 46}, drop.optionColor, 12);
         option.add<UiButton>();
         bindButton(option, chooser, "Choose", i);
         auto& t = option.add<UiText>();
