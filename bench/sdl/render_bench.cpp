@@ -9,6 +9,7 @@
 #include <chrono>
 #include <vector>
 
+#include "frame_percentiles.h"
 #include "app/demo_scene.h"
 #include "app/scenes.h"
 #include "art/sprites.h"
@@ -66,13 +67,6 @@ void buildBusyScene(Engine& engine) {
     GameObject title = engine.create("Title", canvas);
     title.add<UiRect>(Rect{0, 20, 600, 60});
     title.add<UiText>().text = "VELMOR SLOTS";
-}
-
-void reportPercentiles(benchmark::State& state, std::vector<double>& micros) {
-    if (micros.empty()) return;
-    std::sort(micros.begin(), micros.end());
-    state.counters["p50_us"] = micros[micros.size() / 2];
-    state.counters["p99_us"] = micros[std::min(micros.size() - 1, micros.size() * 99 / 100)];
 }
 
 void BM_SoftwareFrame_200Sprites40LinesText(benchmark::State& state) {

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <vector>
 
+#include "frame_percentiles.h"
 #include "backend/headless/headless_runner.h"
 #include "backend/sdl/offscreen.h"
 #include "bonus/wheel/spin_wheel.h"
@@ -18,13 +19,6 @@
 
 namespace velmor {
 namespace {
-
-void reportPercentiles(benchmark::State& state, std::vector<double>& micros) {
-    if (micros.empty()) return;
-    std::sort(micros.begin(), micros.end());
-    state.counters["p50_us"] = micros[micros.size() / 2];
-    state.counters["p99_us"] = micros[std::min(micros.size() - 1, micros.size() * 99 / 100)];
-}
 
 void BM_WheelFrame_Turning(benchmark::State& state) {
     const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));

@@ -8,25 +8,14 @@
 
 #include "bonus/wheel/wheel_setup.h"
 #include "chi_square.h"
-#include "support/process_run.h"
+#include "sim_process.h"
 
 namespace velmor {
 namespace {
 
 using testing::ProcessRun;
 
-class VelmorSimWheel : public ::testing::Test {
-protected:
-    ProcessRun run(const std::string& args) {
-        return testing::runProcess(std::string("'") + VELMOR_SIM_PATH + "' " + args, dir_.path());
-    }
-    nlohmann::json json(const std::string& args) {
-        ProcessRun r = run(args + " --json");
-        EXPECT_EQ(r.code, 0) << r.err;
-        return nlohmann::json::parse(r.out);
-    }
-    testing::TempDir dir_;
-};
+class VelmorSimWheel : public testing::SimProcessTest {};
 
 // Known points of the chi-square distribution.
 TEST(ChiSquare, PValuesAgreeWithTheTables) {
@@ -103,7 +92,7 @@ TEST_F(VelmorSimWheel, BadArgumentsAndSetupsGiveOneLineAndExitTwo) {
         {"bonus wheel", "bonus needs --spins N"},
         {"bonus wheel --spins 0", "--spins must be"},
         {"bonus wheel --spins 10 --lines 3", "bonus does not take --lines"},
-        {"bonus wheel --spins 10 extra", "unexpected 'extra'"},
+        {"bonus wheel --spins 10 extra", "unknown option 'extra'"},
         {"bonus wheel --spins 10 --setup", "--setup needs a value"},
         {"bonus wheel --spins 10 --setup " + dir_.file("none.json"), "none.json: no such file"},
         {"bonus wheel --spins 10 --setup " + broken, "broken.json:speed: -3 is out of range"},

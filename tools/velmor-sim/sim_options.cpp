@@ -104,68 +104,16 @@ bool parseInt(const std::string& text, int& out, int lo, int hi) {
 // The bonus games velmor-sim measures.
 const std::set<std::string> kBonusGames = {"wheel"};
 
-// bonus GAME --spins N [--seed S] [--setup FILE] [--json]
-Parsed parseBonusOptions(const std::vector<std::string>& args) {
-    Parsed r;
-    Options& o = r.options;
-    o.command = Command::Bonus;
+// The game named after "bonus"; false with the error set when it is missing or unknown.
+bool bonusGame(const std::vector<std::string>& args, Parsed& r) {
     if (args.size() < 2 || args[1].starts_with("-")) {
-        if (args.size() >= 2 && (args[1] == "--help" || args[1] == "-h")) {
-            o.command = Command::Help;
-            return r;
-        }
         r.error = "bonus needs a game: wheel (see --help)";
-        return r;
+        return false;
     }
-    o.bonusGame = args[1];
-    if (!kBonusGames.count(o.bonusGame)) {
-        r.error = "unknown bonus game '" + o.bonusGame + "': use wheel (see --help)";
-        return r;
-    }
-    bool spinsGiven = false;
-    for (size_t i = 2; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        auto value = [&](std::string& out) -> bool {
-            if (i + 1 >= args.size()) {
-                r.error = a + " needs a value (see --help)";
-                return false;
-            }
-            out = args[++i];
-            return true;
-        };
-        std::string v;
-        if (a == "--help" || a == "-h") {
-            o.command = Command::Help;
-            return r;
-        } else if (a == "--spins") {
-            if (!value(v)) return r;
-            if (!parseCount(v, o.spins) || o.spins == 0) {
-                r.error = "--spins must be a whole number of 1 or more (like 160000, 16e4 or 160k), not '" + v + "'";
-                return r;
-            }
-            spinsGiven = true;
-        } else if (a == "--seed") {
-            if (!value(v)) return r;
-            if (!parseWhole(v, o.seed)) {
-                r.error = "--seed must be a whole number from 0 to 18446744073709551615, not '" + v + "'";
-                return r;
-            }
-        } else if (a == "--setup") {
-            if (!value(o.setup)) return r;
-            if (o.setup.empty()) {
-                r.error = "--setup needs a file name, not an empty one";
-                return r;
-            }
-        } else if (a == "--json") {
-            o.json = true;
-        } else {
-            r.error = a.starts_with("-") ? "bonus does not take " + a + " (see --help)"
-                                         : "unexpected '" + a + "' after the game's name (see --help)";
-            return r;
-        }
-    }
-    if (!spinsGiven) r.error = "bonus needs --spins N (see --help)";
-    return r;
+    r.options.bonusGame = args[1];
+    if (kBonusGames.count(args[1])) return true;
+    r.error = "unknown bonus game '" + args[1] + "': use wheel (see --help)";
+    return false;
 }
 
 }  // namespace
@@ -182,13 +130,14 @@ Parsed parseOptions(const std::vector<std::string>& args) {
         o.command = Command::Help;
         return r;
     }
-    if (command == "bonus") return parseBonusOptions(args);
     if (command == "run")
         o.command = Command::Run;
     else if (command == "exact")
         o.command = Command::Exact;
     else if (command == "table")
         o.command = Command::Table;
+    else if (command == "bonus")
+        o.command = Command::Bonus;
     else {
         r.error = "unknown command '" + command + "': use run, exact, table or bonus (see --help)";
         return r;
@@ -203,8 +152,18 @@ Parsed parseOptions(const std::vector<std::string>& args) {
     std::set<std::string> every = common;
     every.insert(boosts.begin(), boosts.end());
     every.insert(runOnly.begin(), runOnly.end());
+    every.insert("--setup");
     std::set<std::string> allowed = common;
-    if (o.command == Command::Run) {
+    size_t first = 1;  // where the options start
+    if (o.command == Command::Bonus) {
+        if (args.size() > 1 && (args[1] == "--help" || args[1] == "-h")) {
+            o.command = Command::Help;
+            return r;
+        }
+        if (!bonusGame(args, r)) return r;
+        allowed = {"--spins", "--seed", "--setup", "--json", "--help", "-h"};
+        first = 2;
+    } else if (o.command == Command::Run) {
         allowed = every;
     } else if (o.command == Command::Exact) {
         allowed.insert(boosts.begin(), boosts.end());
@@ -215,7 +174,7 @@ Parsed parseOptions(const std::vector<std::string>& args) {
     }
 
     bool spinsGiven = false;
-    for (size_t i = 1; i < args.size(); ++i) {
+    for (size_t i = first; i < args.size(); ++i) {
         const std::string& a = args[i];
         if (!allowed.count(a)) {
             const bool known = every.count(a) > 0;
@@ -273,6 +232,12 @@ Parsed parseOptions(const std::vector<std::string>& args) {
                 r.error = "--lines must be a whole number from 1 to 40, not '" + v + "'";
                 return r;
             }
+        } else if (a == "--setup") {
+            if (!value(o.setup)) return r;
+            if (o.setup.empty()) {
+                r.error = "--setup needs a file name, not an empty one";
+                return r;
+            }
         } else if (a == "--plot") {
             if (!value(o.plot)) return r;
             if (o.plot.empty()) {
@@ -307,7 +272,8 @@ Parsed parseOptions(const std::vector<std::string>& args) {
             o.bonusOffer = false;
         }
     }
-    if (o.command == Command::Run && !spinsGiven) r.error = "run needs --spins N (see --help)";
+    if ((o.command == Command::Run || o.command == Command::Bonus) && !spinsGiven)
+        r.error = command + " needs --spins N (see --help)";
     return r;
 }
 
