@@ -134,6 +134,8 @@ void SpinWheel::StartSpin() {
     show(scoreimage, false);
     show(scoretext, false);
     pressable(buttoncollect, false);
+    if (auto* t = starttext ? starttext.get<UiText>() : nullptr) t->text = "Good luck!";
+    show(starttext, true);
     if (spinClip && !audSource.empty()) audSource.front()->playOneShot(spinClip);
     startRoutine(SpinTheWheel(plan.time, plan.maxAngle));
 }

@@ -287,22 +287,11 @@ SpriteId wheelCoin(Assets& assets) {
 
 ClipId pegTick(Assets& assets) {
     if (ClipId c = assets.findClip("wheel peg tick")) return c;
+    // A short knock: a click of noise over a falling wooden tone.
     ClipDesc c{"wheel peg tick", 0.05f, {}};
-    Tone click;
-    click.wave = Wave::Noise;
-    click.length = 0.012f;
-    click.volume = 0.22f;
-    click.attack = 0.001f;
-    click.release = 0.01f;
-    Tone knock;
-    knock.wave = Wave::Triangle;
-    knock.length = 0.04f;
-    knock.frequency = 1760;
-    knock.frequencyEnd = 1200;
-    knock.volume = 0.3f;
-    knock.attack = 0.001f;
-    knock.release = 0.03f;
-    c.tones = {click, knock};
+    c.tones.push_back({.wave = Wave::Noise, .length = 0.012f, .volume = 0.22f, .attack = 0.001f, .release = 0.01f});
+    c.tones.push_back({.wave = Wave::Triangle, .length = 0.04f, .frequency = 1760, .frequencyEnd = 1200, .volume = 0.3f,
+                       .attack = 0.001f, .release = 0.03f});
     return assets.addClip(std::move(c));
 }
 

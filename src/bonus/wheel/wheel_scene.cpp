@@ -257,14 +257,15 @@ void buildScreen(Engine& e, SpinWheel& wheel, const SpinWheelSetup& setup) {
     const Rect row = buttonRow(1, 0);
     ui.spinBtnFree = pill(e, "FreeSpin", canvas, row, "FREE SPIN", Color::rgb8(40, 170, 80));
     ui.spinBtnPaid = pill(e, "PaidSpin", canvas, row, "SPIN", Color::rgb8(230, 150, 20));
-    GameObject tag = plate(e, "CostTag", ui.spinBtnPaid, {row.width - 100, -14, 110, 36}, Color::rgb8(120, 20, 40, 240), 14);
-    ui.paidTurnCostText = words(e, "Cost", tag, {0, 0, 110, 36}, "", 22, Color::white());
+    // The price hangs from the button's lower edge.
+    GameObject tag = plate(e, "CostTag", ui.spinBtnPaid, {row.width / 2 - 48, 66, 96, 32}, Color::rgb8(120, 20, 40, 240), 14);
+    ui.paidTurnCostText = words(e, "Cost", tag, {0, 0, 96, 32}, "", 21, Color::white());
     wheel.buttoncollect = pill(e, "Collect", canvas, row, "COLLECT", Color::rgb8(200, 60, 160));
     bindButton(wheel.buttoncollect, wheel.object(), "Collectbutton");
     wheel.buttoncollect.setActive(false);
 
     // Hidden until the manager shows it: showing it is when it reads its stamp.
-    GameObject timerObject = node(e, "SpinTimer", canvas, {0, 942, 600, 32});
+    GameObject timerObject = node(e, "SpinTimer", canvas, {0, 962, 600, 32});
     auto& timer = timerObject.add<SpinTurnTimer>();
     timer.timerText = timerObject;
     auto& timerText = timerObject.add<UiText>();
