@@ -92,6 +92,7 @@ TEST_F(WheelTrip, TheRotationReachesTheWheelWhichPaysAFreeTurnThatTheSlotCredits
     while (engine().activeScene() != kWheelSceneName && engine().time() < 3000) {
         ASSERT_EQ(engine().activeScene(), kSlotSceneName);
         playSlot();
+        if (engine().activeScene() != kSlotSceneName) break;  // the slot and its controller are gone
         if (slots->picks > 0 && !inPick) ++pickBonuses;
         inPick = slots->picks > 0;
     }
