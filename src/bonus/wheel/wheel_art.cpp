@@ -56,19 +56,24 @@ int px(float units, float perUnit) {
     return static_cast<int>(std::lround(units * perUnit));
 }
 
-// A wedge of one slice, its point at the bottom of the picture (the wheel's
-// centre) and its wide end at the top (under the rim).
+// A wedge of one slice, its wide end at the top (under the rim) and its
+// point below the picture, at the wheel's centre: the part under the hub is
+// left out, which spares drawing it every frame.
 SpriteDesc wedge(const std::string& name) {
     const float half = kSliceRadius * std::tan(kPi / kSliceCount) + 0.02f;
-    return SpriteDesc{name, px(2 * half, kTexturePerUnit), px(kSliceRadius, kTexturePerUnit), kTexturePerUnit};
+    return SpriteDesc{name, px(2 * half, kTexturePerUnit), px(kSliceRadius - kSliceInset, kTexturePerUnit),
+                      kTexturePerUnit};
 }
+
+// The whole wedge's area in the picture, reaching down past its bottom edge to the centre.
+constexpr Rect kWedge{0, 0, 1, kSliceRadius / (kSliceRadius - kSliceInset)};
 
 SpriteId slice(Assets& assets, int theme) {
     const std::string name = skinName("Chunk", theme);
     if (SpriteId s = assets.findSprite(name)) return s;
     SpriteDesc d = wedge(name);
     // Drawn pale and coloured by each slice; turned over, so `color2` is the wide end.
-    ArtLayer body = layer(ArtShape::Triangle, {0, 0, 1, 1}, Color::rgb8(150, 150, 150), Color::white());
+    ArtLayer body = layer(ArtShape::Triangle, kWedge, Color::rgb8(150, 150, 150), Color::white());
     body.rotation = 180;
     body.outline = 3;
     body.outlineColor = Color::rgb8(70, 70, 70);
@@ -84,7 +89,7 @@ SpriteId litSlice(Assets& assets, int theme, const ThemeLook& look) {
     const std::string name = skinName("ChunkLit", theme);
     if (SpriteId s = assets.findSprite(name)) return s;
     SpriteDesc d = wedge(name);
-    ArtLayer body = layer(ArtShape::Triangle, {0, 0, 1, 1}, look.litBottom, look.litTop);
+    ArtLayer body = layer(ArtShape::Triangle, kWedge, look.litBottom, look.litTop);
     body.rotation = 180;
     body.outline = 4;
     body.outlineColor = Color::white();

@@ -14,6 +14,7 @@ inline constexpr float kTexturePerUnit = 2 * kRefPixelsPerUnit;
 
 // The wheel, in world units from its centre.
 inline constexpr float kSliceRadius = 2.62f;  // the slices reach under the rim
+inline constexpr float kSliceInset = 0.45f;   // and start under the hub: nothing nearer is ever seen
 inline constexpr float kRimInner = 2.50f;
 inline constexpr float kRimOuter = 2.82f;
 inline constexpr float kPegRadius = 2.36f;

@@ -143,7 +143,7 @@ SpinWheel& buildWheel(Engine& e, const SpinWheelSetup& setup, const WheelSkins& 
     for (int i = 0; i < kSliceCount; ++i) {
         GameObject chunk = e.create("Chunk " + std::to_string(i), wheel.chunksParent);
         auto& slice = chunk.add<ChunkSlice>();
-        slice.spRend = sprite(e, "Background", chunk, {0, kSliceRadius / 2, 0}, skins.chunk[t], kSlice)
+        slice.spRend = sprite(e, "Background", chunk, {0, (kSliceRadius + kSliceInset) / 2, 0}, skins.chunk[t], kSlice)
                            .get<SpriteRenderer>();
         slice.iconSpRend = sprite(e, "Icon", chunk, {0, kIconRadius, -0.1f}, {}, kIcon).get<SpriteRenderer>();
         GameObject value = e.create("Value", chunk);
