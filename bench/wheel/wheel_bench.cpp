@@ -6,7 +6,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <chrono>
 #include <vector>
 
@@ -30,8 +29,6 @@ void BM_WheelFrame_Turning(benchmark::State& state) {
     engine.setScreenSize(w, h);
     runner.frames(2);
     auto* wheel = engine.findComponent<Quillon::SpinWheel>();
-    const char* hide = std::getenv("HIDE");
-    if (hide) for (GameObject o : engine.world().all()) if (o.name() == hide) o.setActive(false);
     OffscreenRenderer screen(w, h);
     screen.painter().prepare(engine.assets());
     std::vector<double> micros;
