@@ -5,7 +5,6 @@
 // 60-fps frame (16.7 ms).
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <chrono>
 #include <vector>
 
