@@ -9,6 +9,7 @@
 #include <chrono>
 #include <vector>
 
+#include "support/percentiles.h"
 #include "backend/headless/headless_runner.h"
 #include "backend/sdl/offscreen.h"
 #include "platform/camera.h"

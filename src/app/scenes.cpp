@@ -3,6 +3,7 @@
 #include "bonus/dice/dice_scene.h"
 #include "bonus/memory/memory_scene.h"
 #include "bonus/race/race_scene.h"
+#include "bonus/wheel/wheel_scene.h"
 #include "leaderboard/leaderboard_scene.h"
 #include "lobby/lobby_scenes.h"
 #include "lobby/machine_choice.h"
@@ -20,6 +21,7 @@ void registerGameScenes(Engine& engine, const AppOptions& /*options*/) {
     registerSlotScene(engine, [lobby](Engine& e) { return chosenMachinePath(e.prefs(), *lobby); });
     Memory::registerMemoryScene(engine);
     race::registerRaceScene(engine);
+    Quillon::registerWheelScene(engine);
     registerDiceScene(engine);
     registerLeaderboardScene(engine);
     // ---- end of the scene list ----

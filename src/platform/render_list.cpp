@@ -186,6 +186,16 @@ void collectSprites(const Engine& engine, const Projector& project, ClipFinder& 
     }
 }
 
+// How far an object's up direction is turned on screen, clockwise in degrees.
+float screenTurn(const Projector& project, GameObject o) {
+    const Vec3 at = o.position();
+    const Vec3 up = o.localToWorld().transformDirection({0, 1, 0});
+    const ScreenPoint a = project(at), b = project(at + up);
+    const float dx = b.p.x - a.p.x, dy = b.p.y - a.p.y;
+    if (std::fabs(dx) < 1e-4f) return dy <= 0 ? 0.0f : 180.0f;
+    return std::atan2(dx, -dy) / kPi * 180;
+}
+
 void collectTexts(const Engine& engine, const Projector& project, const Camera& camera, ClipFinder& clips,
                   std::vector<WorldItem>& out) {
     for (TextMesh* t : engine.world().findComponents<TextMesh>()) {
@@ -208,6 +218,7 @@ void collectTexts(const Engine& engine, const Projector& project, const Camera& 
         cmd.bold = t->bold;
         cmd.outline = t->outline;
         cmd.clip = clips.clipFor(o.id());
+        cmd.rotation = screenTurn(project, o);
         out.push_back({std::move(cmd), t->sortingOrder, s.depth, t->creationOrder()});
     }
 }

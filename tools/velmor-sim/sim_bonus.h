@@ -11,5 +11,6 @@ int runBonus(const Options& o);
 
 int runBonusRace(const Options& o);
 int runMemoryBonus(const Options& o);
+int runWheelBonus(const Options& o);
 
 }  // namespace velmor::sim

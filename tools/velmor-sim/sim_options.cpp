@@ -17,6 +17,7 @@ const char* const kUsage =
     "                        [--progress | --no-progress]\n"
     "       velmor-sim bonus race --visits N [--seed S] [--horse COLOUR] [--fps F] [--json]\n"
     "       velmor-sim bonus memory --visits N [--seed S] [--deck FILE] [--json]\n"
+    "       velmor-sim bonus wheel --spins N [--seed S] [--setup FILE] [--json]\n"
     "\n"
     "run    plays N paid spins of the whole game: line wins, free spins with their re-triggers, and the\n"
     "       bonus rotation (one bonus game in five is the pick bonus, valued by its expectation from the\n"
@@ -29,6 +30,8 @@ const char* const kUsage =
     "       race: the horse race; where the backed horse finishes (uniform by symmetry) and the mean pay.\n"
     "       memory: the memory game, cards turned in a random order; the prize distribution, the mean\n"
     "       prize and the mean number of cards turned.\n"
+    "       wheel: N turns of the wheel of fortune; the count per slice, the mean coin reward with its 95 %\n"
+    "       interval, and a chi-square test of the slice counts against equal chances.\n"
     "\n"
     "  --machine FILE   machine file (default: the game's default machine)\n"
     "  --spins N        paid spins: a whole number, 1e7 or 10M style (table: default 10M)\n"
@@ -55,6 +58,7 @@ const char* const kUsage =
     "  --horse COLOUR   race: always back Blue, Cyan, Green, Pink, Red or Yellow (default: one at random)\n"
     "  --fps F          race: frames a second of the played frame loop, 10 to 240 (default 60)\n"
     "  --deck FILE      memory: the deck file (default: the game's own)\n"
+    "  --setup FILE     wheel: the setup file (default: the shipped one)\n"
     "Bad options or a bad machine file: one line on standard error and exit code 2.\n";
 
 namespace {
@@ -132,6 +136,11 @@ struct OptionTable {
                     o.deck = v;
                     return v.empty() ? std::string("--deck needs a file name, not an empty one") : std::string();
                 });
+            else if (n == "--setup")
+                line.value(n, [this](const std::string& v) {
+                    o.setup = v;
+                    return v.empty() ? std::string("--setup needs a file name, not an empty one") : std::string();
+                });
             else if (n == "--fps")
                 line.value(n, [this](const std::string& v) {
                     return parseWholeIn(v, o.fps, 10, 240)
@@ -167,11 +176,13 @@ struct OptionTable {
 // The bonus games velmor-sim plays, each with the options it takes.
 struct BonusGame {
     const char* name;
+    const char* counted;  // the option that says how much to play: visits, or turns of a wheel
     std::vector<std::string> options;
 };
 const std::vector<BonusGame> kBonusGames = {
-    {"race", {"--visits", "--seed", "--horse", "--fps", "--json", "--help"}},
-    {"memory", {"--visits", "--seed", "--deck", "--json", "--help"}},
+    {"race", "--visits", {"--visits", "--seed", "--horse", "--fps", "--json", "--help"}},
+    {"memory", "--visits", {"--visits", "--seed", "--deck", "--json", "--help"}},
+    {"wheel", "--spins", {"--spins", "--seed", "--setup", "--json", "--help"}},
 };
 
 const BonusGame* findBonusGame(const std::string& name) {
@@ -191,7 +202,7 @@ const std::vector<std::string> kBoosts = {"--double", "--triple", "--more-bonus"
 const std::vector<std::string> kRunOnly = {"--spins",    "--seed",         "--threads",     "--bet",
                                            "--json",     "--exact-stream", "--game-payout", "--plot",
                                            "--progress", "--no-progress",  "--no-offer",    "--bonus-items"};
-const std::vector<std::string> kBonusOnly = {"--visits", "--horse", "--fps", "--deck"};
+const std::vector<std::string> kBonusOnly = {"--visits", "--horse", "--fps", "--deck", "--setup"};
 
 // The options each command takes.
 std::vector<std::string> optionsOf(Command c) {
@@ -239,6 +250,7 @@ Parsed parseOptions(const std::vector<std::string>& args) {
     // A bonus game is named first; its name picks the options it takes.
     const Command chosen = o.command;
     std::vector<std::string> takes = optionsOf(chosen);
+    const BonusGame* game = nullptr;
     std::string name = command;
     size_t first = 1;
     if (chosen == Command::Bonus) {
@@ -250,7 +262,7 @@ Parsed parseOptions(const std::vector<std::string>& args) {
             r.error = "bonus needs the game's name first: bonus " + bonusGameNames() + " (see --help)";
             return r;
         }
-        const BonusGame* game = findBonusGame(args[1]);
+        game = findBonusGame(args[1]);
         if (!game) {
             r.error = "unknown bonus game '" + args[1] + "': use " + bonusGameNames() + " (see --help)";
             return r;
@@ -273,7 +285,10 @@ Parsed parseOptions(const std::vector<std::string>& args) {
     r.error = line.parse(args, first);
     if (!r.error.empty() || o.command == Command::Help) return r;
     if (chosen == Command::Run && !table.spinsGiven) r.error = "run needs --spins N (see --help)";
-    if (chosen == Command::Bonus && !table.visitsGiven) r.error = name + " needs --visits N (see --help)";
+    if (game) {
+        const bool counted = std::string(game->counted) == "--spins" ? table.spinsGiven : table.visitsGiven;
+        if (!counted) r.error = name + " needs " + game->counted + " N (see --help)";
+    }
     return r;
 }
 

@@ -34,6 +34,7 @@ struct Options {
     std::string horse;  // race: the colour always backed; empty: a colour at random each visit
     int fps = 60;       // race: frames a second of the simulated frame loop
     std::string deck;   // memory: the deck file; empty: the game's own
+    std::string setup;  // wheel: the setup file; empty: the shipped one
 };
 
 struct Parsed {

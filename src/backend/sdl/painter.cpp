@@ -321,7 +321,13 @@ void Painter::drawText(const DrawCommand& c) {
                 // Pieces of different sizes share the line's baseline.
                 SDL_FRect dst{std::round(x) - outline, std::round(y + l.ascent - p.size.ascent) - outline,
                               static_cast<float>(e->width), static_cast<float>(e->height)};
-                SDL_RenderCopyF(renderer_, e->texture, nullptr, &dst);
+                if (c.rotation == 0) {
+                    SDL_RenderCopyF(renderer_, e->texture, nullptr, &dst);
+                } else {
+                    // Every piece turns about the text's own point, so the lines keep together.
+                    const SDL_FPoint pivot{c.box.x - dst.x, c.box.y - dst.y};
+                    SDL_RenderCopyExF(renderer_, e->texture, nullptr, &dst, c.rotation, &pivot, SDL_FLIP_NONE);
+                }
             }
             x += p.size.width;
         }

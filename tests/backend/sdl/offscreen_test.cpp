@@ -133,6 +133,35 @@ TEST_F(OffscreenTest, TextIsDrawnWhereItIsPlaced) {
     EXPECT_EQ(stray, 0) << "nothing far above it";
 }
 
+// A label on a turned object reads along it: a word turned a quarter
+// counter-clockwise stands up in a column where it lay in a row.
+TEST_F(OffscreenTest, TextTurnsWithItsObject) {
+    GameObject label = engine().create("Label");
+    auto& t = label.add<TextMesh>();
+    t.text = "VELMOR";
+    t.characterSize = 0.8f;
+    t.color = Color::white();
+    auto litIn = [](const Image& img, Vec2 c, int halfW, int halfH) {
+        int n = 0;
+        for (int y = static_cast<int>(c.y) - halfH; y < c.y + halfH; ++y)
+            for (int x = static_cast<int>(c.x) - halfW; x < c.x + halfW; ++x) n += img.at(x, y).r > 200;
+        return n;
+    };
+    const Vec2 c = toScreen(0, 0);
+    const Image flat = screen.render(engine());
+    label.setLocalEulerAngles({0, 0, 90});
+    const Image turned = screen.render(engine());
+    // Rows beside the anchor (left and right of it) and columns above and below it.
+    const int flatRow = litIn(flat, {c.x - 60, c.y}, 30, 20) + litIn(flat, {c.x + 60, c.y}, 30, 20);
+    const int flatColumn = litIn(flat, {c.x, c.y - 60}, 20, 30) + litIn(flat, {c.x, c.y + 60}, 20, 30);
+    const int turnedRow = litIn(turned, {c.x - 60, c.y}, 30, 20) + litIn(turned, {c.x + 60, c.y}, 30, 20);
+    const int turnedColumn = litIn(turned, {c.x, c.y - 60}, 20, 30) + litIn(turned, {c.x, c.y + 60}, 20, 30);
+    EXPECT_GT(flatRow, 150);
+    EXPECT_EQ(flatColumn, 0);
+    EXPECT_GT(turnedColumn, 150);
+    EXPECT_EQ(turnedRow, 0);
+}
+
 TEST_F(OffscreenTest, ColourMarkupColoursItsRun) {
     GameObject label = engine().create("Label");
     auto& t = label.add<TextMesh>();
