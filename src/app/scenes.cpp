@@ -1,6 +1,7 @@
 #include "app/scenes.h"
 
 #include "app/demo_scene.h"
+#include "bonus/doubleup/blackjack_scene.h"
 #include "platform/engine.h"
 #include "profile/profile_template.h"
 #include "slot/slot_scene.h"
@@ -12,6 +13,7 @@ void registerGameScenes(Engine& engine, const AppOptions& /*options*/) {
     registerDemoScenes(engine);
     registerProfileTemplate(engine);
     registerSlotScene(engine);
+    registerDoubleUpScene(engine);
     // ---- end of the scene list ----
 }
 

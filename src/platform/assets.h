@@ -57,6 +57,13 @@ struct ArtLayer {
     float rotation = 0;  // degrees, clockwise
 };
 
+// Another sprite drawn into an area of this one at that area's size: one
+// texture made of several recipes (an atlas), each kept inside its cell.
+struct SpritePart {
+    SpriteId sprite{};
+    Rect area{0, 0, 1, 1};  // a fraction of the image (top-left origin)
+};
+
 // A derived look of another sprite (animation frames are made this way).
 enum class ArtEffect { None, Pulse, Glow, Rotate, Brighten, Darken, Tint };
 
@@ -66,6 +73,7 @@ struct SpriteDesc {
     int height = 128;
     float pixelsPerUnit = 100;
     std::vector<ArtLayer> layers;
+    std::vector<SpritePart> parts;  // drawn over the layers, in order
     SpriteId base{};  // when set, this sprite is `base` with `effect` applied
     ArtEffect effect = ArtEffect::None;
     float amount = 0;  // effect strength: scale delta, glow px, degrees, brightness...

@@ -39,7 +39,7 @@ TEST_F(VelmorCliTest, BadOptionsExitWithTwoAndOneLine) {
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << args << ": " << r.err;
         EXPECT_EQ(r.err.rfind("velmor: ", 0), 0u) << r.err;
     }
-    EXPECT_NE(velmor("--headless --scene NoSuchScene " + data()).err.find("scenes: DemoA, DemoB"), std::string::npos);
+    EXPECT_NE(velmor("--headless --scene NoSuchScene " + data()).err.find("scenes: Blackjack, DemoA, DemoB"), std::string::npos);
 }
 
 TEST_F(VelmorCliTest, BadScriptLineStopsEverythingBeforeItRuns) {
