@@ -40,10 +40,7 @@ bool isSpace(char c) {
 
 }  // namespace
 
-Painter::Painter(SDL_Renderer* renderer) : renderer_(renderer), rasterizer_(&fonts_) {
-    SDL_RendererInfo info{};
-    software_ = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
-}
+Painter::Painter(SDL_Renderer* renderer) : renderer_(renderer), rasterizer_(&fonts_) {}
 
 Painter::~Painter() {
     std::unordered_set<SDL_Texture*> own;
@@ -168,11 +165,11 @@ void Painter::drawTriangles(const DrawCommand& c, const Assets& assets) {
     if (c.indices.empty()) return;
     SDL_Texture* tex = c.texture ? texture(assets, c.texture) : nullptr;
     if (c.texture && !tex) return;
-    if (blitQuad(c, tex)) return;
     if (c.source == DrawSource::Mesh) {
         drawMesh(c, assets, tex);
         return;
     }
+    if (blitQuad(c, tex)) return;
     if (tex != batchTexture_ || c.blend != batchBlend_ || !sameClip(c.clip, batchClip_)) {
         flushBatch();
         batchTexture_ = tex;
@@ -190,6 +187,10 @@ void Painter::drawTriangles(const DrawCommand& c, const Assets& assets) {
         if (i >= 0 && i < static_cast<int>(c.vertices.size())) batchIndices_.push_back(base + i);
 }
 
+// A mesh goes out triangle by triangle, each with corners of its own: SDL's
+// software renderer draws two triangles that make a rectangle, given with
+// shared corners, as a filled rectangle whose rounded-down edges leave a
+// crack beside the next quad of a mesh (the strips of a card's face).
 void Painter::drawMesh(const DrawCommand& c, const Assets& assets, SDL_Texture* tex) {
     int tw = 0, th = 0;
     if (tex) SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
@@ -225,12 +226,9 @@ void Painter::drawMesh(const DrawCommand& c, const Assets& assets, SDL_Texture* 
         const int base = static_cast<int>(batchVertices_.size());
         for (const RenderVertex* p : v) {
             batchOpaque_ = batchOpaque_ && p->color.a >= 1;
-            // SDL's software triangles leave a crack along an edge two triangles share at a
-            // fractional position; whole-pixel corners close it.
-            const float x = software_ ? std::round(p->position.x) : p->position.x;
-            const float y = software_ ? std::round(p->position.y) : p->position.y;
-            batchVertices_.push_back(
-                {{x, y}, {channel(p->color.r), channel(p->color.g), channel(p->color.b), channel(p->color.a)}, {p->uv.x, p->uv.y}});
+            batchVertices_.push_back({{p->position.x, p->position.y},
+                                      {channel(p->color.r), channel(p->color.g), channel(p->color.b), channel(p->color.a)},
+                                      {p->uv.x, p->uv.y}});
         }
         for (int i = 0; i < 3; ++i) batchIndices_.push_back(base + i);
     }

@@ -80,7 +80,6 @@ private:
     ArtRasterizer rasterizer_;
     std::unordered_map<uint32_t, SDL_Texture*> sprites_;
     std::unordered_map<uint64_t, SDL_Texture*> reduced_;  // sprite id << 8 | level
-    bool software_ = false;
     std::unordered_set<SDL_Texture*> opaque_;
     std::unordered_map<std::string, TextEntry> texts_;
     ArtCacheStats stats_;

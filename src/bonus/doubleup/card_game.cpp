@@ -106,6 +106,11 @@ void CardGame::onFrame() {
     if (engine().input().keyDown(Key::Escape)) OnButton("collect");
     followRow();
     showPile();
+    // A card turned over in flight would show its shadow on its own back: it is laid down on landing.
+    for (GameObject o : m_dealer) {
+        const Card* c = card(o);
+        if (GameObject shade = c ? o.findChild("Shadow") : GameObject{}) shade.setActive(!c->m_flying);
+    }
 }
 
 // The deck's pile shows one card back for every quarter of the deck left.
@@ -327,6 +332,7 @@ void CardGame::HitDealer() {
         GameObject shade = engine().create("Shadow", o);
         shade.setLocalPosition({0, 0, 0.005f});
         shade.add<SpriteRenderer>().sprite = cardShadow;
+        shade.setActive(false);
     }
     if (auto* own = object().get<AudioSource>()) own->play();  // the card leaves the deck
 }
