@@ -74,7 +74,7 @@ struct SpriteDesc {
     float pixelsPerUnit = 100;
     std::vector<ArtLayer> layers;
     std::vector<SpritePart> parts;  // drawn over the layers, in order
-    SpriteId base{};  // when set, this sprite is `base` with `effect` applied
+    SpriteId base{};                // when set, this sprite is `base` with `effect` applied
     ArtEffect effect = ArtEffect::None;
     float amount = 0;  // effect strength: scale delta, glow px, degrees, brightness...
     Color tint = Color::white();

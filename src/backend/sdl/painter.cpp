@@ -226,9 +226,10 @@ void Painter::drawMesh(const DrawCommand& c, const Assets& assets, SDL_Texture* 
         const int base = static_cast<int>(batchVertices_.size());
         for (const RenderVertex* p : v) {
             batchOpaque_ = batchOpaque_ && p->color.a >= 1;
-            batchVertices_.push_back({{p->position.x, p->position.y},
-                                      {channel(p->color.r), channel(p->color.g), channel(p->color.b), channel(p->color.a)},
-                                      {p->uv.x, p->uv.y}});
+            batchVertices_.push_back(
+                {{p->position.x, p->position.y},
+                 {channel(p->color.r), channel(p->color.g), channel(p->color.b), channel(p->color.a)},
+                 {p->uv.x, p->uv.y}});
         }
         for (int i = 0; i < 3; ++i) batchIndices_.push_back(base + i);
     }
@@ -240,7 +241,8 @@ SDL_Texture* Painter::reduced(const Assets& assets, SpriteId id, int level) {
     auto start = std::chrono::steady_clock::now();
     Image full = rasterizer_.rasterize(assets, id);
     SDL_Texture* t = nullptr;
-    if (!full.empty()) t = upload(renderer_, full.resized(std::max(1, full.width() >> level), std::max(1, full.height() >> level)));
+    if (!full.empty())
+        t = upload(renderer_, full.resized(std::max(1, full.width() >> level), std::max(1, full.height() >> level)));
     if (!t) t = texture(assets, id);
     stats_.seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     reduced_[key] = t;

@@ -26,7 +26,7 @@ public:
     float m_flyTime = 0;  // engine seconds at which the flight began
     float m_flyDuration = 0;
     Vec3 m_flySource{}, m_flyTarget{};  // world positions
-    CardMesh m_mesh;  // what the last build made
+    CardMesh m_mesh;                    // what the last build made
 
     CardAtlas* Atlas() const { return Definition ? Definition->Atlas : nullptr; }
     CardStock* Stock() const { return Definition ? Definition->Stock : nullptr; }

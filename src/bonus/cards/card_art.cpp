@@ -49,8 +49,8 @@ ArtLayer outlined(ArtLayer l, float width, Color color) {
 }
 
 SpriteId addShape(Assets& assets, const std::string& name, int w, int h, std::vector<ArtLayer> layers) {
-    SpriteDesc d{"card shape:" + name + "@" + std::to_string(w) + "x" + std::to_string(h), std::max(1, w), std::max(1, h),
-                 100};
+    SpriteDesc d{"card shape:" + name + "@" + std::to_string(w) + "x" + std::to_string(h), std::max(1, w),
+                 std::max(1, h), 100};
     d.layers = std::move(layers);
     return assets.addSprite(std::move(d));
 }
@@ -69,8 +69,8 @@ SpriteId backShape(Assets& assets, int w, int h) {
     for (int k = 0; 1 - (k + 0.5f) * dy > -dy / 2; ++k)
         for (int j = 0; j < columns; ++j) {
             const float cx = (j + 0.5f) * dx, cy = 1 - (k + 0.5f) * dy;
-            l.push_back(layer(ArtShape::Diamond, {cx - dx * 0.42f, cy - dy * 0.42f, dx * 0.84f, dy * 0.84f}, light,
-                              light));
+            l.push_back(
+                layer(ArtShape::Diamond, {cx - dx * 0.42f, cy - dy * 0.42f, dx * 0.84f, dy * 0.84f}, light, light));
             l.push_back(layer(ArtShape::Ellipse, {cx - dx * 0.1f, cy - dy * 0.1f, dx * 0.2f, dy * 0.2f},
                               kGold.withAlpha(0.55f), kGold.withAlpha(0.55f)));
         }
@@ -81,17 +81,18 @@ SpriteId backShape(Assets& assets, int w, int h) {
     // The medallion, centred on the card's middle.
     const float r = 0.2f * h;
     const float rx = r / w, ry = r / h;
-    ArtLayer disc = layer(ArtShape::Ellipse, {0.5f - rx, 1 - ry, 2 * rx, 2 * ry}, Color::rgb8(96, 4, 18),
-                          Color::rgb8(96, 4, 18));
+    ArtLayer disc =
+        layer(ArtShape::Ellipse, {0.5f - rx, 1 - ry, 2 * rx, 2 * ry}, Color::rgb8(96, 4, 18), Color::rgb8(96, 4, 18));
     l.push_back(outlined(disc, std::max(2.0f, w / 70.0f), kGold));
-    l.push_back(layer(ArtShape::Diamond, {0.5f - rx * 0.55f, 1 - ry * 0.8f, rx * 1.1f, ry * 1.6f}, Color::rgb8(255, 222, 120),
-                      kGold));
+    l.push_back(layer(ArtShape::Diamond, {0.5f - rx * 0.55f, 1 - ry * 0.8f, rx * 1.1f, ry * 1.6f},
+                      Color::rgb8(255, 222, 120), kGold));
     return addShape(assets, kBackShape, w, h, std::move(l));
 }
 
 SpriteId suitShape(Assets& assets, const SuitInfo& suit, int size) {
     const Color ink = suitInk(suit.symbol);
-    return addShape(assets, suit.symbol, size, size, {glyphInk(suit.glyph, {0.02f, 0.02f, 0.96f, 0.96f}, ink, 1.415f, -0.012f)});
+    return addShape(assets, suit.symbol, size, size,
+                    {glyphInk(suit.glyph, {0.02f, 0.02f, 0.96f, 0.96f}, ink, 1.415f, -0.012f)});
 }
 
 SpriteId labelShape(Assets& assets, const std::string& text, int size) {
@@ -126,14 +127,14 @@ SpriteId courtShape(Assets& assets, const SuitInfo& suit, const char* court, int
     halo.glow = w / 30.0f;
     l.push_back(halo);
     // The body: shoulders and robe, running into the card's middle.
-    l.push_back(outlined(layer(ArtShape::RoundedRect, {0.25f, 0.62f, 0.5f, 0.6f}, lighter(robe, 0.15f),
-                               darker(robe, 0.7f), 0.3f),
-                         std::max(1.5f, w / 160.0f), darker(robe, 0.5f)));
+    l.push_back(outlined(
+        layer(ArtShape::RoundedRect, {0.25f, 0.62f, 0.5f, 0.6f}, lighter(robe, 0.15f), darker(robe, 0.7f), 0.3f),
+        std::max(1.5f, w / 160.0f), darker(robe, 0.5f)));
     if (rank == "King") {
         // An ermine cape over the shoulders.
-        l.push_back(outlined(layer(ArtShape::RoundedRect, {0.23f, 0.6f, 0.54f, 0.16f}, Color::white(),
-                                   Color::rgb8(236, 236, 236), 0.5f),
-                             1.5f, Color::rgb8(120, 120, 120)));
+        l.push_back(outlined(
+            layer(ArtShape::RoundedRect, {0.23f, 0.6f, 0.54f, 0.16f}, Color::white(), Color::rgb8(236, 236, 236), 0.5f),
+            1.5f, Color::rgb8(120, 120, 120)));
         for (float x : {0.3f, 0.4f, 0.6f, 0.7f})
             l.push_back(layer(ArtShape::Ellipse, {x - 0.012f, 0.66f, 0.024f, 0.04f}, kBlackInk, kBlackInk));
     } else if (rank == "Queen") {
@@ -148,21 +149,25 @@ SpriteId courtShape(Assets& assets, const SuitInfo& suit, const char* court, int
     }
     // A gold belt where the two halves meet.
     l.push_back(layer(ArtShape::Fill, {0.25f, 0.93f, 0.5f, 0.07f}, trim, darker(trim, 0.8f)));
-    const char* figure = rank == "King" ? "\xF0\x9F\xA4\xB4" : rank == "Queen" ? "\xF0\x9F\x91\xB8" : "\xF0\x9F\x92\x82";
+    const char* figure = rank == "King"    ? "\xF0\x9F\xA4\xB4"
+                         : rank == "Queen" ? "\xF0\x9F\x91\xB8"
+                                           : "\xF0\x9F\x92\x82";
     l.push_back(glyph(figure, {0.3f, 0.08f, 0.4f, 0.56f}, Color::white(), ArtFont::Emoji));
     // The suit, large, in the upper corner of the panel.
     l.push_back(glyphInk(suit.glyph, {0.14f, 0.1f, 0.15f, 0.15f * w / h}, ink, 1.415f, -0.012f));
     // What the figure holds, on the other side.
     if (rank == "King") {
         l.push_back(layer(ArtShape::Fill, {0.765f, 0.22f, 0.022f, 0.78f}, trim, darker(trim, 0.7f)));
-        l.push_back(outlined(layer(ArtShape::Star, {0.72f, 0.08f, 0.11f, 0.11f * w / h}, Color::rgb8(255, 226, 110),
-                                   trim),
-                             1, darker(trim, 0.6f)));
+        l.push_back(
+            outlined(layer(ArtShape::Star, {0.72f, 0.08f, 0.11f, 0.11f * w / h}, Color::rgb8(255, 226, 110), trim), 1,
+                     darker(trim, 0.6f)));
     } else if (rank == "Queen") {
-        l.push_back(layer(ArtShape::Fill, {0.77f, 0.4f, 0.014f, 0.6f}, Color::rgb8(40, 120, 50), Color::rgb8(40, 120, 50)));
+        l.push_back(
+            layer(ArtShape::Fill, {0.77f, 0.4f, 0.014f, 0.6f}, Color::rgb8(40, 120, 50), Color::rgb8(40, 120, 50)));
         l.push_back(glyph("\xF0\x9F\x8C\xB9", {0.7f, 0.24f, 0.15f, 0.2f}, Color::white(), ArtFont::Emoji));
     } else {
-        l.push_back(layer(ArtShape::Fill, {0.772f, 0.2f, 0.018f, 0.8f}, Color::rgb8(120, 80, 40), Color::rgb8(90, 60, 30)));
+        l.push_back(
+            layer(ArtShape::Fill, {0.772f, 0.2f, 0.018f, 0.8f}, Color::rgb8(120, 80, 40), Color::rgb8(90, 60, 30)));
         l.push_back(outlined(layer(ArtShape::Triangle, {0.735f, 0.07f, 0.09f, 0.16f}, Color::rgb8(230, 232, 240),
                                    Color::rgb8(150, 155, 170)),
                              1, Color::rgb8(80, 80, 90)));
@@ -202,7 +207,9 @@ SpriteId buildStandardCardAtlas(Assets& assets, CardAtlas& atlas, CardStock& sto
     AtlasDesc desc;
     desc.Atlas = &atlas;
     desc.Padding = 3;
-    auto add = [&](const std::string& id, SpriteId picture, float border) { desc.List.push_back({id, picture, border}); };
+    auto add = [&](const std::string& id, SpriteId picture, float border) {
+        desc.List.push_back({id, picture, border});
+    };
     add(kPaperShape, paperShape(assets), 2);
     add(kBackShape, backShape(assets, pictureW, pictureH), 0.5f);
     for (const SuitInfo& suit : kSuits) add(suit.symbol, suitShape(assets, suit, symbolSize), 0.5f);

@@ -63,10 +63,9 @@ inline constexpr std::array<int32_t, 11> patternBits = {0,     128,   8194,  832
                                                         20805, 20821, 21845, 23213, 121389};
 // Pip positions over the inner area, x across and y down, 0 to 1.
 inline constexpr std::array<Vec2, 17> patternPos = {
-    Vec2{0.25f, 0.1f}, Vec2{0.5f, 0.1f},   Vec2{0.75f, 0.1f}, Vec2{0.25f, 0.4f},  Vec2{0.5f, 0.3f},
-    Vec2{0.75f, 0.4f}, Vec2{0.25f, 0.5f},  Vec2{0.5f, 0.5f},  Vec2{0.75f, 0.5f},  Vec2{0.25f, 0.6f},
-    Vec2{0.5f, 0.7f},  Vec2{0.75f, 0.6f},  Vec2{0.25f, 0.9f}, Vec2{0.5f, 0.9f},   Vec2{0.75f, 0.9f},
-    Vec2{0.5f, 0.25f}, Vec2{0.5f, 0.75f}};
+    Vec2{0.25f, 0.1f}, Vec2{0.5f, 0.1f}, Vec2{0.75f, 0.1f}, Vec2{0.25f, 0.4f}, Vec2{0.5f, 0.3f}, Vec2{0.75f, 0.4f},
+    Vec2{0.25f, 0.5f}, Vec2{0.5f, 0.5f}, Vec2{0.75f, 0.5f}, Vec2{0.25f, 0.6f}, Vec2{0.5f, 0.7f}, Vec2{0.75f, 0.6f},
+    Vec2{0.25f, 0.9f}, Vec2{0.5f, 0.9f}, Vec2{0.75f, 0.9f}, Vec2{0.5f, 0.25f}, Vec2{0.5f, 0.75f}};
 
 // Half-sizes of a card's marks, in card units.
 inline constexpr float kLabelHalfSize = 0.175f;

@@ -21,8 +21,8 @@ public:
     std::string Back;    // atlas id of the back picture
     std::string Paper;   // atlas id of the face background and border
     Vec2 Size{2.5f, 3.5f};
-    float CornerSize = 0.25f;  // read by Validate only
-    Vec2 Border{0.25f, 0.25f};  // border strip widths, and the corner arcs' radii
+    float CornerSize = 0.25f;                   // read by Validate only
+    Vec2 Border{0.25f, 0.25f};                  // border strip widths, and the corner arcs' radii
     std::shared_ptr<Material> DefaultMaterial;  // none: no card of this stock can be built
     bool TwoSided = true;
 

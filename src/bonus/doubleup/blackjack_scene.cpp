@@ -116,8 +116,7 @@ void buildUi(Engine& e, CardGame& game, GameObject table) {
 
     // The joker button with its count.
     game.JokerButton = uiObject(e, "JokerButton", canvas, {20, 895, 170, 60});
-    game.JokerButton.add<UiImage>().sprite =
-        tableButton(assets, "JOKER", "", Color::rgb8(120, 50, 170), 170, 60).up;
+    game.JokerButton.add<UiImage>().sprite = tableButton(assets, "JOKER", "", Color::rgb8(120, 50, 170), 170, 60).up;
     auto& press = game.JokerButton.add<UiButton>();
     press.target = table;
     press.operation = "OnButton";
@@ -178,7 +177,8 @@ CardGame& buildDoubleUpScene(Engine& e) {
 
     // What the controller finds by name at its start.
     const float screenPpu = kPixelsPerUnit * kCardScale;
-    GameObject okvir = tableSprite(e, "DefOkvir", table, {}, cardFrame(assets, stock.Size, stock.Border.x, screenPpu), 0);
+    GameObject okvir =
+        tableSprite(e, "DefOkvir", table, {}, cardFrame(assets, stock.Size, stock.Border.x, screenPpu), 0);
     okvir.setActive(false);
     GameObject deckPlane = e.create("Deck-Plane", table);
     deckPlane.setLocalPosition(at(112, 574));

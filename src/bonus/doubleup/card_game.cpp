@@ -106,10 +106,14 @@ void CardGame::onFrame() {
     if (engine().input().keyDown(Key::Escape)) OnButton("collect");
     followRow();
     showPile();
-    // A card turned over in flight would show its shadow on its own back: it is laid down on landing.
+    // A card turned over in flight would show its shadow on its own back, and its fine edge
+    // only costs drawing while it turns: both come when it lands.
     for (GameObject o : m_dealer) {
         const Card* c = card(o);
-        if (GameObject shade = c ? o.findChild("Shadow") : GameObject{}) shade.setActive(!c->m_flying);
+        if (!c) continue;
+        if (GameObject shade = o.findChild("Shadow")) shade.setActive(!c->m_flying);
+        if (GameObject frame = o.findChild("Okvir"))
+            if (auto* r = frame.get<SpriteRenderer>()) r->setEnabled(!c->m_flying);
     }
 }
 
@@ -155,10 +159,10 @@ void CardGame::OnButton(const std::string& message) {
     // Built once and shared by every table; "lose" is a message that does nothing.
     using Action = void (CardGame::*)();
     static const std::map<std::string, Action, std::less<>> kActions = {
-        {"collect", &CardGame::Back},       {"lose", nullptr},
-        {"red", &CardGame::RedButton},      {"black", &CardGame::BlackButton},
-        {"joker", &CardGame::Joker},        {"pik", &CardGame::PikButton},
-        {"herc", &CardGame::HercButton},    {"karon", &CardGame::KaroButton},
+        {"collect", &CardGame::Back},    {"lose", nullptr},
+        {"red", &CardGame::RedButton},   {"black", &CardGame::BlackButton},
+        {"joker", &CardGame::Joker},     {"pik", &CardGame::PikButton},
+        {"herc", &CardGame::HercButton}, {"karon", &CardGame::KaroButton},
         {"tref", &CardGame::TrefButton},
     };
     auto it = kActions.find(msg);
@@ -328,6 +332,7 @@ void CardGame::HitDealer() {
         look.sprite = def->sprite;
         look.sortingOrder = def->sortingOrder;
     }
+    look.setEnabled(false);  // shown when the card lands
     if (cardShadow) {
         GameObject shade = engine().create("Shadow", o);
         shade.setLocalPosition({0, 0, 0.005f});
@@ -481,7 +486,8 @@ void CardGame::inspect(nlohmann::json& out) const {
                         : nlohmann::json(nullptr);
     nlohmann::json& row = d["dealt"] = nlohmann::json::array();
     for (GameObject o : m_dealer)
-        if (const Card* c = card(o); c && c->Definition) row.push_back(c->Definition->Text + " " + c->Definition->Symbol);
+        if (const Card* c = card(o); c && c->Definition)
+            row.push_back(c->Definition->Text + " " + c->Definition->Symbol);
     d["jokerBr"] = userData ? userData->jokerBr : 0;
     d["fivejokerbr"] = fivejokerbr;
     d["cardsLeft"] = cardsLeft();

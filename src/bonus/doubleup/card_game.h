@@ -65,23 +65,23 @@ public:
     GameObject WinCoinsText;       // UiText: the stake
     GameObject WinDealerText;      // UiText: the dealer has won
     AudioSource* winSound = nullptr;
-    GameObject CardsLeftText;      // UiText: how many cards the deck still holds (optional)
-    SpriteId cardShadow{};         // laid under every dealt card (optional)
+    GameObject CardsLeftText;  // UiText: how many cards the deck still holds (optional)
+    SpriteId cardShadow{};     // laid under every dealt card (optional)
 
     // ---- state ------------------------------------------------------------------
     UserData* userData = nullptr;
-    int32_t fivejokerbr = 1;            // jokers used in this visit plus one
-    std::vector<GameObject> m_dealer;   // cards dealt in this visit, in order: the judged row
-    std::vector<GameObject> m_player;   // cards dealt by HitPlayer (no rule deals here)
-    GameObject lastCard;                // every guess is judged against it
-    std::string selectedColor;          // "red" or "black"
-    std::string selectedSymbol;         // "Spade", "Heart", "Diamond" or "Club"
+    int32_t fivejokerbr = 1;           // jokers used in this visit plus one
+    std::vector<GameObject> m_dealer;  // cards dealt in this visit, in order: the judged row
+    std::vector<GameObject> m_player;  // cards dealt by HitPlayer (no rule deals here)
+    GameObject lastCard;               // every guess is judged against it
+    std::string selectedColor;         // "red" or "black"
+    std::string selectedSymbol;        // "Spade", "Heart", "Diamond" or "Club"
     GameState m_state = GameState::Invalid;
-    bool lose = false;                  // a wrong guess; the scene ends within two seconds
+    bool lose = false;  // a wrong guess; the scene ends within two seconds
     BetScore betScore;
-    float coins = 0;                    // the stake, shown without decimals
-    std::string winsText;               // the win line's prefix, read from its text at the start
-    bool winSoundMuted = true;          // the start shows the win line without a sound
+    float coins = 0;            // the stake, shown without decimals
+    std::string winsText;       // the win line's prefix, read from its text at the start
+    bool winSoundMuted = true;  // the start shows the win line without a sound
 
     // ---- operations -------------------------------------------------------------
     // The message dispatcher of the table's buttons ("collect", "red", "black",

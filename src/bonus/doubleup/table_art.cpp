@@ -38,7 +38,8 @@ SpriteId tableFelt(Assets& assets, float railTop) {
     light.glow = 90;
     d.layers.push_back(light);
     // The printed line around the dealer's row, and the spot the deck sits on.
-    ArtLayer row = layer(ArtShape::RoundedRect, {0.012f, 0.128f, 0.976f, 0.262f}, Color::clear(), Color::clear(), 0.12f);
+    ArtLayer row =
+        layer(ArtShape::RoundedRect, {0.012f, 0.128f, 0.976f, 0.262f}, Color::clear(), Color::clear(), 0.12f);
     d.layers.push_back(withOutline(row, 2, kPrint.withAlpha(0.45f)));
     ArtLayer spot = layer(ArtShape::RoundedRect, {0.03f, 0.433f, 0.31f, 0.254f}, Color::clear(), Color::clear(), 0.1f);
     d.layers.push_back(withOutline(spot, 2, kPrint.withAlpha(0.3f)));
@@ -46,9 +47,10 @@ SpriteId tableFelt(Assets& assets, float railTop) {
     d.layers.push_back(glyph("RED OR BLACK PAYS 2 TO 1", {0.4f, 0.603f, 0.56f, 0.026f}, kPrint.withAlpha(0.75f)));
     d.layers.push_back(glyph("THE SUIT PAYS 4 TO 1", {0.4f, 0.636f, 0.56f, 0.026f}, kPrint.withAlpha(0.75f)));
     // The rail: polished wood with a gold inlay along its edge.
-    d.layers.push_back(layer(ArtShape::Fill, {0, railTop, 1, 1 - railTop}, Color::rgb8(86, 48, 24),
-                             Color::rgb8(36, 18, 8)));
-    d.layers.push_back(layer(ArtShape::Fill, {0, railTop, 1, 0.006f}, Color::rgb8(255, 214, 110), Color::rgb8(190, 130, 40)));
+    d.layers.push_back(
+        layer(ArtShape::Fill, {0, railTop, 1, 1 - railTop}, Color::rgb8(86, 48, 24), Color::rgb8(36, 18, 8)));
+    d.layers.push_back(
+        layer(ArtShape::Fill, {0, railTop, 1, 0.006f}, Color::rgb8(255, 214, 110), Color::rgb8(190, 130, 40)));
     d.layers.push_back(
         layer(ArtShape::Fill, {0, railTop + 0.006f, 1, 0.012f}, Color::black().withAlpha(0.45f), Color::clear()));
     for (int i = 0; i < 3; ++i)
@@ -57,8 +59,7 @@ SpriteId tableFelt(Assets& assets, float railTop) {
     return assets.addSprite(std::move(d));
 }
 
-ButtonLooks tableButton(Assets& assets, const std::string& caption, const std::string& note, Color base, int w,
-                        int h) {
+ButtonLooks tableButton(Assets& assets, const std::string& caption, const std::string& note, Color base, int w, int h) {
     auto make = [&](const char* state, Color top, Color bottom, float shift) {
         const std::string name = named(std::string("button-") + state, caption + note);
         if (SpriteId existing = assets.findSprite(name)) return existing;
@@ -109,7 +110,8 @@ ButtonLooks suitButton(Assets& assets, const std::string& symbol, int w, int h) 
 
 SpriteId cardFrame(Assets& assets, Vec2 size, float radius, float ppu) {
     const float margin = 0.02f;
-    const int w = static_cast<int>((size.x + 2 * margin) * ppu + 0.5f), h = static_cast<int>((size.y + 2 * margin) * ppu + 0.5f);
+    const int w = static_cast<int>((size.x + 2 * margin) * ppu + 0.5f),
+              h = static_cast<int>((size.y + 2 * margin) * ppu + 0.5f);
     const std::string name = named("card frame", std::to_string(w) + "x" + std::to_string(h));
     if (SpriteId existing = assets.findSprite(name)) return existing;
     SpriteDesc d{name, w, h, ppu};
@@ -122,15 +124,16 @@ SpriteId cardFrame(Assets& assets, Vec2 size, float radius, float ppu) {
 
 SpriteId cardShadow(Assets& assets, Vec2 size, float radius, float ppu) {
     const float margin = 0.18f;
-    const int w = static_cast<int>((size.x + 2 * margin) * ppu + 0.5f), h = static_cast<int>((size.y + 2 * margin) * ppu + 0.5f);
+    const int w = static_cast<int>((size.x + 2 * margin) * ppu + 0.5f),
+              h = static_cast<int>((size.y + 2 * margin) * ppu + 0.5f);
     const std::string name = named("card shadow", std::to_string(w) + "x" + std::to_string(h));
     if (SpriteId existing = assets.findSprite(name)) return existing;
     SpriteDesc d{name, w, h, ppu};
     const float mx = margin * ppu / w, my = margin * ppu / h;
     // Offset down and to the right, as from a light above the table.
-    ArtLayer shade = layer(ArtShape::RoundedRect, {mx + 0.025f, my + 0.02f, 1 - 2 * mx, 1 - 2 * my},
-                           Color::black().withAlpha(0.35f), Color::black().withAlpha(0.35f),
-                           radius / std::min(size.x, size.y));
+    ArtLayer shade =
+        layer(ArtShape::RoundedRect, {mx + 0.025f, my + 0.02f, 1 - 2 * mx, 1 - 2 * my}, Color::black().withAlpha(0.35f),
+              Color::black().withAlpha(0.35f), radius / std::min(size.x, size.y));
     shade.glow = margin * ppu * 0.6f;
     d.layers.push_back(shade);
     return assets.addSprite(std::move(d));
@@ -140,27 +143,12 @@ SpriteId tablePlate(Assets& assets, const std::string& name, int w, int h, Color
     return panelFrame(assets, "double-up " + name, w, h, fill, palette::gold);
 }
 
-namespace {
-
-Tone note(Wave wave, float start, float length, float frequency, float volume, float frequencyEnd = 0) {
-    Tone t;
-    t.wave = wave;
-    t.start = start;
-    t.length = length;
-    t.frequency = frequency;
-    t.frequencyEnd = frequencyEnd;
-    t.volume = volume;
-    t.attack = 0.004f;
-    t.release = length * 0.6f;
-    return t;
-}
-
-}  // namespace
-
+// Tones as {wave, start, length, frequency, glide to, volume, attack, release}.
 ClipId dealClip(Assets& assets) {
     // A card snapped off the deck: a short rasp and a soft knock.
     ClipDesc c{"double-up deal", 0.14f, {}};
-    c.tones = {note(Wave::Noise, 0, 0.06f, 0, 0.16f), note(Wave::Sine, 0.02f, 0.08f, 900, 0.12f, 500)};
+    c.tones = {{Wave::Noise, 0, 0.06f, 0, 0, 0.16f, 0.004f, 0.04f},
+               {Wave::Sine, 0.02f, 0.08f, 900, 500, 0.12f, 0.004f, 0.05f}};
     return assets.addClip(std::move(c));
 }
 
@@ -168,8 +156,8 @@ ClipId doubleWinClip(Assets& assets) {
     ClipDesc c{"double-up win", 0.7f, {}};
     float t = 0;
     for (float f : {523.25f, 659.25f, 783.99f, 1046.5f}) {
-        c.tones.push_back(note(Wave::Square, t, 0.16f, f, 0.12f));
-        c.tones.push_back(note(Wave::Sine, t, 0.3f, f, 0.18f));
+        c.tones.push_back({Wave::Square, t, 0.16f, f, 0, 0.12f, 0.004f, 0.1f});
+        c.tones.push_back({Wave::Sine, t, 0.3f, f, 0, 0.18f, 0.004f, 0.18f});
         t += 0.08f;
     }
     return assets.addClip(std::move(c));
@@ -178,8 +166,9 @@ ClipId doubleWinClip(Assets& assets) {
 ClipId dealerWinsClip(Assets& assets) {
     // Three falling notes, the last one sagging.
     ClipDesc c{"double-up dealer wins", 1.0f, {}};
-    c.tones = {note(Wave::Triangle, 0, 0.22f, 392.0f, 0.3f), note(Wave::Triangle, 0.22f, 0.22f, 329.63f, 0.3f),
-               note(Wave::Triangle, 0.44f, 0.5f, 261.63f, 0.32f, 196.0f)};
+    c.tones = {{Wave::Triangle, 0, 0.22f, 392.0f, 0, 0.3f, 0.004f, 0.13f},
+               {Wave::Triangle, 0.22f, 0.22f, 329.63f, 0, 0.3f, 0.004f, 0.13f},
+               {Wave::Triangle, 0.44f, 0.5f, 261.63f, 196.0f, 0.32f, 0.004f, 0.3f}};
     return assets.addClip(std::move(c));
 }
 

@@ -328,8 +328,9 @@ TEST_F(OffscreenTest, MeshTrianglesSharingAnEdgeLeaveNoCrack) {
         auto& m = engine().create("face").add<MeshFilter>().mesh;
         auto quad = [&](int x0, int x1, int y0, int y1) {
             const uint32_t base = static_cast<uint32_t>(m.vertices.size());
-            m.vertices.insert(m.vertices.end(), {{wx(x[x0]), wy(y[y0])}, {wx(x[x1]), wy(y[y0])}, {wx(x[x1]), wy(y[y1])},
-                                                 {wx(x[x0]), wy(y[y1])}});
+            m.vertices.insert(
+                m.vertices.end(),
+                {{wx(x[x0]), wy(y[y0])}, {wx(x[x1]), wy(y[y0])}, {wx(x[x1]), wy(y[y1])}, {wx(x[x0]), wy(y[y1])}});
             if (m.submeshes.empty()) m.submeshes.emplace_back();
             for (uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) m.submeshes[0].push_back(base + i);
         };

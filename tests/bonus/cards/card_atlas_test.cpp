@@ -69,8 +69,8 @@ TEST_F(CardAtlasTest, PackingLaysEveryPictureInItsOwnInsetRectangle) {
         EXPECT_NEAR(1 - (a.y + a.height), s.Min.y - 1 / H, 1e-5f);
         for (size_t j = 0; j < i; ++j) {
             const Rect b = packed.parts[j].area;
-            const bool apart = a.x >= b.x + b.width || b.x >= a.x + a.width || a.y >= b.y + b.height ||
-                               b.y >= a.y + a.height;
+            const bool apart =
+                a.x >= b.x + b.width || b.x >= a.x + a.width || a.y >= b.y + b.height || b.y >= a.y + a.height;
             EXPECT_TRUE(apart) << i << " overlaps " << j;
         }
     }

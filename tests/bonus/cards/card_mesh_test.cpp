@@ -1,9 +1,10 @@
 // The card mesh: its geometry per stock and record, the sub-meshes and the
 // shared material, the marks in their places, and every error the builder
 // reports while it goes on or stops.
+#include "bonus/cards/card_mesh.h"
+
 #include <gtest/gtest.h>
 
-#include "bonus/cards/card_mesh.h"
 #include "cards_fixture.h"
 #include "platform/log.h"
 #include "platform/mesh.h"
@@ -109,7 +110,8 @@ TEST_F(CardMeshTest, EachRankHasItsPipsAndTheAceOneLargeInTheMiddle) {
         CardMesh m = build(card(std::to_string(pattern), "Spade", pattern));
         const SubMesh* suit = on(m, Y);
         ASSERT_NE(suit, nullptr);
-        EXPECT_EQ(suit->VertexList.size(), 4u * pattern + 8) << "pattern " << pattern << ": its pips and two small symbols";
+        EXPECT_EQ(suit->VertexList.size(), 4u * pattern + 8)
+            << "pattern " << pattern << ": its pips and two small symbols";
     }
     CardMesh ace = build(card("A", "Heart", 1));
     const SubMesh& pip = *on(ace, Y);
@@ -235,8 +237,12 @@ TEST_F(CardMeshTest, TheStockIsCorrectedAndWhatCannotBeIsReported) {
         bool (*check)(const CardStock&);
         const char* error;
     } cases[] = {
-        {"negative smoothing", [](CardStock& s) { s.Smooth = -3; }, [](const CardStock& s) { return s.Smooth == 0; }, ""},
-        {"too small", [](CardStock& s) { s.Size = {0, 0.005f}; },
+        {"negative smoothing", [](CardStock& s) { s.Smooth = -3; }, [](const CardStock& s) { return s.Smooth == 0; },
+         ""},
+        {"too small",
+         [](CardStock& s) {
+             s.Size = {0, 0.005f};
+         },
          [](const CardStock& s) { return s.Size.x == 0.01f && s.Size.y == 0.01f; }, ""},
         {"corner too large", [](CardStock& s) { s.CornerSize = 5; },
          [](const CardStock& s) { return s.CornerSize == 0.625f && s.Smooth == 2; }, ""},

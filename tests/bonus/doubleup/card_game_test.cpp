@@ -168,27 +168,14 @@ TEST_F(CardGameTest, AJokerWithNoneLeftChangesNothing) {
 }
 
 TEST_F(CardGameTest, TheVisitDealsFromOneFreshlyShuffledDeck) {
-    CardRef first = firstCardOfTheVisit();
-    {
-        // What the second card will be: the same shuffle, two cards down.
-        GameObject scratch = engine().create("Scratch");
-        auto& copy = scratch.add<DeckStandard>();
-        copy.Atlas = static_cast<DeckStandard*>(game->Deck)->Atlas;
-        copy.Stock = static_cast<DeckStandard*>(game->Deck)->Stock;
-        copy.Initialize();
-        copy.Reset();
-        Random random = engine().random();
-        copy.Shuffle(random);
-        copy.Pop();
-        CardRef second = copy.Pop();
-        press(colourOf(*first));
-        EXPECT_EQ(last().Text + last().Symbol, first->Text + first->Symbol);
-        EXPECT_EQ(game->cardsLeft(), 51u);
-        press(colourOf(*second));
-        EXPECT_EQ(last().Text + last().Symbol, second->Text + second->Symbol) << "the next card of the same deck";
-        EXPECT_EQ(game->cardsLeft(), 50u);
-        EXPECT_EQ(text(game->CardsLeftText), "50 CARDS IN THE DECK");
-    }
+    const std::vector<CardRef> next = cardsOfTheVisit(engine(), *game, 2);
+    press(colourOf(*next[0]));
+    EXPECT_EQ(last().Text + last().Symbol, next[0]->Text + next[0]->Symbol);
+    EXPECT_EQ(game->cardsLeft(), 51u);
+    press(colourOf(*next[1]));
+    EXPECT_EQ(last().Text + last().Symbol, next[1]->Text + next[1]->Symbol) << "the next card of the same deck";
+    EXPECT_EQ(game->cardsLeft(), 50u);
+    EXPECT_EQ(text(game->CardsLeftText), "50 CARDS IN THE DECK");
 }
 
 TEST_F(CardGameTest, OnceTheDeckIsUsedUpAGuessIsJudgedOnTheLastCard) {
@@ -240,6 +227,28 @@ TEST_F(CardGameTest, DealtCardsFlyToARowThatGrowsToTheRight) {
         EXPECT_NE(card.get<Card>()->m_mesh.MeshList.size(), 0u) << "built when dealt";
     }
     EXPECT_FALSE(game->m_dealer[0].get<Card>()->m_flying);
+}
+
+// Past the twelfth card the row would leave the screen: the view slides along
+// it, the table's buttons and the deck with the view.
+TEST_F(CardGameTest, ALongRowStaysInViewAndTheButtonsStayPut) {
+    const Vec2 red = *game->controlScreenPoint("red");
+    guessFirstRight();
+    runner().seconds(1);
+    EXPECT_FLOAT_EQ(game->Camera.position().x, 0) << "a short row needs no sliding";
+    for (int i = 0; i < 17; ++i) game->HitDealer();
+    runner().seconds(3);
+    auto* cam = game->Camera.get<Camera>();
+    const float halfWidth = 2.5f * game->GetDeckScale().x / 2;
+    const Vec3 newest = game->lastCard.position();
+    EXPECT_LE(cam->worldToScreenPoint(newest + Vec3{halfWidth, 0, 0}).x, engine().screenWidth());
+    EXPECT_GE(cam->worldToScreenPoint(newest - Vec3{halfWidth, 0, 0}).x, 0);
+    EXPECT_GT(game->Camera.position().x, 0);
+    const Vec2 again = *game->controlScreenPoint("red");
+    EXPECT_NEAR(again.x, red.x, 0.5f);
+    EXPECT_NEAR(again.y, red.y, 0.5f);
+    press("red");  // still pressable where it was
+    EXPECT_EQ(game->m_dealer.size(), 19u);
 }
 
 TEST_F(CardGameTest, BlackjackValuesCountAcesSoft) {

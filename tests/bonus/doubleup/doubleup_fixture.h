@@ -12,13 +12,13 @@
 #include "bonus/doubleup/card_game.h"
 #include "platform/audio_source.h"
 #include "platform/camera.h"
-#include "platform/random.h"
 #include "platform/text.h"
 #include "platform/ui.h"
 #include "profile/coin_carriers.h"
 #include "profile/profile_template.h"
 #include "profile/user_data.h"
 #include "support/engine_fixture.h"
+#include "visit_cards.h"
 
 namespace velmor::testing {
 
@@ -54,21 +54,8 @@ protected:
         runner().click(*p);
     }
 
-    // The card the next guess deals when it is the visit's first: the same
-    // shuffle, from a copy of the engine's random source as it stands.
-    CardRef firstCardOfTheVisit() {
-        GameObject scratch = engine().create("ScratchDeck");
-        auto& copy = scratch.add<DeckStandard>();
-        copy.Atlas = static_cast<DeckStandard*>(game->Deck)->Atlas;
-        copy.Stock = static_cast<DeckStandard*>(game->Deck)->Stock;
-        copy.Initialize();
-        copy.Reset();
-        Random random = engine().random();
-        copy.Shuffle(random);
-        CardRef top = copy.Pop();
-        engine().destroy(scratch);
-        return top;
-    }
+    // The card the next guess deals when it is the visit's first.
+    CardRef firstCardOfTheVisit() { return cardsOfTheVisit(engine(), *game, 1).front(); }
     // The same record of the game's own deck.
     CardRef record(const std::string& text, const std::string& symbol) const {
         for (const DeckItem& item : game->Deck->m_itemList)
@@ -76,7 +63,9 @@ protected:
         return nullptr;
     }
     // Lays a card on top of the pile (once the visit's shuffle has been made).
-    void onTop(const std::string& text, const std::string& symbol) { game->Deck->m_cards.push_back(record(text, symbol)); }
+    void onTop(const std::string& text, const std::string& symbol) {
+        game->Deck->m_cards.push_back(record(text, symbol));
+    }
 
     static const char* colourOf(const CardDef& c) {
         return c.Symbol == "Heart" || c.Symbol == "Diamond" ? "red" : "black";

@@ -9,8 +9,8 @@
 #include "bonus/doubleup/card_game.h"
 #include "platform/log.h"
 #include "platform/preferences.h"
-#include "platform/random.h"
 #include "slot/game_run.h"
+#include "visit_cards.h"
 
 namespace velmor::testing {
 namespace {
@@ -65,19 +65,9 @@ protected:
         ASSERT_TRUE(p.has_value()) << control;
         runner().click(*p);
     }
-    // The colour of the card the visit's first guess will deal, from a copy of the random source.
+    // The colour of the card the visit's first guess will deal.
     std::string firstColour() {
-        auto& deck = *static_cast<DeckStandard*>(game().Deck);
-        GameObject scratch = engine().create("Scratch");
-        auto& copy = scratch.add<DeckStandard>();
-        copy.Atlas = deck.Atlas;
-        copy.Stock = deck.Stock;
-        copy.Initialize();
-        copy.Reset();
-        Random random = engine().random();
-        copy.Shuffle(random);
-        const std::string suit = copy.Pop()->Symbol;
-        engine().destroy(scratch);
+        const std::string suit = cardsOfTheVisit(engine(), game(), 1).front()->Symbol;
         return suit == "Heart" || suit == "Diamond" ? "red" : "black";
     }
     // Double: the stake leaves the balance at once and the table opens with it.
