@@ -70,6 +70,26 @@ void BM_CardRebuild(benchmark::State& state) {
 }
 BENCHMARK(BM_CardRebuild)->Unit(benchmark::kMicrosecond);
 
+// The table's whole art set (the card atlas among it), rasterised and uploaded from nothing: the
+// first visit's wait.
+void BM_ArtCacheStart_DoubleUpScene(benchmark::State& state) {
+    size_t sprites = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Engine engine;
+        registerProfileTemplate(engine);
+        registerDoubleUpScene(engine);
+        ensureProfile(engine);
+        engine.loadSceneNow(kDoubleUpSceneName);
+        OffscreenRenderer screen(600, 1024);
+        state.ResumeTiming();
+        screen.painter().prepare(engine.assets());
+        sprites = screen.painter().artStats().sprites;
+    }
+    state.counters["sprites"] = static_cast<double>(sprites);
+}
+BENCHMARK(BM_ArtCacheStart_DoubleUpScene)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 enum class Deal { None, Landed, InFlight };
 
 // Every dealt card somewhere along its flight, each at its own point of it, or all landed.

@@ -129,9 +129,10 @@ void CardGame::showPile() {
     const size_t layers = (left + 12) / 13;
     size_t k = 0;
     for (GameObject layer : deckPlane.children()) {
-        if (layer.name().rfind("Pile", 0) != 0) continue;
-        show(layer, k < layers);
-        ++k;
+        if (layer.name() == "PileShadow")
+            show(layer, layers > 0);
+        else if (layer.name().rfind("Pile ", 0) == 0)
+            show(layer, k++ < layers);
     }
 }
 
@@ -258,14 +259,8 @@ void CardGame::Joker() {
         jokers = 0;
     } else {
         fivejokerbr += 1;
-        OnHitMe();
-        ShowMessage("Player");
-        winSoundMuted = false;
-        if (winSound) winSound->play();
-        play(PlayerWins);
-        coins *= 2;
-        UpdateText();
-        if (auto* a = PlayerWins ? PlayerWins.get<Animation>() : nullptr) a->play("Win");
+        OnHitMe();  // a card is dealt; its colour is not looked at
+        won(2);
     }
     if (userData) userData->jokerBr = jokers;
     showJokers();

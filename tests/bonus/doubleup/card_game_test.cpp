@@ -179,8 +179,22 @@ TEST_F(CardGameTest, TheVisitDealsFromOneFreshlyShuffledDeck) {
 }
 
 TEST_F(CardGameTest, OnceTheDeckIsUsedUpAGuessIsJudgedOnTheLastCard) {
+    auto pile = [&] {
+        int shown = 0;
+        for (GameObject layer : game->deckPlane.children())
+            shown += layer.name().rfind("Pile ", 0) == 0 && layer.activeSelf();
+        return shown;
+    };
+    EXPECT_EQ(pile(), 4) << "a card back for every quarter of the deck";
     guessFirstRight();
+    while (game->cardsLeft() > 13) game->HitDealer();
+    frames(1);
+    EXPECT_EQ(pile(), 1);
     while (game->cardsLeft() > 0) game->HitDealer();
+    frames(1);
+    EXPECT_EQ(pile(), 0);
+    EXPECT_FALSE(game->deckPlane.findChild("PileShadow").activeSelf());
+    EXPECT_EQ(text(game->CardsLeftText), "0 CARDS IN THE DECK");
     ASSERT_EQ(game->m_dealer.size(), 52u);
     const GameObject fiftySecond = game->lastCard;
     const float stake = game->coins;
