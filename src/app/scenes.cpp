@@ -1,6 +1,7 @@
 #include "app/scenes.h"
 
 #include "bonus/dice/dice_scene.h"
+#include "bonus/doubleup/blackjack_scene.h"
 #include "bonus/memory/memory_scene.h"
 #include "bonus/race/race_scene.h"
 #include "bonus/wheel/wheel_scene.h"
@@ -22,6 +23,7 @@ void registerGameScenes(Engine& engine, const AppOptions& /*options*/) {
     Memory::registerMemoryScene(engine);
     race::registerRaceScene(engine);
     Quillon::registerWheelScene(engine);
+    registerDoubleUpScene(engine);
     registerDiceScene(engine);
     registerLeaderboardScene(engine);
     // ---- end of the scene list ----

@@ -39,7 +39,9 @@ TEST_F(VelmorCliTest, BadOptionsExitWithTwoAndOneLine) {
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << args << ": " << r.err;
         EXPECT_EQ(r.err.rfind("velmor: ", 0), 0u) << r.err;
     }
-    EXPECT_NE(velmor("--headless --scene NoSuchScene " + data()).err.find("scenes: AdsDemo, DemoA, DemoB"), std::string::npos);
+    const std::string unknown = velmor("--headless --scene NoSuchScene " + data()).err;
+    for (const char* scene : {"scenes: ", "Blackjack", "DemoA", "ZuzaziDiz", "loading"})
+        EXPECT_NE(unknown.find(scene), std::string::npos) << scene << " in: " << unknown;
 }
 
 TEST_F(VelmorCliTest, BadScriptLineStopsEverythingBeforeItRuns) {
@@ -110,14 +112,18 @@ TEST_F(VelmorCliTest, SigintAndSigtermEndAHeadlessRunAsAQuit) {
     for (const std::string signal : {"INT", "TERM"}) {
         const std::string data = dir.file("data-" + signal);
         // Signalled once the game holds its store, so the signal meets the frame loop.
-        const std::string script = write("stop-" + signal + ".sh",
-                                         "'" + std::string(VELMOR_EXE) + "' --headless --seconds 600 --scene ZuzaziDiz" +
-                                             " --data-dir '" + data + "' --dump-state s-" + signal + ".json &\n" +
-                                             "pid=$!\n"
-                                             "while [ ! -e '" + data + "/prefs.sqlite3.lock' ]; do sleep 0.05; done\n"
-                                             "sleep 0.5\n"
-                                             "kill -" + signal + " $pid\n"
-                                             "wait $pid\n");
+        const std::string script = write(
+            "stop-" + signal + ".sh", "'" + std::string(VELMOR_EXE) + "' --headless --seconds 600 --scene ZuzaziDiz" +
+                                          " --data-dir '" + data + "' --dump-state s-" + signal + ".json &\n" +
+                                          "pid=$!\n"
+                                          "while [ ! -e '" +
+                                          data +
+                                          "/prefs.sqlite3.lock' ]; do sleep 0.05; done\n"
+                                          "sleep 0.5\n"
+                                          "kill -" +
+                                          signal +
+                                          " $pid\n"
+                                          "wait $pid\n");
         Outcome r = testing::runProcess("sh '" + script + "'", dir.path());
         ASSERT_EQ(r.code, 0) << signal << ": " << r.err;
         nlohmann::json s = nlohmann::json::parse(dir.read("s-" + signal + ".json"));

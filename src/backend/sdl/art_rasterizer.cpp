@@ -414,6 +414,28 @@ Image ArtRasterizer::derive(const Assets& assets, const SpriteDesc& desc, int de
     return base;
 }
 
+Image ArtRasterizer::withParts(const Assets& assets, const SpriteDesc& desc, const Image& under, int depth) {
+    Canvas canvas(under.width(), under.height());
+    canvas.draw(under, 0, 0);
+    for (const SpritePart& part : desc.parts) {
+        if (depth > 8 || !assets.valid(part.sprite)) {
+            log::error("art: sprite '", desc.name, "' has a missing or looping part");
+            continue;
+        }
+        int x0 = static_cast<int>(std::lround(part.area.x * canvas.w));
+        int y0 = static_cast<int>(std::lround(part.area.y * canvas.h));
+        int w = static_cast<int>(std::lround((part.area.x + part.area.width) * canvas.w)) - x0;
+        int h = static_cast<int>(std::lround((part.area.y + part.area.height) * canvas.h)) - y0;
+        if (w <= 0 || h <= 0) continue;
+        Image picture = rasterizeAt(assets, part.sprite, depth + 1);
+        if (picture.empty()) continue;
+        // Each part is drawn on its own first, so nothing of it reaches past its area.
+        if (picture.width() != w || picture.height() != h) picture = picture.resized(w, h);
+        canvas.draw(picture, x0, y0);
+    }
+    return canvas.toImage();
+}
+
 Image ArtRasterizer::rasterizeAt(const Assets& assets, SpriteId id, int depth) {
     if (!assets.valid(id)) return {};
     if (auto it = bases_.find(id.value); it != bases_.end()) return it->second;
@@ -428,6 +450,7 @@ Image ArtRasterizer::rasterizeAt(const Assets& assets, SpriteId id, int depth) {
         }
     } else {
         img = rasterize(desc);
+        if (!desc.parts.empty()) img = withParts(assets, desc, img, depth);
     }
     // Bases are kept while a cache fills so every frame of an animation reuses them.
     bases_[id.value] = img;

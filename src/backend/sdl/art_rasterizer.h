@@ -1,7 +1,8 @@
 // ArtRasterizer: turns sprite recipes into pictures. Shapes are drawn from
 // signed distances (smooth edges, outlines and glows at any size), glyph
 // layers through the font library, and derived looks (pulse, glow, rotate,
-// brighten, darken, tint) from the base picture.
+// brighten, darken, tint) from the base picture. A recipe's parts (other
+// sprites in areas of it) are drawn over its layers.
 #pragma once
 
 #include <unordered_map>
@@ -26,6 +27,7 @@ public:
 private:
     Image derive(const Assets& assets, const SpriteDesc& desc, int depth);
     Image rasterizeAt(const Assets& assets, SpriteId id, int depth);
+    Image withParts(const Assets& assets, const SpriteDesc& desc, const Image& under, int depth);
 
     FontLibrary* fonts_;
     std::unordered_map<uint32_t, Image> bases_;

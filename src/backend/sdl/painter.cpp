@@ -43,6 +43,11 @@ bool isSpace(char c) {
 Painter::Painter(SDL_Renderer* renderer) : renderer_(renderer), rasterizer_(&fonts_) {}
 
 Painter::~Painter() {
+    std::unordered_set<SDL_Texture*> own;
+    for (auto& [key, t] : reduced_)
+        if (t) own.insert(t);
+    for (auto& [id, t] : sprites_) own.erase(t);
+    for (SDL_Texture* t : own) SDL_DestroyTexture(t);
     for (auto& [id, t] : sprites_)
         if (t) SDL_DestroyTexture(t);
     for (auto& [key, e] : texts_)
@@ -170,6 +175,10 @@ void Painter::drawTriangles(const DrawCommand& c, const Assets& assets) {
     if (c.indices.empty()) return;
     SDL_Texture* tex = c.texture ? texture(assets, c.texture) : nullptr;
     if (c.texture && !tex) return;
+    if (c.source == DrawSource::Mesh) {
+        drawMesh(c, assets, tex);
+        return;
+    }
     if (blitQuad(c, tex)) return;
     if (tex != batchTexture_ || c.blend != batchBlend_ || !sameClip(c.clip, batchClip_)) {
         flushBatch();
@@ -186,6 +195,68 @@ void Painter::drawTriangles(const DrawCommand& c, const Assets& assets) {
     }
     for (int i : c.indices)
         if (i >= 0 && i < static_cast<int>(c.vertices.size())) batchIndices_.push_back(base + i);
+}
+
+// A mesh goes out triangle by triangle, each with corners of its own: SDL's
+// software renderer draws two triangles that make a rectangle, given with
+// shared corners, as a filled rectangle whose rounded-down edges leave a
+// crack beside the next quad of a mesh (the strips of a card's face).
+void Painter::drawMesh(const DrawCommand& c, const Assets& assets, SDL_Texture* tex) {
+    int tw = 0, th = 0;
+    if (tex) SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
+    const int n = static_cast<int>(c.vertices.size());
+    int level = 0;
+    for (size_t t = 0; t + 2 < c.indices.size(); t += 3) {
+        const int a = c.indices[t], b = c.indices[t + 1], d = c.indices[t + 2];
+        if (a < 0 || b < 0 || d < 0 || a >= n || b >= n || d >= n) continue;
+        const RenderVertex* v[3] = {&c.vertices[a], &c.vertices[b], &c.vertices[d]};
+        SDL_Texture* use = tex;
+        if (tex) {
+            // How many texels a pixel covers: a mesh draws one texture at many sizes
+            // (a card's paper, pips and labels), so each triangle takes the copy that fits.
+            auto area = [](Vec2 p, Vec2 q, Vec2 r) {
+                return std::fabs((q.x - p.x) * (r.y - p.y) - (r.x - p.x) * (q.y - p.y));
+            };
+            const float pixels = area(v[0]->position, v[1]->position, v[2]->position);
+            if (pixels >= 1) {
+                const float texels = area(v[0]->uv, v[1]->uv, v[2]->uv) * static_cast<float>(tw) * th;
+                level = texels >= 4 * pixels ? static_cast<int>(std::floor(0.5f * std::log2(texels / pixels))) : 0;
+            }
+            int most = 0;
+            while (most < 6 && std::min(tw, th) >> (most + 1) >= 4) ++most;
+            level = std::clamp(level, 0, most);
+            if (level > 0) use = reduced(assets, c.texture, level);
+        }
+        if (use != batchTexture_ || c.blend != batchBlend_ || !sameClip(c.clip, batchClip_)) {
+            flushBatch();
+            batchTexture_ = use;
+            batchBlend_ = c.blend;
+            batchClip_ = c.clip;
+        }
+        const int base = static_cast<int>(batchVertices_.size());
+        for (const RenderVertex* p : v) {
+            batchOpaque_ = batchOpaque_ && p->color.a >= 1;
+            batchVertices_.push_back(
+                {{p->position.x, p->position.y},
+                 {channel(p->color.r), channel(p->color.g), channel(p->color.b), channel(p->color.a)},
+                 {p->uv.x, p->uv.y}});
+        }
+        for (int i = 0; i < 3; ++i) batchIndices_.push_back(base + i);
+    }
+}
+
+SDL_Texture* Painter::reduced(const Assets& assets, SpriteId id, int level) {
+    const uint64_t key = (static_cast<uint64_t>(id.value) << 8) | static_cast<uint64_t>(level);
+    if (auto it = reduced_.find(key); it != reduced_.end()) return it->second;
+    auto start = std::chrono::steady_clock::now();
+    Image full = rasterizer_.rasterize(assets, id);
+    SDL_Texture* t = nullptr;
+    if (!full.empty())
+        t = upload(renderer_, full.resized(std::max(1, full.width() >> level), std::max(1, full.height() >> level)));
+    if (!t) t = texture(assets, id);
+    stats_.seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    reduced_[key] = t;
+    return t;
 }
 
 std::vector<Painter::Line> Painter::layout(const DrawCommand& c) {

@@ -1,5 +1,6 @@
 // Painter: draws a render list with an SDL renderer. Sprite recipes are
-// rasterised into textures once and cached (the art cache); text lines are
+// rasterised into textures once and cached (the art cache); a mesh drawn
+// smaller than its texture samples a shrunk copy of it; text lines are
 // rendered once per look and reused while they stay on screen. Everything is
 // drawn into the renderer's current viewport.
 #pragma once
@@ -69,6 +70,9 @@ private:
     void flushBatch();
     void drawTriangles(const DrawCommand& c, const Assets& assets);
     bool blitQuad(const DrawCommand& c, SDL_Texture* texture);
+    void drawMesh(const DrawCommand& c, const Assets& assets, SDL_Texture* texture);
+    // The sprite's picture shrunk 2^level times (a box filter), made once.
+    SDL_Texture* reduced(const Assets& assets, SpriteId id, int level);
     void drawText(const DrawCommand& c);
     std::vector<Line> layout(const DrawCommand& c);
     TextEntry* textTexture(const Piece& p, bool bold, int outline);
@@ -79,6 +83,7 @@ private:
     FontLibrary fonts_;
     ArtRasterizer rasterizer_;
     std::unordered_map<uint32_t, SDL_Texture*> sprites_;
+    std::unordered_map<uint64_t, SDL_Texture*> reduced_;  // sprite id << 8 | level
     std::unordered_set<SDL_Texture*> opaque_;
     std::unordered_map<std::string, TextEntry> texts_;
     ArtCacheStats stats_;

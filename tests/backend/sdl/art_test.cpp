@@ -147,5 +147,29 @@ TEST_F(ArtTest, AnimationFramesAreDistinctLooksOfTheStill) {
     EXPECT_THROW(animationFrames(assets, SpriteId{999}, ArtEffect::Pulse, 2), std::invalid_argument);
 }
 
+// An atlas: other recipes drawn into areas of one picture, each at its
+// area's size and never past it, whatever its own layers reach for.
+TEST_F(ArtTest, PartsAreDrawnInTheirAreasAndNoFurther) {
+    SpriteDesc red{"part red", 16, 16, 100};
+    red.layers.push_back({ArtShape::Fill, {0, 0, 1, 1}, Color::red()});
+    SpriteDesc blue{"part blue", 32, 32, 100};
+    blue.layers.push_back({ArtShape::Ellipse, {-0.5f, -0.5f, 2, 2}, {0, 0, 1, 1}});  // larger than its picture
+    SpriteDesc atlas{"atlas", 64, 32, 100};
+    atlas.layers.push_back({ArtShape::Fill, {0, 0, 1, 1}, Color::white()});
+    atlas.parts = {{assets.addSprite(red), {0, 0, 0.5f, 1}}, {assets.addSprite(blue), {0.5f, 0, 0.5f, 1}}};
+    Image img = art.rasterize(assets, assets.addSprite(atlas));
+    ASSERT_EQ(img.width(), 64);
+    EXPECT_EQ(img.at(2, 2), (Pixel{255, 0, 0, 255})) << "a 16-pixel recipe stretched over its 32-pixel area";
+    EXPECT_EQ(img.at(29, 29), (Pixel{255, 0, 0, 255}));
+    EXPECT_EQ(img.at(33, 1), (Pixel{0, 0, 255, 255})) << "the ellipse fills its own square";
+    EXPECT_EQ(img.at(31, 16), (Pixel{255, 0, 0, 255})) << "and stops at its area's edge";
+
+    SpriteDesc broken{"atlas with a hole", 8, 8, 100};
+    broken.parts = {{SpriteId{999}, {0, 0, 1, 1}}};
+    LogCapture logs;
+    EXPECT_EQ(art.rasterize(assets, assets.addSprite(broken)).width(), 8);
+    EXPECT_TRUE(logs.contains("atlas with a hole"));
+}
+
 }  // namespace
 }  // namespace velmor
