@@ -18,7 +18,8 @@ std::string usageText() {
            "                     (1/60 s a frame, as fast as the machine allows), no sound\n"
            "  --seconds S        run S seconds of game time, then quit as the player would;\n"
            "                     headless without it: until the script quits, or 10 s\n"
-           "  --seed N           seed of the game's random source (default 1)\n"
+           "  --seed N           seed of the game's random source, to replay a run exactly\n"
+           "                     (default: a new seed from the system each launch; it is logged)\n"
            "  --scene NAME       start in this scene\n"
            "  --data-dir DIR     where saved data lives (default $XDG_DATA_HOME/velmor-slots,\n"
            "                     else ~/.local/share/velmor-slots)\n"
@@ -58,6 +59,8 @@ std::string readableFile(const std::string& option, const std::string& path) {
     std::error_code ec;
     if (!fs::exists(path, ec)) return option + ": no file '" + path + "'";
     if (fs::is_directory(path, ec)) return option + ": '" + path + "' is a folder, not a file";
+    // Opening a FIFO would wait for a writer; a device would never end.
+    if (!fs::is_regular_file(path, ec)) return option + ": '" + path + "' is not a regular file";
     std::ifstream in(path);
     if (!in) return option + ": cannot read '" + path + "'";
     return {};
@@ -81,11 +84,17 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
     line.value("--seconds", [&](const std::string& v) {
         double s = 0;
         if (!parseSeconds(v, s)) return "--seconds needs a number of seconds of 0 or more, not '" + v + "'";
+        // Frames are counted in a long at 60 a second; past this a run could not be held to its length.
+        if (s > kLongestRunSeconds)
+            return "--seconds must be at most " + std::to_string(static_cast<long>(kLongestRunSeconds)) +
+                   " (about 115 days of game time), not '" + v + "'";
         o.seconds = s;
         return std::string();
     });
     line.value("--seed", [&](const std::string& v) {
-        if (!parseSeed(v, o.seed)) return "--seed needs a whole number from 0 to 18446744073709551615, not '" + v + "'";
+        uint64_t seed = 0;
+        if (!parseSeed(v, seed)) return "--seed needs a whole number from 0 to 18446744073709551615, not '" + v + "'";
+        o.seed = seed;
         return std::string();
     });
     line.value("--scene", [&](const std::string& v) {

@@ -12,6 +12,7 @@ namespace velmor {
 nlohmann::json stateOf(const Engine& engine) {
     nlohmann::json out = nlohmann::json::object();
     out["scene"] = engine.activeScene();
+    out["seed"] = engine.seed();
     for (Scriptable* i : engine.world().findComponents<Scriptable>(true)) i->inspect(out);
     return out;
 }

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 #include <optional>
+#include <random>
 
 #include "app/options.h"
 #include "app/scenes.h"
@@ -23,6 +24,12 @@ namespace {
 int fail(const std::string& problem) {
     std::fprintf(stderr, "velmor: %s\n", problem.c_str());
     return 2;
+}
+
+// Every launch plays spins of its own unless --seed asks for a replay.
+uint64_t systemSeed() {
+    std::random_device entropy;
+    return (static_cast<uint64_t>(entropy()) << 32) ^ entropy();
 }
 
 std::string sceneList(const Engine& engine) {
@@ -57,7 +64,7 @@ int runVelmor(const std::vector<std::string>& args, void (*moreScenes)(Engine&))
     }
 
     EngineConfig config;
-    config.seed = o.seed;
+    config.seed = o.seed ? *o.seed : systemSeed();
     Engine engine(config);
     registerGameScenes(engine, o);
     if (moreScenes) moreScenes(engine);
@@ -65,6 +72,7 @@ int runVelmor(const std::vector<std::string>& args, void (*moreScenes)(Engine&))
     if (!engine.hasScene(scene)) return fail("unknown scene '" + scene + "' (scenes: " + sceneList(engine) + ")");
 
     int sink = addStderrSink();
+    log::info("random seed ", engine.seed(), o.seed ? "" : " (from the system; --seed replays this run)");
     int code = 0;
     {
         AppServices services(engine, o, dataDir);

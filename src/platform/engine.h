@@ -160,6 +160,8 @@ public:
     // Builds a scene at once; only outside a frame (start-up, tests).
     bool loadSceneNow(std::string_view name);
     const std::string& activeScene() const { return activeScene_; }
+    // The seed the random source started from: with it a run replays exactly.
+    uint64_t seed() const { return config_.seed; }
     const std::string& pendingScene() const { return pendingScene_; }
     uint64_t sceneLoads() const { return sceneLoads_; }
 

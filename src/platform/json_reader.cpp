@@ -17,9 +17,16 @@ std::string sizeProblem(size_t bytes, size_t cap) {
 
 FileText readDataFile(const std::string& path, size_t cap) {
     FileText out;
+    // A FIFO or a device would make the open wait or the read never end: only plain files are data.
+    std::error_code ec;
+    const auto type = std::filesystem::status(path, ec).type();
+    if (type != std::filesystem::file_type::regular && type != std::filesystem::file_type::directory &&
+        type != std::filesystem::file_type::not_found && !ec) {
+        out.problem = "not a regular file; not read";
+        return out;
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        std::error_code ec;
         out.problem = std::filesystem::exists(path, ec) ? "cannot be read" : "no such file";
         return out;
     }

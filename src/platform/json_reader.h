@@ -21,7 +21,9 @@ inline constexpr size_t kDataFileCap = 1 << 20;
 
 struct FileText {
     std::string text;
-    std::string problem;  // empty when read: "no such file", "cannot be read", "larger than 1 MiB; not read"
+    // Empty when read; else "no such file", "cannot be read", "larger than 1 MiB; not read" or
+    // "not a regular file; not read" (a FIFO or a device).
+    std::string problem;
     bool ok() const { return problem.empty(); }
 };
 

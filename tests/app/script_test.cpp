@@ -64,7 +64,7 @@ TEST(ScriptParseTest, BadLinesAreNamedWithTheirNumberAndNothingIsKept) {
         EXPECT_NE(s.error.find(c.says), std::string::npos) << c.line << " -> " << s.error;
         EXPECT_TRUE(s.commands.empty());
     }
-    EXPECT_NE(loadScript("/nonexistent/x.txt").error.find("cannot read"), std::string::npos);
+    EXPECT_EQ(loadScript("/nonexistent/x.txt").error, "/nonexistent/x.txt: no such file");
 }
 
 // A controller with one button and one operation, as the slot scene will have.

@@ -84,6 +84,34 @@ TEST_F(VelmorCliTest, SameSeedSameGame) {
     EXPECT_NE(faces("5"), faces("6"));
 }
 
+// Without --seed every launch plays spins of its own; the seed it drew is in
+// the log and the dump, and replays the launch exactly.
+TEST_F(VelmorCliTest, LaunchesWithoutASeedDifferAndTheirSeedReplaysThem) {
+    std::string script = write("spin.txt", "0.1 press Spin\n0.3 quit\n");
+    auto launch = [&](const std::string& seed) {
+        Outcome r = velmor("--headless --scene DemoA " + seed + " " + data() + " --script '" + script +
+                           "' --dump-state s.json");
+        EXPECT_EQ(r.code, 0) << r.err;
+        EXPECT_NE(r.err.find("random seed "), std::string::npos) << r.err;
+        return nlohmann::json::parse(dir.read("s.json"));
+    };
+    const nlohmann::json first = launch(""), second = launch("");
+    EXPECT_NE(first["seed"], second["seed"]);
+    EXPECT_NE(first["demo"]["faces"], second["demo"]["faces"]);
+    const nlohmann::json replay = launch("--seed " + std::to_string(first["seed"].get<uint64_t>()));
+    EXPECT_EQ(replay["seed"], first["seed"]);
+    EXPECT_EQ(replay["demo"]["faces"], first["demo"]["faces"]);
+}
+
+// Inputs of any size are refused with one line before anything runs.
+TEST_F(VelmorCliTest, AScriptPastItsCapIsRefusedUnread) {
+    const std::string big = write("big.txt", std::string(300 * 1024, '#'));
+    Outcome r = velmor("--headless --scene DemoA " + data() + " --script '" + big + "'");
+    EXPECT_EQ(r.code, 2);
+    EXPECT_NE(r.err.find("larger than"), std::string::npos) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+}
+
 TEST_F(VelmorCliTest, SecondsEndTheRunThroughTheQuitPath) {
     Outcome r = velmor("--headless --seconds 0.5 --scene DemoB " + data() + " --dump-state s.json");
     ASSERT_EQ(r.code, 0) << r.err;

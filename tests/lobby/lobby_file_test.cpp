@@ -110,7 +110,7 @@ TEST(LobbyFile, AMachineThatCannotBePlayedIsNamedWithItsFirstFault) {
 TEST(LobbyFile, AnUnreadableFileIsOneFault) {
     LobbyFile f = loadLobbyFile("/nonexistent/lobby.json", machines());
     ASSERT_EQ(f.errors.size(), 1u);
-    EXPECT_EQ(f.errors[0], "/nonexistent/lobby.json: cannot be read");
+    EXPECT_EQ(f.errors[0], "/nonexistent/lobby.json: no such file");
 }
 
 }  // namespace

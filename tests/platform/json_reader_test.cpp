@@ -3,6 +3,7 @@
 #include "platform/json_reader.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <nlohmann/json.hpp>
 
@@ -28,6 +29,12 @@ TEST(ReadDataFile, ReadsUpToTheCapAndRefusesMore) {
     EXPECT_EQ(readDataFile(big).problem, "larger than 1 MiB; not read");
     EXPECT_EQ(readDataFile(dir.file("absent.json")).problem, "no such file");
     EXPECT_EQ(readDataFile(dir.path().string()).problem, "cannot be read") << "a folder";
+
+    // Neither waits: a FIFO with no writer, nor a device without end.
+    const std::string fifo = dir.file("pipe.json");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_EQ(readDataFile(fifo).problem, "not a regular file; not read");
+    EXPECT_EQ(readDataFile("/dev/zero").problem, "not a regular file; not read");
 }
 
 TEST(JsonReader, NamesEachFaultByItsFieldPath) {

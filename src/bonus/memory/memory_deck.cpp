@@ -1,11 +1,11 @@
 #include "bonus/memory/memory_deck.h"
 
-#include <fstream>
 #include <iterator>
 #include <nlohmann/json.hpp>
 
 #include "bonus/memory/memory_rules.h"
 #include "platform/data_dir.h"
+#include "platform/json_reader.h"
 
 namespace velmor::Memory {
 
@@ -198,11 +198,10 @@ MemoryDeckLoad parseMemoryDeck(std::string_view text, const std::string& fileNam
 }
 
 MemoryDeckLoad loadMemoryDeck(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.is_open() && !in.bad()) return parseMemoryDeck(text, path);
+    FileText file = readDataFile(path);
+    if (file.ok()) return parseMemoryDeck(file.text, path);
     MemoryDeckLoad out;
-    out.errors.push_back(path + (in.is_open() ? ": read error" : ": cannot read the file"));
+    out.errors.push_back(path + ": " + file.problem);
     return out;
 }
 

@@ -3,12 +3,11 @@
 #include <algorithm>
 #include <array>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "platform/data_dir.h"
+#include "platform/json_reader.h"
 #include "platform/log.h"
 
 namespace velmor::Quillon {
@@ -92,7 +91,8 @@ public:
             if (!it->is_string())
                 fault(at + ".icon", std::string("must be text, not ") + kindOf(*it));
             else if (it->get<std::string>().size() > kIconBytes)
-                fault(at + ".icon", "is longer than " + std::to_string(kIconBytes) + " bytes (one emoji or a short text)");
+                fault(at + ".icon",
+                      "is longer than " + std::to_string(kIconBytes) + " bytes (one emoji or a short text)");
             else
                 out.icon = it->get<std::string>();
         }
@@ -149,8 +149,9 @@ WheelSetupLoad parseWheelSetup(std::string_view jsonText, const std::string& fil
     }
     SetupReader r(file);
     SpinWheelSetup s;
-    r.onlyKnown(root, "", {"rewarItem", "theme", "speed", "spinDurationMin", "spinDurationMax", "spinTurnCost",
-                           "freeTurn", "paidTurn"});
+    r.onlyKnown(
+        root, "",
+        {"rewarItem", "theme", "speed", "spinDurationMin", "spinDurationMax", "spinTurnCost", "freeTurn", "paidTurn"});
     auto read = [&](const char* key, auto&& use) {
         if (auto it = root.find(key); it != root.end()) use(*it, std::string(key));
     };
@@ -166,7 +167,8 @@ WheelSetupLoad parseWheelSetup(std::string_view jsonText, const std::string& fil
     } else if (!it->is_array()) {
         r.fault("rewarItem", std::string("must be a list of 16 rewards, not ") + kindOf(*it));
     } else if (it->size() != kSliceCount) {
-        r.fault("rewarItem", "has " + std::to_string(it->size()) + " entries; the wheel has 16 slices, one reward each");
+        r.fault("rewarItem",
+                "has " + std::to_string(it->size()) + " entries; the wheel has 16 slices, one reward each");
     } else {
         for (size_t i = 0; i < it->size(); ++i)
             r.reward((*it)[i], "rewarItem[" + std::to_string(i) + "]", s.rewarItem[i]);
@@ -183,15 +185,13 @@ WheelSetupLoad loadWheelSetup(const std::string& path) {
         out.missing = true;
         return out;
     }
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    if (in) text << in.rdbuf();
-    if (!in || in.bad()) {
+    FileText file = readDataFile(path);
+    if (!file.ok()) {
         WheelSetupLoad out;
-        out.errors.push_back(path + ": cannot be read");
+        out.errors.push_back(path + ": " + file.problem);
         return out;
     }
-    return parseWheelSetup(text.str(), path);
+    return parseWheelSetup(file.text, path);
 }
 
 std::string defaultWheelSetupPath() {

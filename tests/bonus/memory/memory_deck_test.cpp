@@ -118,7 +118,7 @@ TEST(MemoryDeckFile, AMissingFileIsNamed) {
     testing::TempDir dir;
     const MemoryDeckLoad load = loadMemoryDeck(dir.file("none.json"));
     ASSERT_EQ(load.errors.size(), 1u);
-    EXPECT_EQ(load.errors[0], dir.file("none.json") + ": cannot read the file");
+    EXPECT_EQ(load.errors[0], dir.file("none.json") + ": no such file");
 }
 
 }  // namespace

@@ -86,7 +86,7 @@ TEST_F(MemorySim, BadArgumentsGiveOneLineAndExitTwo) {
         {"bonus memory --visits 10 --spins 5", "bonus memory does not take --spins"},
         {"bonus memory --visits 10 --seed x", "--seed must be"},
         {"bonus memory --visits 10 --deck", "--deck needs a value"},
-        {"bonus memory --visits 10 --deck none.json", "none.json: cannot read the file"},
+        {"bonus memory --visits 10 --deck none.json", "none.json: no such file"},
     };
     for (const auto& [args, says] : cases) {
         const ProcessRun r = run(args);
