@@ -31,6 +31,7 @@ enum class StoreHealth {
     ReadOnly,     // the data folder or file cannot be written
     Locked,       // another program holds the store
     Unavailable,  // the store cannot be reached for another reason
+    OtherCopy,    // another copy of the game opened this store first and keeps its progress; this one saves nothing
 };
 
 class Preferences {

@@ -1,5 +1,6 @@
 #include "profile/store_notice.h"
 
+#include <limits>
 #include <nlohmann/json.hpp>
 
 #include "platform/engine.h"
@@ -31,6 +32,8 @@ std::string StoreNotice::textFor(StoreHealth health) {
         case StoreHealth::Unavailable:
             why = "the saved data cannot be reached";
             break;
+        case StoreHealth::OtherCopy:
+            return "Another copy of the game is open:\nit keeps its progress, and play\nin this copy is not saved.";
     }
     return std::string("Progress cannot be saved:\n") + why + ".\nThe game keeps it and tries again.";
 }
@@ -39,7 +42,8 @@ void StoreNotice::onFrame() {
     const StoreHealth now = engine().prefs().health();
     if (now != seen_) {
         seen_ = now;
-        left_ = kShowSeconds;
+        // Another copy keeping the progress lasts the whole run, and so does its notice.
+        left_ = now == StoreHealth::OtherCopy ? std::numeric_limits<float>::infinity() : kShowSeconds;
         if (label)
             if (auto* text = label.get<UiText>()) text->text = textFor(now);
         if (panel) {

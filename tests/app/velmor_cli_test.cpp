@@ -134,6 +134,37 @@ TEST_F(VelmorCliTest, AScreenshotOrDumpThatCannotBeWrittenFailsTheRun) {
     }
 }
 
+// A second copy on the same saved game says on screen that the first keeps
+// its progress, and what it plays is not saved over the first's.
+TEST_F(VelmorCliTest, ASecondCopyOnOneSavedGameSaysTheFirstKeepsItsProgress) {
+    const std::string data = dir.file("shared");
+    const std::string exe = std::string("'") + VELMOR_EXE + "'";
+    write("second.txt", "0.5 dump second.json\n0.6 press Spin\n3 quit\n");
+    write("third.txt", "0.5 dump third.json\n0.6 quit\n");
+    const std::string both = write(
+        "both.sh", exe + " --headless --seconds 600 --scene ZuzaziDiz --data-dir '" + data + "' &\n" +
+                       "first=$!\n"
+                       "while [ ! -e '" +
+                       data +
+                       "/prefs.sqlite3.lock' ]; do sleep 0.05; done\n"
+                       "sleep 0.5\n" +
+                       exe + " --headless --scene ZuzaziDiz --data-dir '" + data + "' --script second.txt || exit 9\n" +
+                       "kill -TERM $first\n"
+                       "wait $first\n");
+    Outcome r = testing::runProcess("sh '" + both + "'", dir.path());
+    ASSERT_EQ(r.code, 0) << r.err;
+    nlohmann::json second = nlohmann::json::parse(dir.read("second.json"));
+    EXPECT_TRUE(second["storeNotice"]["shown"]);
+    EXPECT_NE(second["storeNotice"]["text"].get<std::string>().find("Another copy of the game is open"),
+              std::string::npos);
+    EXPECT_NE(r.err.find("it keeps its progress"), std::string::npos) << r.err;
+
+    // The second copy's spin cost coins there, but the saved game is the first copy's.
+    Outcome third = velmor("--headless --scene ZuzaziDiz --data-dir '" + data + "' --script third.txt");
+    ASSERT_EQ(third.code, 0) << third.err;
+    EXPECT_EQ(nlohmann::json::parse(dir.read("third.json"))["Coins"], 1000.0);
+}
+
 // Stopping a headless run from outside is a quit like any other: the profile is
 // saved, the state dump written, and the run counts as a success.
 TEST_F(VelmorCliTest, SigintAndSigtermEndAHeadlessRunAsAQuit) {

@@ -179,6 +179,8 @@ const char* describe(StoreHealth health) {
             return "another program (or copy of the game) holds the file";
         case StoreHealth::Unavailable:
             break;
+        case StoreHealth::OtherCopy:
+            return "another copy of the game opened it first and keeps its progress";
     }
     return "the file cannot be reached";
 }
@@ -501,9 +503,12 @@ void SqlitePreferences::lockAgainstOtherInstances() {
     lockFd_ = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0644);
     if (lockFd_ < 0) return;
     if (::flock(lockFd_, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+        // Two copies writing one profile would each overwrite the other's
+        // balance: the copy that came first keeps its progress, this one saves nothing.
         shared_ = true;
         log::warning("preferences: another copy of the game is using ", path_,
-                     "; both save to it and the latest change of each value wins");
+                     "; it keeps its progress, and nothing played in this copy is saved");
+        noteFailure(StoreHealth::OtherCopy, "another copy of the game has it open", true);
     }
 }
 
@@ -554,6 +559,7 @@ void SqlitePreferences::poll() {
 
 bool SqlitePreferences::persistPending() {
     if (pending_.empty()) return true;
+    if (shared_) return false;  // the other copy keeps its progress
     if (!db_) {
         if (!mayCreate_ && !readOnlyCopy_) return false;  // an existing file we could not read is never written
         std::string reason;
@@ -691,8 +697,9 @@ void SqlitePreferences::lastSave() {
     flush();
     if (pending_.empty()) return;
     // Changes are worth keeping for the next start only where that start
-    // would have written them too: not beside a file that could not be read.
-    bool ours = db_ || mayCreate_ || readOnlyCopy_;
+    // would have written them too: not beside a file that could not be read,
+    // nor over the progress of the copy that had the file first.
+    bool ours = !shared_ && (db_ || mayCreate_ || readOnlyCopy_);
     if (ours && writeTodo()) {
         log::warning("preferences: ", pending_.size(), " change(s) could not be saved to ", path_, " (",
                      describe(failure_), "); they wait in ", todoPath(), " for the next start");

@@ -539,13 +539,17 @@ TEST_F(SqlitePreferencesTest, ChangesThatCanBeKeptNowhereAreNamedInTheLog) {
     EXPECT_TRUE(log.contains("are lost: Coins=1500")) << "the player's coins are at least on record";
 }
 
-TEST_F(SqlitePreferencesTest, TwoCopiesOfTheGameShareOneFileWithoutDamagingIt) {
+// The copy that opened the file first keeps its progress; the second plays
+// from what it read but saves nothing, so neither overwrites the other.
+TEST_F(SqlitePreferencesTest, TheFirstCopyOfTheGameKeepsItsProgressAndTheSecondSavesNothing) {
     SqlitePreferences first(path);
     LogCapture log;
     SqlitePreferences second(path);
     EXPECT_FALSE(first.sharedWithAnotherInstance());
     EXPECT_TRUE(second.sharedWithAnotherInstance());
     EXPECT_TRUE(log.contains("another copy of the game is using"));
+    EXPECT_EQ(first.health(), StoreHealth::Saving);
+    EXPECT_EQ(second.health(), StoreHealth::OtherCopy);
     for (int i = 0; i < 200; ++i) {
         first.setInt("first" + std::to_string(i % 10), i);
         second.setInt("second" + std::to_string(i % 10), i);
@@ -556,7 +560,8 @@ TEST_F(SqlitePreferencesTest, TwoCopiesOfTheGameShareOneFileWithoutDamagingIt) {
     RawDb raw(path);
     EXPECT_EQ(raw.text("PRAGMA integrity_check"), "ok");
     EXPECT_EQ(raw.text("SELECT value FROM prefs WHERE key = 'Coins'"), "199.0");
-    EXPECT_EQ(raw.text("SELECT count(*) FROM prefs"), "21");
+    EXPECT_EQ(raw.text("SELECT count(*) FROM prefs"), "11") << "only the first copy's keys";
+    EXPECT_EQ(second.getInt("second9"), 199) << "the second copy plays on with what it holds";
 }
 
 }  // namespace
