@@ -14,8 +14,10 @@ if(VELMOR_WERROR)
   target_compile_options(velmor_settings INTERFACE -Werror)
 endif()
 if(VELMOR_SANITIZE)
+  # GCC 12 warns of uninitialised std::function members inside <regex> under the
+  # sanitizers' instrumentation; the same code is clean without it.
   target_compile_options(velmor_settings INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
-                                                   -fno-sanitize-recover=undefined)
+                                                   -fno-sanitize-recover=undefined -Wno-maybe-uninitialized)
   target_link_options(velmor_settings INTERFACE -fsanitize=address,undefined)
 endif()
 

@@ -35,7 +35,7 @@ std::string localDateTimeText(const Moment& m) {
     const int64_t day = floorDiv(local, kSecondsPerDay);
     const int64_t second = local - day * kSecondsPerDay;
     const year_month_day date{sys_days{days{day - kDaysBeforeUnix}}};
-    char b[40];
+    char b[96];  // room for any value of the fields, as the format checker counts it
     std::snprintf(b, sizeof b, "%04d-%02u-%02u %02lld:%02lld:%02lld", static_cast<int>(date.year()),
                   static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
                   static_cast<long long>(second / 3600), static_cast<long long>(second / 60 % 60),
