@@ -391,6 +391,14 @@ private:
     void playFreeSpinAward(const SpinOutcome& outcome);
     void playSpinBanners(float win, bool freeSpinsEnded);
     void playBonusCall(const BonusCall& call);
+    // What a spin decides is stored with its stake (saved_round.h).
+    PayoutSummary decidedPayout() const;
+    void storeDecidedSpin();
+    // A bonus game chosen is kept in the store until it is played (or paid).
+    void rememberBonus(const BonusCall& call);
+    void forgetBonus(int32_t game);
+    // The values of the pick bonus's chests still closed (before a deal: of every chest it may deal).
+    std::vector<float> closedChestValues() const;
     void credit(float amount, bool increment);
     // The round's counters as the settlement reads them, and their write-back.
     RoundState roundState() const;
@@ -445,6 +453,7 @@ private:
     RoutineId lineCycle_ = 0;
     uint64_t skips_ = 0;
     bool countingUp_ = false;                // a credit of the presentation is counting up on the balance
+    bool dealt_ = false;                     // the pick bonus's chests hold their values
     std::vector<Frequency> machineClasses_;  // each symbol's class as the machine file gives it
     SlotSettings settings_;
     int autoplayLeft_ = 0;

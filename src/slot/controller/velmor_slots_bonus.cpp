@@ -67,6 +67,7 @@ void VelmorSlots::CallBonus() {
 // Starts the game the rotation chose: the pick bonus here, the others in their scenes.
 void VelmorSlots::playBonusCall(const BonusCall& call) {
     log::info("bonus game with ", call.picks, " picks: game ", call.game, " of the rotation");
+    rememberBonus(call);
     switch (static_cast<BonusGame>(call.game)) {
         case BonusGame::PickBonus:
             picks = call.picks;
@@ -87,6 +88,38 @@ void VelmorSlots::playBonusCall(const BonusCall& call) {
         default:
             break;
     }
+}
+
+void VelmorSlots::rememberBonus(const BonusCall& call) {
+    UserData* u = userData;
+    // One bonus game at a time: the one under way keeps its record.
+    if (!u || !call.any() || u->inBonusGame) return;
+    u->pendingBonusGame = call.game;
+    u->pendingBonusPicks = call.picks;
+    u->pickBonusOwed = call.pickBonus() ? pickBonusWorth(0, call.picks, closedChestValues()) : 0;
+    u->saveRound();
+}
+
+void VelmorSlots::forgetBonus(int32_t game) {
+    UserData* u = userData;
+    if (!u) return;
+    if (u->pendingBonusGame == game) u->pendingBonusGame = u->pendingBonusPicks = 0;
+    if (game == static_cast<int32_t>(BonusGame::PickBonus)) u->pickBonusOwed = 0;
+    u->saveRound();
+}
+
+std::vector<float> VelmorSlots::closedChestValues() const {
+    std::vector<float> closed;
+    if (dealt_) {
+        for (const BonusItemInfo& item : bonusInfo.bonusItemInfo)
+            if (const auto* v = item.object ? item.object.get<BonusObjectValue>() : nullptr; v && !v->picked)
+                closed.push_back(v->Value);
+        return closed;
+    }
+    // Not dealt yet: any of the amounts may come to any chest.
+    const float bet = lineBet();
+    for (float amount : bonusInfo.winningAmounts) closed.push_back(amount * bet);
+    return closed;
 }
 
 void VelmorSlots::BonusSpinWin() {
@@ -147,9 +180,15 @@ Routine VelmorSlots::BonusFade() {
         if (!item) continue;
         if (auto* r = item.get<SpriteRenderer>()) r->setEnabled(true);
         if (auto* c = item.get<BoxCollider>()) c->setEnabled(true);
-        if (auto* v = item.get<BonusObjectValue>())
+        if (auto* v = item.get<BonusObjectValue>()) {
             v->Value = i < bonusInfo.winningAmounts.size() ? bonusInfo.winningAmounts[i] * bet : 0;
+            v->picked = false;
+        }
     }
+    // The chests are dealt: the bonus is worth its picks among these.
+    dealt_ = true;
+    u->pickBonusOwed = pickBonusWorth(bonusWinnings, picks, closedChestValues());
+    u->saveRound();
     co_await waitSeconds(kSetUp);
 
     if (Camera* slot = cameraOf(slotCamera)) slot->setEnabled(false);
@@ -167,6 +206,7 @@ void VelmorSlots::ClickBonus(Vec2 position) {
     playClip(*this, bonusInfo.bonusCamera, 6, true);
     bonusWinnings += value->Value;
     value->displayValue = true;
+    value->picked = true;
     if (auto* r = hit->object.get<SpriteRenderer>()) {
         closedChest = r->sprite;
         if (openChest) r->sprite = openChest;
@@ -174,6 +214,8 @@ void VelmorSlots::ClickBonus(Vec2 position) {
     hit->collider->setEnabled(false);
     picks -= 1;
     setText(bonusInfo.bonusAmountText, std::to_string(picks));
+    u->pickBonusOwed = pickBonusWorth(bonusWinnings, picks, closedChestValues());
+    u->saveRound();
     startRoutine(CheckPicks());
 }
 
@@ -212,7 +254,13 @@ Routine VelmorSlots::EndBonusGame() {
     if (u) u->winDoubleBet = false;
     if (Camera* slot = cameraOf(slotCamera)) slot->setEnabled(true);
     fadeValue = 1;
-    AddCoins(bonusWinnings, true);
+    {
+        // Paid and no longer owed, in one commit.
+        Preferences::Batch batch(engine().prefs());
+        AddCoins(bonusWinnings, true);
+        forgetBonus(static_cast<int32_t>(BonusGame::PickBonus));
+    }
+    dealt_ = false;
     displayWinningEffects = true;
     log::info("pick bonus paid ", bonusWinnings);
     bonusWinnings = 0;

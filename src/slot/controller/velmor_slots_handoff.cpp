@@ -66,6 +66,21 @@ Routine VelmorSlots::HorceRace() {
     return leaveForBonusGame(static_cast<int>(Trip::HorseRace));
 }
 
+// The rotation's position of a trip's game.
+static int32_t rotationOf(Trip t) {
+    switch (t) {
+        case Trip::Wheel:
+            return static_cast<int32_t>(BonusGame::Wheel);
+        case Trip::Memory:
+            return static_cast<int32_t>(BonusGame::Memory);
+        case Trip::Dice:
+            return static_cast<int32_t>(BonusGame::Dice);
+        case Trip::HorseRace:
+            break;
+    }
+    return static_cast<int32_t>(BonusGame::HorseRace);
+}
+
 Routine VelmorSlots::leaveForBonusGame(int game) {
     const Trip trip = static_cast<Trip>(game);
     const Destination to = destination(trip);
@@ -73,6 +88,7 @@ Routine VelmorSlots::leaveForBonusGame(int game) {
     // A bonus that cannot be played is dropped: a pending one would hold free spins back for good.
     if (spinning || !u || u->inBonusGame || !canLeaveFor(to.scene)) {
         tempBonusState = 0;
+        if (u && !u->inBonusGame) forgetBonus(rotationOf(trip));
         co_return;
     }
     log::info("leaving for ", to.name);
@@ -96,6 +112,9 @@ Routine VelmorSlots::leaveForBonusGame(int game) {
             break;
     }
     HideUserData();
+    // The game's own scene keeps its result from here; the slot's start
+    // credits it (a game cut short by a crash there is not replayed).
+    forgetBonus(rotationOf(trip));
     engine().loadScene(to.scene);
 }
 
@@ -173,9 +192,13 @@ void VelmorSlots::CollectBonus() {
     UserData* u = userData;
     // The free bonus stays ready rather than be spent on a game this build lacks.
     if (const char* scene = nextBonusScene(u->bonusGame); scene && !canLeaveFor(scene)) return;
+    // The three hours start again and the game is chosen in one commit: the
+    // bonus is played (or kept for the next start), never both lost and spent.
+    Preferences::Batch batch(engine().prefs());
     u->setLastFreeBonus();
     tempBonusState = kOfferPicks;
     u->freeBonusActive = false;
+    u->SetBoolPrefs("FreeBonusActive", false);
     CallBonus();
     if (buttonInfo.size() > kCollectBonusButton && buttonInfo[kCollectBonusButton].sprite)
         buttonInfo[kCollectBonusButton].sprite.setActive(false);

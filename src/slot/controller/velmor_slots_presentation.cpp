@@ -292,7 +292,12 @@ Routine VelmorSlots::LevelChange() {
     if (nextLevel)
         setText(nextLevel.findChild("Level Text"),
                 std::to_string(u->level) + "\n<size=5>\n<color=white>" + std::to_string(reward) + "</color></size>");
-    AddCoins(static_cast<float>(reward), true);
+    {
+        // Paid and no longer owed, in one commit.
+        Preferences::Batch batch(engine().prefs());
+        AddCoins(static_cast<float>(reward), true);
+        u->SetBoolPrefs(UserData::kLevelUpPendingKey, false);
+    }
     UpdateText();
     displayWinningEffects = true;
     showBanner(nextLevel);
