@@ -169,6 +169,7 @@ void VelmorSlots::onStart() {
         buttonInfo[kDoubleButton].sprite.setActive(false);
     if (buttonInfo.size() > kCollectBonusButton && buttonInfo[kCollectBonusButton].sprite)
         buttonInfo[kCollectBonusButton].sprite.setActive(false);
+    destinationButtonsStep();
     if (userData && userData->freeBonusActive) startRoutine(ShowCollectBonus());
     if (userData && userData->scatterSpinning) {
         SetFreeSpinBack();
@@ -223,8 +224,10 @@ void VelmorSlots::onFrame() {
     boostCountdownStep(dt);
     // 14. The big-win banner's text.
     bigWinTextStep();
-    // Last, what the panels and the autoplay label show of it all.
+    // Last, what the panels and the autoplay label show of it all, and only
+    // the buttons whose scenes are in the build.
     panelTextStep();
+    destinationButtonsStep();
 }
 
 void VelmorSlots::onPointerDown() {

@@ -400,6 +400,8 @@ private:
     // The values of the pick bonus's chests still closed (before a deal: of every chest it may deal).
     std::vector<float> closedChestValues() const;
     void credit(float amount, bool increment);
+    // A spin the balance cannot pay: the info line says so.
+    void refuseSpin(float cost);
     // The round's counters as the settlement reads them, and their write-back.
     RoundState roundState() const;
     void keepRound(const RoundState& round);
@@ -435,6 +437,9 @@ private:
     void returnFromBonusGames();
     // A trip to a bonus-game scene: false (logged, nothing changed) when the scene is missing.
     bool canLeaveFor(const char* scene) const;
+    // Whether a button's destination scene (if it has one) is in this build.
+    bool destinationInBuild(ButtonFunction f) const;
+    void destinationButtonsStep();
     Routine leaveForBonusGame(int game);
     WaitUntil waitOrSkip(float seconds);
     void finishCountUp();
@@ -454,6 +459,7 @@ private:
     uint64_t skips_ = 0;
     bool countingUp_ = false;                // a credit of the presentation is counting up on the balance
     bool dealt_ = false;                     // the pick bonus's chests hold their values
+    std::string refusal_;                    // why the last spin asked for was refused; the info line says it
     std::vector<Frequency> machineClasses_;  // each symbol's class as the machine file gives it
     SlotSettings settings_;
     int autoplayLeft_ = 0;

@@ -41,6 +41,7 @@ float VelmorSlots::GetTotalBet() const {
 
 void VelmorSlots::IncreaseBet() {
     if (!canChangeBets(*this)) return;
+    refusal_.clear();
     float& bet = userData->currentBet;
     bet = static_cast<int>(bet) == maxBet ? 0.0f : bet + 1;
     UpdateText();
@@ -48,6 +49,7 @@ void VelmorSlots::IncreaseBet() {
 
 void VelmorSlots::DecreaseBet() {
     if (!canChangeBets(*this)) return;
+    refusal_.clear();
     float& bet = userData->currentBet;
     bet = static_cast<int>(bet) == 0 ? static_cast<float>(maxBet) : bet - 1;
     UpdateText();
@@ -55,6 +57,7 @@ void VelmorSlots::DecreaseBet() {
 
 void VelmorSlots::IncreaseLines() {
     if (!canChangeBets(*this)) return;
+    refusal_.clear();
     const int all = static_cast<int>(linesInfo.lineInfo.size());
     lineCount = lineCount == all ? 1 : lineCount + 1;
     UpdateText();
@@ -63,6 +66,7 @@ void VelmorSlots::IncreaseLines() {
 
 void VelmorSlots::DecreaseLines() {
     if (!canChangeBets(*this)) return;
+    refusal_.clear();
     const int all = static_cast<int>(linesInfo.lineInfo.size());
     lineCount = lineCount < 2 ? all : lineCount - 1;
     UpdateText();
@@ -71,9 +75,13 @@ void VelmorSlots::DecreaseLines() {
 
 void VelmorSlots::MaxBet() {
     if (!canChangeBets(*this)) return;
+    refusal_.clear();
     lineCount = static_cast<int32_t>(linesInfo.lineInfo.size());
     userData->currentBet = static_cast<float>(maxBet);
-    // A refused spin leaves the displays as they were until the next refresh.
+    // The displays and the lines drawn show the top bet at once, whether the
+    // spin goes ahead or is refused (the info line then says why).
+    SetVisuals();
+    UpdateText();
     Spin(static_cast<float>(lineCount) * lineBet());
 }
 
@@ -129,6 +137,14 @@ void VelmorSlots::UpdateTotalWin(GameObject text) {
         setText(text, "");
         setText(infoWord, infoWordDefault);
     }
+    // Why the last press did not spin, until the bet, the lines or the balance change.
+    if (!refusal_.empty()) setText(infoWord, refusal_);
+}
+
+void VelmorSlots::refuseSpin(float cost) {
+    refusal_ = "Not enough coins for a total bet of " + floatText(cost);
+    log::info("spin refused: ", refusal_);
+    setText(infoWord, refusal_);
 }
 
 void VelmorSlots::testLog(const std::string& text) {

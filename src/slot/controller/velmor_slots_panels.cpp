@@ -65,7 +65,9 @@ void VelmorSlots::soundToggleStep() {
 // The gift has no limit and no network check: a player out of coins can always play on.
 void VelmorSlots::GetCoin() {
     showPanel(isOutofMoney, false);
+    refusal_.clear();
     if (userData) userData->AddCoins(1000, false, 1);
+    UpdateText();
     VideoAds();
 }
 

@@ -84,7 +84,8 @@ Routine VelmorSlots::BlinkWinBet() {
     if (buttonInfo.size() <= kDoubleButton) co_return;
     const auto lit = [this] { return userData && userData->winDoubleBet; };
     GameObject button = buttonInfo[kDoubleButton].sprite;
-    if (button) button.setActive(lit());
+    // Shown only where the double-up table is in the build.
+    if (button) button.setActive(lit() && destinationInBuild(ButtonFunction::Double));
     while (lit()) {
         ButtonInfo& b = buttonInfo[kDoubleButton];
         SpriteId next = winBetButtonLight ? winBetButtonUpLight : tempButtonUp;

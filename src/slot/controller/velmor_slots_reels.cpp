@@ -120,7 +120,12 @@ void VelmorSlots::Spin(float Deduction) {
     }
     slowSpeed = false;
 
-    if (spinning || !u || u->inBonusGame || u->coins < Deduction) return;
+    if (spinning || !u || u->inBonusGame) return;
+    if (u->coins < Deduction) {
+        if (Deduction > 0) refuseSpin(Deduction);
+        return;
+    }
+    refusal_.clear();
 
     effectsTimer = 0;
     RoundState round = roundState();
