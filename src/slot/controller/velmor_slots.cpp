@@ -228,6 +228,7 @@ void VelmorSlots::onFrame() {
     // the buttons whose scenes are in the build.
     panelTextStep();
     destinationButtonsStep();
+    topButtonsStep();
 }
 
 void VelmorSlots::onPointerDown() {

@@ -159,6 +159,9 @@ public:
     SpriteId freeSpinBackgroundImage{}, tempBackgroundImage{};
     ClipId freeSpinAudioClip{}, tempBackGroundSpinAudio{};
     SpriteId openChest{}, closedChest{};
+    // The plates the pick bonus's values are drawn on: a chest's the player
+    // picked, and one left closed (seen in the reveal).
+    SpriteId pickedValuePlate{}, valuePlate{};
     SpriteId collectBonusButtonUpLight{};
 
     // ---- the boosts' controls and indicators -------------------------------------------
@@ -179,6 +182,8 @@ public:
     bool showPayTable = false;
     bool touching = false;
     bool mouseButtonDown = false;
+    // The screen-space MENU button over the machine (3X is TripleX below).
+    GameObject menuButton;
     GameObject BonusSpinPanel, ButtonsMenu, QuitPanel, NoInternetPanel, RateUsPanel, isOutofMoney, DoubleWinPanel,
         boostPanel, MenuPanel, InfoPanel, TriplePayoutPanel;
     // The sound toggle: its text (UiText) and image (UiImage); OnOff is on, off.
@@ -440,6 +445,8 @@ private:
     // Whether a button's destination scene (if it has one) is in this build.
     bool destinationInBuild(ButtonFunction f) const;
     void destinationButtonsStep();
+    // MENU and 3X float over the machine only: not over the paytable or the chest room.
+    void topButtonsStep();
     Routine leaveForBonusGame(int game);
     WaitUntil waitOrSkip(float seconds);
     void finishCountUp();

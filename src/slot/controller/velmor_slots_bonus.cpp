@@ -28,6 +28,7 @@ constexpr float kReveal = 2;
 constexpr float kClose = 0.3f;
 constexpr float kTail = 0.3f;
 constexpr float kPickReach = 100;
+constexpr float kValueFadeIn = 0.25f;  // seconds for a value to come up fully
 }  // namespace
 
 static void playClip(const VelmorSlots& s, GameObject source, size_t index, bool setVolume) {
@@ -299,21 +300,32 @@ void VelmorSlots::fadeStep(float dt) {
             music->volume = moveTowards(music->volume, 1 - fadeValue, dt);
 }
 
-// Each opened chest's value over it, fading in; after the last pick every chest's.
+// Each opened chest's value over it, fading in; after the last pick every
+// chest's. Each stands on a plate of its own, so it reads on the gold of an
+// open chest and, once the chests are gone, the screen is not bare: the
+// picked chests' plates are gold, the others plain.
 void VelmorSlots::drawBonusValues(Gui& gui) {
     if (!userData || !userData->inBonusGame) return;
     const Camera* cam = cameraOf(bonusInfo.bonusCamera);
     if (!cam) return;
     const float k = static_cast<float>(gui.screenWidth()) / static_cast<float>(native_width);
-    const float step = std::min(1.0f, engine().deltaTime());
+    // Fully up within a quarter second, at any frame rate.
+    const float step = engine().deltaTime() / kValueFadeIn;
     const GuiStyle kept = gui.labelStyle;
     for (BonusItemInfo& item : bonusInfo.bonusItemInfo) {
         if (!item.object) continue;
         auto* v = item.object.get<BonusObjectValue>();
         if (!v || !v->displayValue) continue;
         Vec3 p = cam->worldToScreenPoint(item.object.position());
-        const float y = static_cast<float>(gui.screenHeight()) - p.y;
-        item.valueOpacity += (1 - item.valueOpacity) * step;
+        // On an open chest the value sits on its front, leaving the coins inside in view.
+        const auto* chestLook = item.object.get<SpriteRenderer>();
+        const float drop = chestLook && chestLook->enabled() ? 26 * k : 0;
+        const float y = static_cast<float>(gui.screenHeight()) - p.y + drop;
+        item.valueOpacity = moveTowards(item.valueOpacity, 1, step);
+        if (SpriteId plate = v->picked ? pickedValuePlate : valuePlate) {
+            gui.color = Color::white().withAlpha(item.valueOpacity);
+            gui.drawTexture({p.x - 50 * k, y - 27 * k, 100 * k, 54 * k}, plate);
+        }
         gui.labelStyle.fontSize = static_cast<int>(24 * k);
         gui.labelStyle.alignment = TextAnchor::MiddleCenter;
         gui.labelStyle.bold = true;

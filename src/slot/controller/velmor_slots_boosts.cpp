@@ -246,7 +246,7 @@ void VelmorSlots::showTripleCount() {
     const int n = userData ? userData->TripleXBr : 0;
     setUiText(TripleBrText, std::to_string(n));
     if (TriplePayoutPanel)
-        setUiText(TriplePayoutPanel.findChild("TripleCount"),
+        setUiText(TriplePayoutPanel.findChild("Card/TripleCount"),
                   n == 1 ? "You have 1 activation" : "You have " + std::to_string(n) + " activations");
 }
 

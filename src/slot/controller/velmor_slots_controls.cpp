@@ -109,12 +109,14 @@ void VelmorSlots::PayTable() {
     showPayTable = true;
     showPanel(ButtonsMenu, false);
     if (paytable) paytable->Show();
+    topButtonsStep();
 }
 
 void VelmorSlots::HidePayTable() {
     showPayTable = false;
     showPanel(ButtonsMenu, true);
     if (paytable) paytable->Hide();
+    topButtonsStep();
 }
 
 void VelmorSlots::UpdateLineCount(GameObject text) {

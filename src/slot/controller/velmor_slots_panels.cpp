@@ -156,6 +156,13 @@ void VelmorSlots::panelTextStep() {
     status("ScatterRow", u->isMoreScatter, u->moreScatterTimer);
 }
 
+void VelmorSlots::topButtonsStep() {
+    const UserData* u = userData;
+    const bool covered = showPayTable || (u && u->inBonusGame && !u->inExternalBonusGame);
+    for (GameObject o : {menuButton, TripleX})
+        if (o && o.activeSelf() == covered) o.setActive(!covered);
+}
+
 // ---- presses on the UI -----------------------------------------------------------------------------
 
 // The panels and buttons of the screen-space UI lie over the machine; a
