@@ -234,6 +234,53 @@ TEST_F(PickBonusCut, APickBonusPlayedToItsEndIsPaidOnceAndNothingIsOwed) {
     EXPECT_FLOAT_EQ(again.user->coins, balance + paid);
 }
 
+// ---- a bonus game in a scene of its own ----------------------------------------------------------------
+
+// The slot scene with a stand-in for the horse race, on a store that outlives it.
+struct RunWithRace {
+    RunWithRace(Preferences& store, FixedSystem& system) {
+        EngineConfig config;
+        config.rethrowErrors = true;
+        engine = std::make_unique<Engine>(config);
+        engine->setPreferences(&store);
+        engine->setSystem(&system);
+        engine->registerScene("HorseRaceGame", [](Engine& e) { e.create("StandIn").add<Camera>(); });
+        runner = std::make_unique<HeadlessRunner>(*engine, 0.1f);
+        EXPECT_TRUE(registerSlotScene(*engine));
+        EXPECT_TRUE(engine->loadSceneNow(kSlotSceneName));
+        runner->frames(2);
+        slots = engine->findComponent<VelmorSlots>();
+        user = findProfile(*engine);
+    }
+    std::unique_ptr<Engine> engine;
+    std::unique_ptr<HeadlessRunner> runner;
+    VelmorSlots* slots = nullptr;
+    UserData* user = nullptr;
+};
+
+TEST(NothingLost, ABonusGameChosenButNotReachedIsPlayedAtTheNextStartAndOnlyOnce) {
+    MemoryPreferences store;
+    FixedSystem system;
+    {
+        RunWithRace run(store, system);
+        run.user->bonusGame = 4;  // next: the horse race
+        run.slots->tempBonusState = 3;
+        run.slots->CallBonus();
+        run.runner->seconds(2);  // its intro; the crash comes before the race
+        ASSERT_EQ(run.engine->activeScene(), kSlotSceneName);
+        EXPECT_EQ(store.getInt("PendingBonusGame"), 5);
+    }  // no quit step: a crash
+    {
+        RunWithRace again(store, system);
+        EXPECT_EQ(again.user->bonusGame, 5) << "the rotation does not move twice";
+        ASSERT_TRUE(again.runner->until([&] { return again.engine->activeScene() == "HorseRaceGame"; }, 6));
+        EXPECT_EQ(store.getInt("PendingBonusGame"), 0) << "the race has it from here";
+    }
+    RunWithRace third(store, system);
+    third.runner->seconds(6);
+    EXPECT_EQ(third.engine->activeScene(), kSlotSceneName) << "played once";
+}
+
 // ---- the free bonus and a level gained --------------------------------------------------------------
 
 TEST(NothingLost, ACollectedFreeBonusIsNotReadyAgainAfterACrashAndItsGameIsPaid) {
