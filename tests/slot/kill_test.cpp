@@ -138,7 +138,8 @@ std::vector<std::string> args(const std::string& store, const std::string& machi
 
 // A whole run, never interrupted: what every frame of that seed holds.
 std::vector<Report> reference(const TempDir& dir, const std::string& machine, int seed) {
-    Child child(args(dir.file("reference-" + std::to_string(seed) + ".sqlite3"), machine, seed, std::to_string(kFrames)));
+    Child child(
+        args(dir.file("reference-" + std::to_string(seed) + ".sqlite3"), machine, seed, std::to_string(kFrames)));
     const int status = child.finish();
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
     std::vector<Report> frames(1);  // frames[k] is frame k; frame 0 is unused
@@ -179,9 +180,9 @@ TEST_F(Lively, EveryFrameTheStoreHoldsWhatTheGameDecided) {
         for (size_t k = 1; k < ref.size(); ++k) {
             const Report& r = ref[k];
             ++frames[r.phase];
-            ASSERT_TRUE(sameHoldings(r, r)) << "seed " << seed << " frame " << k << " (" << r.phase << "): decided "
-                                            << r.decided << " coins and " << r.spins << " free spins, the store holds "
-                                            << r.stored << " and " << r.storedSpins;
+            ASSERT_TRUE(sameHoldings(r, r))
+                << "seed " << seed << " frame " << k << " (" << r.phase << "): decided " << r.decided << " coins and "
+                << r.spins << " free spins, the store holds " << r.stored << " and " << r.storedSpins;
         }
     // The runs meet every phase a kill is to land in.
     for (char phase : {'M', 'm', 'F', 'P', 'I'}) EXPECT_GT(frames[phase], 20) << phase;
@@ -197,10 +198,10 @@ struct KillPlan {
 };
 
 struct KillResult {
-    std::string problem;           // what went wrong with the run itself
-    std::vector<Report> reports;   // what the child said
+    std::string problem;          // what went wrong with the run itself
+    std::vector<Report> reports;  // what the child said
     int status = 0;
-    std::optional<Report> after;   // what the restart found
+    std::optional<Report> after;  // what the restart found
 };
 
 KillResult killAndRestart(const KillPlan& plan, const std::string& store, const std::string& machine) {
@@ -302,11 +303,12 @@ TEST_F(Lively, KilledAtRandomMomentsARestartFindsEverythingWon) {
                       << before.decided << " (" << before.spins << " free spins) or, a frame on, " << during.decided
                       << " (" << during.spins << ")";
     }
-    std::printf("slot kill runs: %d (SIGKILL %d: reels %d, free-spin reels %d, between free spins %d, pick bonus %d, "
-                "idle %d; SIGTERM %d); kills that found the frame under way committed: %d; runs that lost or "
-                "returned anything: %d (coins lost %.2f, coins wrongly returned %.2f)\n",
-                VELMOR_KILL_RUNS, kills, killsIn['M'], killsIn['m'], killsIn['F'], killsIn['P'], killsIn['I'], quits,
-                inFlight, losses, coinsLost, coinsReturned);
+    std::printf(
+        "slot kill runs: %d (SIGKILL %d: reels %d, free-spin reels %d, between free spins %d, pick bonus %d, "
+        "idle %d; SIGTERM %d); kills that found the frame under way committed: %d; runs that lost or "
+        "returned anything: %d (coins lost %.2f, coins wrongly returned %.2f)\n",
+        VELMOR_KILL_RUNS, kills, killsIn['M'], killsIn['m'], killsIn['F'], killsIn['P'], killsIn['I'], quits, inFlight,
+        losses, coinsLost, coinsReturned);
     EXPECT_EQ(losses, 0);
     EXPECT_GE(kills, VELMOR_KILL_RUNS / 2);
 }

@@ -176,8 +176,7 @@ void VelmorSlots::onStart() {
         scatterTimer = 2;  // a moment to see where play goes on before the next free spin
     }
     // A bonus game chosen before the last run ended, and not played yet, is played now.
-    if (userData && userData->pendingBonusGame > static_cast<int32_t>(BonusGame::PickBonus) &&
-        !userData->inBonusGame)
+    if (userData && userData->pendingBonusGame > static_cast<int32_t>(BonusGame::PickBonus) && !userData->inBonusGame)
         playBonusCall({userData->pendingBonusGame, userData->pendingBonusPicks});
     startBoosts();
     showRatingPrompt();
