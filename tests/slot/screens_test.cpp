@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 
 #include "backend/sdl/offscreen.h"
@@ -155,6 +156,27 @@ TEST_F(Screens, TheHowToPlayTextClearsItsCloseButton) {
         ASSERT_TRUE(drawn) << child.name();
         EXPECT_LE(drawn->y + drawn->height + 8, close.y)
             << child.name() << " " << show(*drawn) << " and CLOSE " << show(close);
+    }
+}
+
+// ---- the info line ---------------------------------------------------------------------------------
+
+// Every machine's top bet refused: the line says why, and all of it is on the screen.
+TEST_F(Screens, ARefusedSpinSaysWhyWithinTheScreenOnEveryMachine) {
+    for (const char* file : {"default.json", "harbour-lights.json", "jungle-idol.json"}) {
+        SCOPED_TRACE(file);
+        startSlot((std::filesystem::path(defaultMachinePath()).parent_path() / file).string());
+        engine().setScreenSize(kW, kH);
+        user->coins = user->fluxCoins = 1000;
+        press(ButtonFunction::MaxBet);
+        ASSERT_FALSE(slots->spinning);
+        const std::string said = slots->infoWord.get<TextMesh>()->text;
+        EXPECT_EQ(said.rfind("Not enough coins for a total bet of ", 0), 0u) << said;
+        const Image shot = render();
+        save(shot, std::string("refused-") + file + ".png");
+        const auto drawn = meshTextArea(slots->infoWord);
+        ASSERT_TRUE(drawn);
+        EXPECT_TRUE(inside(*drawn, {8, 0, kW - 16, kH})) << said << " " << show(*drawn);
     }
 }
 

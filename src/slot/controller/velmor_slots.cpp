@@ -158,7 +158,7 @@ void VelmorSlots::onStart() {
     }
     background = engine().find("Classic Background");
     MakeSquares();
-    setText(infoWord, infoWordDefault);
+    setInfoText(infoWordDefault);
     UpdateText();
     if (Camera* c = camera()) c->aspect = 0.5859375f;
 

@@ -407,6 +407,7 @@ private:
     void credit(float amount, bool increment);
     // A spin the balance cannot pay: the info line says so.
     void refuseSpin(float cost);
+    void setInfoText(const std::string& text);
     // The round's counters as the settlement reads them, and their write-back.
     RoundState roundState() const;
     void keepRound(const RoundState& round);
@@ -467,6 +468,7 @@ private:
     bool countingUp_ = false;                // a credit of the presentation is counting up on the balance
     bool dealt_ = false;                     // the pick bonus's chests hold their values
     std::string refusal_;                    // why the last spin asked for was refused; the info line says it
+    float infoWordSize_ = 0;                 // the info line's own text size, as the scene made it
     std::vector<Frequency> machineClasses_;  // each symbol's class as the machine file gives it
     SlotSettings settings_;
     int autoplayLeft_ = 0;

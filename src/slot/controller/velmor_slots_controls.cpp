@@ -134,19 +134,32 @@ void VelmorSlots::UpdateTotalBet(GameObject text) {
 void VelmorSlots::UpdateTotalWin(GameObject text) {
     if (totalPayout != 0) {
         setText(text, floatText(totalPayout));
-        setText(infoWord, infoWordWin + " " + floatText(totalPayout));
+        setInfoText(infoWordWin + " " + floatText(totalPayout));
     } else {
         setText(text, "");
-        setText(infoWord, infoWordDefault);
+        setInfoText(infoWordDefault);
     }
     // Why the last press did not spin, until the bet, the lines or the balance change.
-    if (!refusal_.empty()) setText(infoWord, refusal_);
+    if (!refusal_.empty()) setInfoText(refusal_);
 }
 
 void VelmorSlots::refuseSpin(float cost) {
     refusal_ = "Not enough coins for a total bet of " + floatText(cost);
     log::info("spin refused: ", refusal_);
-    setText(infoWord, refusal_);
+    setInfoText(refusal_);
+}
+
+// The info line keeps inside the screen: a long text is drawn smaller.
+void VelmorSlots::setInfoText(const std::string& text) {
+    auto* t = infoWord ? infoWord.get<TextMesh>() : nullptr;
+    if (!t) return;
+    t->text = text;
+    if (infoWordSize_ <= 0) infoWordSize_ = t->characterSize;
+    const Camera* cam = camera();
+    if (!cam || text.empty()) return;
+    // Nine tenths of the view's width; a bold letter or digit is at most 0.62 of the line height wide.
+    const float room = 0.9f * 2 * cam->orthographicSize * cam->aspect;
+    t->characterSize = std::min(infoWordSize_, room / (0.62f * static_cast<float>(text.size())));
 }
 
 void VelmorSlots::testLog(const std::string& text) {
