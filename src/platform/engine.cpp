@@ -260,6 +260,15 @@ void Engine::routeColliders() {
 }
 
 void Engine::runFrame(float dt, const InputState& input) {
+    if (paused_) {
+        // Away: the game stands still. Replies and retried writes are only
+        // taken in, for the routines and the store to find at the resume.
+        delta_ = 0;
+        input_ = {};
+        http_->poll();
+        prefs_->poll();
+        return;
+    }
     inFrame_ = true;
     ++frame_;
     delta_ = dt;
@@ -329,6 +338,8 @@ void Engine::forEachBehavior(const char* what, const std::function<void(Behavior
 }
 
 void Engine::pause(bool paused) {
+    if (paused == paused_) return;
+    paused_ = paused;
     forEachBehavior("onPause", [paused](Behavior& b) { b.onPause(paused); });
 }
 

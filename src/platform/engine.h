@@ -10,7 +10,8 @@
 //   6. animations, particles and audio playback advance;
 //   7. a requested scene load takes effect;
 //   8. destroyed objects are freed.
-// runGui then runs the GUI pass. There are no threads.
+// runGui then runs the GUI pass. There are no threads. While the application
+// is paused, a frame only does the polling of step 1 (see pause()).
 #pragma once
 
 #include <functional>
@@ -191,8 +192,15 @@ public:
     // Asked of the backend by scenes that must not let the screen dim.
     bool keepScreenOn = false;
 
-    // The application.
+    // The application. While it is paused (minimised, sent to the
+    // background) frames run no logic at all: no entry points, routines,
+    // animations or clocks, and the frame time stands still; only web
+    // transfers and the store's retries go on. Behaviours hear each change
+    // once (onPause), so the state they save at a pause is the state they
+    // find at the resume. Clocks that follow the calendar (SystemServices)
+    // go on meanwhile, of course.
     void pause(bool paused);
+    bool paused() const { return paused_; }
     void quit();
     void requestQuit() { quitRequested_ = true; }
     bool quitRequested() const { return quitRequested_; }
@@ -241,6 +249,7 @@ private:
     GameObject pressedCollider_;
     bool quitRequested_ = false;
     bool quitDone_ = false;
+    bool paused_ = false;
 };
 
 }  // namespace velmor

@@ -52,6 +52,41 @@ public:
     // per frame. Never blocks.
     virtual void poll() {}
     virtual StoreHealth health() const { return StoreHealth::Saving; }
+
+    // Changes that belong together: those made while a Batch lives reach
+    // permanent storage together when the outermost one ends, all or none,
+    // so a crash in between leaves the store as it was before them (a flush
+    // asked for meanwhile waits for the end too). Reads see them at once.
+    //
+    //     {
+    //         Preferences::Batch batch(prefs);
+    //         prefs.setFloat("Coins", coins);
+    //         prefs.setFloat("Experience", experience);
+    //     }  // one commit
+    class Batch {
+    public:
+        explicit Batch(Preferences& prefs) : prefs_(prefs) {
+            if (prefs_.batchDepth_++ == 0) prefs_.beginBatch();
+        }
+        ~Batch() {
+            if (--prefs_.batchDepth_ == 0) prefs_.endBatch();
+        }
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+    private:
+        Preferences& prefs_;
+    };
+    bool inBatch() const { return batchDepth_ > 0; }
+
+protected:
+    // The outermost batch begins and ends; a store that writes as it goes
+    // holds its writes (and flushes) between the two.
+    virtual void beginBatch() {}
+    virtual void endBatch() {}
+
+private:
+    int batchDepth_ = 0;
 };
 
 // An in-memory store: the default before a real one is attached, and for tests.

@@ -47,6 +47,13 @@ constexpr SavedNumber kNumbers[] = {
     {"TripleWinPayoutTimer", false, 0, -kNoLimit, kNoLimit, false},
     {"MoreBonusTimer", false, 0, -kNoLimit, kNoLimit, false},
     {"MoreScatterTimer", false, 0, -kNoLimit, kNoLimit, false},
+    // The round in play (saved_round.h).
+    {"FreeSpinsLeft", true, 0, 0, kMaxSavedCount, false},
+    {"FreeSpinsPot", false, 0, 0, kNoLimit, false},
+    {"FreeSpinLines", true, 0, 0, kMaxSavedCount, false},
+    {"PendingBonusGame", true, 0, 0, kLastBonusGame, false},
+    {"PendingBonusPicks", true, 0, 0, kMaxSavedCount, false},
+    {"PickBonusOwed", false, 0, 0, kNoLimit, false},
 };
 
 // Keys that show a store holds a profile. Without "Coins" they are either

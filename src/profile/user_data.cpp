@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <limits>
 #include <nlohmann/json.hpp>
+#include <utility>
 
 #include "platform/audio_source.h"
 #include "platform/engine.h"
@@ -73,6 +74,7 @@ void UserData::onCreate() {
         p.setInt("JokerBr", 1);
     }
     LoadPrefs();
+    restoreRound();
     intervalTimer = 4.6f;
     lastFreeBonusDate = GetTimePrefs(kLastFreeBonusKey);
     countRatingPrompt();
@@ -80,6 +82,7 @@ void UserData::onCreate() {
     experience = loadSavedFloat(p, "Experience");
     lastLevelExperience = loadSavedFloat(p, "LastLevelExperience");
     experienceToLevel = loadSavedFloat(p, "ExperienceToLevel");
+    isNextLevel = GetBoolPrefs(kLevelUpPendingKey);
     fluxCoins = coins;
     updateExperienceBar();
     UpdateUserInfo();
@@ -103,6 +106,34 @@ void UserData::countRatingPrompt() {
     p.setInt("ReviewCounter", reviewCounter);
 }
 
+// What the last run left of its round: free spins play on in the slot; a
+// pick bonus it did not finish is paid now, at its worth so far.
+void UserData::restoreRound() {
+    const SavedRound r = readSavedRound(prefs());
+    scattersLeft = r.freeSpinsLeft;
+    scatterSpinning = r.freeSpinsRunning || r.freeSpinsLeft > 0;
+    totalFreeCoins = r.freeSpinsPot;
+    freeSpinLines = r.freeSpinLines;
+    pendingBonusGame = r.pendingBonusGame;
+    pendingBonusPicks = r.pendingBonusPicks;
+    pickBonusOwed = r.pickBonusOwed;
+    float owed = 0;
+    if (!scatterSpinning && totalFreeCoins > 0) {
+        owed += totalFreeCoins;  // a pot whose spins are all played is the player's
+        totalFreeCoins = 0;
+    }
+    if (pendingBonusGame == static_cast<int>(BonusGame::PickBonus) || pickBonusOwed > 0) {
+        log::info("the pick bonus the last run left unfinished pays ", pickBonusOwed);
+        owed += pickBonusOwed;
+        pendingBonusGame = pendingBonusPicks = 0;
+        pickBonusOwed = 0;
+    }
+    if (scatterSpinning) log::info(scattersLeft, " free spins and a pot of ", totalFreeCoins, " play on");
+    if (savedRound() == r) return;
+    coins += owed;
+    saveRound();
+}
+
 void UserData::onStart() {
     nextDoubleWinPopup = 300;
     counterDoubleWin = 200;
@@ -115,7 +146,8 @@ void UserData::onStart() {
 
 void UserData::LoadPrefs() {
     Preferences& p = prefs();
-    coins = loadSavedFloat(p, "Coins");
+    // The store holds what a spin in motion has won already; the balance gets it as the reels stop.
+    coins = loadSavedFloat(p, "Coins") - pendingCredit;
     currentBet = loadSavedFloat(p, "CurrentBet");
     bonusGame = loadSavedInt(p, "BonusGame");
     BlockAllAds = GetBoolPrefs("BlockAllAds");
@@ -140,7 +172,8 @@ void UserData::LoadPrefs() {
 
 void UserData::SavePrefs() {
     Preferences& p = prefs();
-    p.setFloat("Coins", coins);
+    Preferences::Batch batch(p);
+    p.setFloat("Coins", storedCoins());
     p.setFloat("CurrentBet", currentBet);
     p.setInt("BonusGame", bonusGame);
     p.setInt("TripleXBr", TripleXBr);
@@ -162,6 +195,45 @@ void UserData::SavePrefs() {
     SetBoolPrefs("IsTripleX", IsTripleX);
     p.flush();
     log::info("User prefs saved");
+}
+
+SavedRound UserData::savedRound() const {
+    SavedRound r;
+    r.freeSpinsLeft = scattersLeft;
+    r.freeSpinsRunning = scatterSpinning;
+    r.freeSpinsPot = totalFreeCoins;
+    r.freeSpinLines = freeSpinLines;
+    r.bonusGame = bonusGame;
+    r.pendingBonusGame = pendingBonusGame;
+    r.pendingBonusPicks = pendingBonusPicks;
+    r.pickBonusOwed = pickBonusOwed;
+    return r;
+}
+
+void UserData::saveRound(const SavedRound& round) {
+    Preferences& p = prefs();
+    Preferences::Batch batch(p);
+    writeSavedRound(p, round);
+    p.setFloat("Coins", storedCoins());
+    // The bet is part of it: free spins pay at the bet they were won with.
+    p.setFloat("CurrentBet", currentBet);
+}
+
+void UserData::saveBoosts() {
+    Preferences& p = prefs();
+    Preferences::Batch batch(p);
+    p.setInt("TripleXBr", TripleXBr);
+    SetBoolPrefs("DoubleWinPayout", doubleWinPayout);
+    p.setFloat("DoubleWinPayoutTimer", doubleWinPayoutTimer);
+    SetBoolPrefs("IsMoreBonus", isMoreBonus);
+    SetBoolPrefs("TripleWinPayout", tripleWinPayout);
+    p.setFloat("TripleWinPayoutTimer", tripleWinPayoutTimer);
+    p.setInt("TempBonusFrequency", tempBonusFrequency);
+    p.setFloat("MoreBonusTimer", moreBonusTimer);
+    SetBoolPrefs("IsMoreScatter", isMoreScatter);
+    p.setInt("TempScatterFrequency", tempScatterFrequency);
+    p.setFloat("MoreScatterTimer", moreScatterTimer);
+    SetBoolPrefs("IsTripleX", IsTripleX);
 }
 
 void UserData::SetBoolPrefs(std::string_view key, bool value) {
@@ -195,7 +267,7 @@ Moment UserData::GetTimePrefs(std::string_view key) {
 
 void UserData::AddCoins(float amount, bool increment, int speed) {
     coins += amount;
-    prefs().setFloat("Coins", coins);
+    prefs().setFloat("Coins", storedCoins());
     incrementMuliplier = saturatingInt(static_cast<float>(speed) * 10.0f);
     fluxInc = amount / 500.0f + 4.0f;
     if (amount >= 0 && !increment) {
@@ -215,6 +287,7 @@ void UserData::AddCoins(float amount, bool increment, int speed) {
 
 void UserData::AddExperience(float amount) {
     Preferences& p = prefs();
+    Preferences::Batch batch(p);  // a level-up's keys together
     experience += amount;
     p.setFloat("Experience", experience);
     if (experience >= experienceToLevel && level < kMaxLevel) {
@@ -225,6 +298,7 @@ void UserData::AddExperience(float amount) {
         p.setFloat("LastLevelExperience", lastLevelExperience);
         p.setFloat("ExperienceToLevel", experienceToLevel);
         isNextLevel = true;
+        SetBoolPrefs(kLevelUpPendingKey, true);
         reportProgress();
     }
     UpdateUserInfo();
@@ -255,22 +329,29 @@ void UserData::SetDoubleWinPayout() {
     doubleWinPayout = true;
     log::info("DoubleWinPayout set");
     doubleWinPayoutTimer = kDoublePayoutSeconds;
+    saveBoosts();
 }
 
 void UserData::ResetDoubleWinPayout() {
+    // The slot holds double payout off every frame of a triple payout: only a change is written.
+    const bool was = doubleWinPayout;
     doubleWinPayout = false;
     log::info("DoubleWinPayout reset");
+    if (was) saveBoosts();
 }
 
 void UserData::SetTripleWinPayout() {
     tripleWinPayout = true;
     log::info("TripleWinPayout set");
     tripleWinPayoutTimer = kTriplePayoutSeconds;
+    saveBoosts();
 }
 
 void UserData::ResetTripleWinPayout() {
+    const bool was = tripleWinPayout;
     tripleWinPayout = false;
     log::info("TripleWinPayout reset");
+    if (was) saveBoosts();
 }
 
 void UserData::setLastFreeBonus() {
@@ -362,10 +443,15 @@ void UserData::stepPayoutClocks(float dt) {
 
 void UserData::onPause(bool paused) {
     // The pause state is written as the slot's own log lines write flags.
+    // Nothing runs while the game is away (Engine::pause), so the resume reads
+    // back exactly what its pause saved; a resume without a pause before it
+    // has nothing of its own to read, and an older save must not wind the
+    // boosts or the free bonus back.
     if (paused) {
         SavePrefs();
+        savedAtPause_ = true;
         log::info("User on pause True save prefs");
-    } else {
+    } else if (std::exchange(savedAtPause_, false)) {
         LoadPrefs();
         log::info("User on pause False load prefs");
     }
@@ -472,6 +558,11 @@ void UserData::inspect(nlohmann::json& out) const {
     out["NextrateUs"] = NextrateUs;
     out["review"] = review;
     out["dataSaved"] = dataSaved;
+    out["pendingCredit"] = pendingCredit;
+    out["pendingBonusGame"] = pendingBonusGame;
+    out["pendingBonusPicks"] = pendingBonusPicks;
+    out["pickBonusOwed"] = pickBonusOwed;
+    out["freeSpinLines"] = freeSpinLines;
 }
 
 }  // namespace velmor

@@ -205,6 +205,7 @@ protected:
         for (const char* scene :
              {"demo", "memorygame", "demoDice", "HorseRaceGame", "Blackjack", "LeaderBoardSampleScene"})
             engine().registerScene(scene, [](Engine& e) { e.create("StandIn").add<Camera>(); });
+        frames(1);  // the buttons of the scenes now in the build come up
     }
     // Leaves the destination for the slot scene, as every game does.
     void comeBack() {
@@ -357,24 +358,30 @@ TEST_F(Trips, TheFreeBonusIsRefusedDuringFreeSpinsAndStartsTheNextGameOtherwise)
     EXPECT_EQ(user->lastFreeBonusDate, engine().system().now()) << "the three hours start again";
 }
 
-// Without the destination scenes (this build), nothing is charged or lost.
+// Without the destination scenes (this build), nothing is charged or lost:
+// their buttons are not shown, and the free bonus plays the next game the
+// build has.
 TEST_F(Bonus, AMissingSceneLeavesEverythingAsItWas) {
     user->coins = user->fluxCoins = 5000;
     press(ButtonFunction::Spin);
     forceWin(0, 500);
     ASSERT_TRUE(untilReelsStop());
     const float balance = user->coins;
-    press(ButtonFunction::Double);
+    EXPECT_FALSE(slots->controlScreenPoint("Double")) << "no DOUBLE UP without its table";
+    EXPECT_FALSE(slots->controlScreenPoint("LeaderBoard")) << "no RANKS without the leaderboard";
+    slots->Double();  // called all the same
     EXPECT_FLOAT_EQ(user->coins, balance);
     EXPECT_TRUE(user->winDoubleBet) << "the win can still be doubled later";
+    runner().seconds(3);  // the win's presentation ends
     user->freeBonusActive = true;
-    user->bonusGame = 1;  // next: the wheel
+    user->bonusGame = 1;  // next: the wheel, then the memory game, the dice table, the horse race
     slots->CollectBonus();
-    EXPECT_TRUE(user->freeBonusActive) << "the free bonus stays ready";
-    EXPECT_EQ(user->bonusGame, 1);
+    EXPECT_FALSE(user->freeBonusActive) << "spent, on a game that can be played";
+    EXPECT_EQ(user->bonusGame, 1) << "the four missing scenes passed over: the pick bonus again";
+    EXPECT_TRUE(user->inBonusGame);
+    EXPECT_EQ(slots->picks, 3);
     frames(50);
     EXPECT_EQ(engine().activeScene(), kSlotSceneName);
-    EXPECT_FLOAT_EQ(user->coins, balance);
 }
 
 }  // namespace

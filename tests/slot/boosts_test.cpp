@@ -99,7 +99,7 @@ TEST_F(Boosts, TripleDuringDoubleTriplesWinsAndDoubleComesBackWithItsTimeLeft) {
     ASSERT_TRUE(slots->doubleWinIdicator.activeSelf());
 
     ASSERT_TRUE(pressUi("TriplePayoutOn"));
-    EXPECT_EQ(uiText(slots->TriplePayoutPanel.findChild("TripleCount")), "You have 2 activations");
+    EXPECT_EQ(uiText(slots->TriplePayoutPanel.findChild("Card/TripleCount")), "You have 2 activations");
     ASSERT_TRUE(pressUi("TriplexButton"));
     EXPECT_EQ(user->TripleXBr, 1);
     EXPECT_EQ(uiText(slots->TripleBrText), "1");

@@ -299,6 +299,7 @@ TEST_F(Presentation, SkippingABigWinOrALevelUpCreditsExactlyOnce) {
 }
 
 TEST_F(Presentation, TheDoubleUpButtonBlinksFromAWinUntilTheNextSpin) {
+    engine().registerScene("Blackjack", [](Engine& e) { e.create("StandIn").add<Camera>(); });  // the table it opens
     const ButtonInfo& button = slots->buttonInfo[8];
     ASSERT_EQ(button.functionType, ButtonFunction::Double);
     EXPECT_FALSE(button.sprite.activeSelf());

@@ -293,8 +293,8 @@ LoopReport runWindow(Engine& engine, const LoopConfig& config, LoopHooks& hooks)
             runGuiPass(engine, gui);
             audio.update(engine);
             if (minimised) {
-                // Nothing to show: the game's clock goes on without drawing or spinning a core;
-                // screenshots asked for meanwhile wait for a frame that is drawn.
+                // Nothing to show, and the engine is paused: its frames only poll the network
+                // and the store. Screenshots asked for meanwhile wait for a frame that is drawn.
                 input.nextFrame();
                 ++report.frames;
                 SDL_Delay(20);

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <limits>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "backend/store/background_checkpoint.h"
@@ -546,7 +547,13 @@ void SqlitePreferences::write(std::string_view key, PreferenceValue value) {
     cache_.set(key, std::move(value));
     if (auto it = unreadable_.find(key); it != unreadable_.end()) unreadable_.erase(it);
     pending_.emplace(key);
+    if (!inBatch() && retryDue()) persistPending();
+}
+
+void SqlitePreferences::endBatch() {
+    // The batch's changes and any still waiting go in one transaction.
     if (retryDue()) persistPending();
+    if (std::exchange(flushAfterBatch_, false)) flush();
 }
 
 bool SqlitePreferences::retryDue() const {
@@ -683,6 +690,10 @@ StoreHealth SqlitePreferences::health() const {
 }
 
 void SqlitePreferences::flush() {
+    if (inBatch()) {
+        flushAfterBatch_ = true;
+        return;
+    }
     persistPending();  // asked for now, whatever the pause between retries
     if (!db_ || !pending_.empty()) return;
     // Everything is committed already; an incomplete checkpoint (a reader in

@@ -6,7 +6,9 @@
 //         value)
 //
 // Every write is committed before the call returns (WAL journal), so a crash
-// or kill -9 loses nothing already written; flush() also checkpoints the
+// or kill -9 loses nothing already written; the writes of a batch
+// (Preferences::Batch) are committed together as one transaction when it
+// ends. flush() also checkpoints the
 // journal into the main file, as a worker thread does whenever the journal
 // grows long (so no write waits for the disk to sync).
 //
@@ -87,6 +89,8 @@ public:
 
 private:
     using Clock = std::chrono::steady_clock;
+
+    void endBatch() override;
     enum class OpenResult { Ok, Bad, Unavailable };
 
     void open();
@@ -141,6 +145,7 @@ private:
     bool mayCreate_ = false;     // no file existed, so one may be made when the folder allows
     bool readOnlyCopy_ = false;  // the file could only be read; it is written once it can be opened
     bool todoOnDisk_ = false;    // the to-do file holds changes not in the store yet
+    bool flushAfterBatch_ = false;
     bool shared_ = false;
     int lockFd_ = -1;
 };

@@ -1,5 +1,5 @@
-// BonusObjectValue: what one pickable item of the pick bonus pays, and
-// whether its value is drawn over it.
+// BonusObjectValue: what one pickable item of the pick bonus pays, whether
+// its value is drawn over it, and whether the player picked it.
 #pragma once
 
 #include "platform/component.h"
@@ -10,6 +10,7 @@ class BonusObjectValue : public Component {
 public:
     float Value = 0;
     bool displayValue = false;
+    bool picked = false;
 };
 
 }  // namespace velmor

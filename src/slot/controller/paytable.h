@@ -23,6 +23,9 @@ public:
     VelmorSlots* velmorSlots = nullptr;
     GameObject paytableBack;  // the overlay's root
     GameObject wildScore, qScore, aScore, ic4Score, ic1Score;
+    // The world width a label of pays may take (its column, up to the next
+    // tile); longer pays are drawn smaller, all five alike. 0: no limit.
+    float scoreWidth = 0;
 
     // The value labels: object name and the symbol entry whose multipliers each shows.
     struct Label {
@@ -42,7 +45,14 @@ public:
 
 protected:
     void declareOperations(Operations& ops) override;
+
+private:
+    void fitScores();
+    float scoreSize_ = 0;  // the labels' own line height, as the scene made them
 };
+
+// Characters of the longest line of a label's text, its markup left out.
+size_t longestLine(const std::string& richText);
 
 // One label's text: the pays of five, four and three of a kind at `totalBet`.
 std::string paytableScoreText(float totalBet, int32_t paylines, float xFive, float xFour, float xThree);

@@ -1,5 +1,6 @@
 #include "slot/controller/velmor_slots.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <nlohmann/json.hpp>
@@ -128,6 +129,9 @@ void VelmorSlots::onCreate() {
     GenerateLineInfo();
 
     lineCount = static_cast<int32_t>(linesInfo.lineInfo.size());
+    // Free spins under way play on with the lines they were won with.
+    if (userData && userData->scatterSpinning && userData->freeSpinLines > 0)
+        lineCount = std::min(userData->freeSpinLines, lineCount);
     tempBonusCounter.assign(linesInfo.lineInfo.size(), 0);
     iconsSet = true;
     fadeValue = 1;
@@ -154,7 +158,7 @@ void VelmorSlots::onStart() {
     }
     background = engine().find("Classic Background");
     MakeSquares();
-    setText(infoWord, infoWordDefault);
+    setInfoText(infoWordDefault);
     UpdateText();
     if (Camera* c = camera()) c->aspect = 0.5859375f;
 
@@ -165,8 +169,15 @@ void VelmorSlots::onStart() {
         buttonInfo[kDoubleButton].sprite.setActive(false);
     if (buttonInfo.size() > kCollectBonusButton && buttonInfo[kCollectBonusButton].sprite)
         buttonInfo[kCollectBonusButton].sprite.setActive(false);
+    destinationButtonsStep();
     if (userData && userData->freeBonusActive) startRoutine(ShowCollectBonus());
-    if (userData && userData->scatterSpinning) SetFreeSpinBack();
+    if (userData && userData->scatterSpinning) {
+        SetFreeSpinBack();
+        scatterTimer = 2;  // a moment to see where play goes on before the next free spin
+    }
+    // A bonus game chosen before the last run ended, and not played yet, is played now.
+    if (userData && userData->pendingBonusGame > static_cast<int32_t>(BonusGame::PickBonus) && !userData->inBonusGame)
+        playBonusCall({userData->pendingBonusGame, userData->pendingBonusPicks});
     startBoosts();
     showRatingPrompt();
 }
@@ -212,8 +223,11 @@ void VelmorSlots::onFrame() {
     boostCountdownStep(dt);
     // 14. The big-win banner's text.
     bigWinTextStep();
-    // Last, what the panels and the autoplay label show of it all.
+    // Last, what the panels and the autoplay label show of it all, and only
+    // the buttons whose scenes are in the build.
     panelTextStep();
+    destinationButtonsStep();
+    topButtonsStep();
 }
 
 void VelmorSlots::onPointerDown() {

@@ -159,6 +159,9 @@ public:
     SpriteId freeSpinBackgroundImage{}, tempBackgroundImage{};
     ClipId freeSpinAudioClip{}, tempBackGroundSpinAudio{};
     SpriteId openChest{}, closedChest{};
+    // The plates the pick bonus's values are drawn on: a chest's the player
+    // picked, and one left closed (seen in the reveal).
+    SpriteId pickedValuePlate{}, valuePlate{};
     SpriteId collectBonusButtonUpLight{};
 
     // ---- the boosts' controls and indicators -------------------------------------------
@@ -179,6 +182,8 @@ public:
     bool showPayTable = false;
     bool touching = false;
     bool mouseButtonDown = false;
+    // The screen-space MENU button over the machine (3X is TripleX below).
+    GameObject menuButton;
     GameObject BonusSpinPanel, ButtonsMenu, QuitPanel, NoInternetPanel, RateUsPanel, isOutofMoney, DoubleWinPanel,
         boostPanel, MenuPanel, InfoPanel, TriplePayoutPanel;
     // The sound toggle: its text (UiText) and image (UiImage); OnOff is on, off.
@@ -391,7 +396,18 @@ private:
     void playFreeSpinAward(const SpinOutcome& outcome);
     void playSpinBanners(float win, bool freeSpinsEnded);
     void playBonusCall(const BonusCall& call);
+    // What a spin decides is stored with its stake (saved_round.h).
+    PayoutSummary decidedPayout() const;
+    void storeDecidedSpin();
+    // A bonus game chosen is kept in the store until it is played (or paid).
+    void rememberBonus(const BonusCall& call);
+    void forgetBonus(int32_t game);
+    // The values of the pick bonus's chests still closed (before a deal: of every chest it may deal).
+    std::vector<float> closedChestValues() const;
     void credit(float amount, bool increment);
+    // A spin the balance cannot pay: the info line says so.
+    void refuseSpin(float cost);
+    void setInfoText(const std::string& text);
     // The round's counters as the settlement reads them, and their write-back.
     RoundState roundState() const;
     void keepRound(const RoundState& round);
@@ -427,6 +443,11 @@ private:
     void returnFromBonusGames();
     // A trip to a bonus-game scene: false (logged, nothing changed) when the scene is missing.
     bool canLeaveFor(const char* scene) const;
+    // Whether a button's destination scene (if it has one) is in this build.
+    bool destinationInBuild(ButtonFunction f) const;
+    void destinationButtonsStep();
+    // MENU and 3X float over the machine only: not over the paytable or the chest room.
+    void topButtonsStep();
     Routine leaveForBonusGame(int game);
     WaitUntil waitOrSkip(float seconds);
     void finishCountUp();
@@ -445,6 +466,9 @@ private:
     RoutineId lineCycle_ = 0;
     uint64_t skips_ = 0;
     bool countingUp_ = false;                // a credit of the presentation is counting up on the balance
+    bool dealt_ = false;                     // the pick bonus's chests hold their values
+    std::string refusal_;                    // why the last spin asked for was refused; the info line says it
+    float infoWordSize_ = 0;                 // the info line's own text size, as the scene made it
     std::vector<Frequency> machineClasses_;  // each symbol's class as the machine file gives it
     SlotSettings settings_;
     int autoplayLeft_ = 0;

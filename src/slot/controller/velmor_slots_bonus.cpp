@@ -28,6 +28,7 @@ constexpr float kReveal = 2;
 constexpr float kClose = 0.3f;
 constexpr float kTail = 0.3f;
 constexpr float kPickReach = 100;
+constexpr float kValueFadeIn = 0.25f;  // seconds for a value to come up fully
 }  // namespace
 
 static void playClip(const VelmorSlots& s, GameObject source, size_t index, bool setVolume) {
@@ -67,6 +68,7 @@ void VelmorSlots::CallBonus() {
 // Starts the game the rotation chose: the pick bonus here, the others in their scenes.
 void VelmorSlots::playBonusCall(const BonusCall& call) {
     log::info("bonus game with ", call.picks, " picks: game ", call.game, " of the rotation");
+    rememberBonus(call);
     switch (static_cast<BonusGame>(call.game)) {
         case BonusGame::PickBonus:
             picks = call.picks;
@@ -87,6 +89,38 @@ void VelmorSlots::playBonusCall(const BonusCall& call) {
         default:
             break;
     }
+}
+
+void VelmorSlots::rememberBonus(const BonusCall& call) {
+    UserData* u = userData;
+    // One bonus game at a time: the one under way keeps its record.
+    if (!u || !call.any() || u->inBonusGame) return;
+    u->pendingBonusGame = call.game;
+    u->pendingBonusPicks = call.picks;
+    u->pickBonusOwed = call.pickBonus() ? pickBonusWorth(0, call.picks, closedChestValues()) : 0;
+    u->saveRound();
+}
+
+void VelmorSlots::forgetBonus(int32_t game) {
+    UserData* u = userData;
+    if (!u) return;
+    if (u->pendingBonusGame == game) u->pendingBonusGame = u->pendingBonusPicks = 0;
+    if (game == static_cast<int32_t>(BonusGame::PickBonus)) u->pickBonusOwed = 0;
+    u->saveRound();
+}
+
+std::vector<float> VelmorSlots::closedChestValues() const {
+    std::vector<float> closed;
+    if (dealt_) {
+        for (const BonusItemInfo& item : bonusInfo.bonusItemInfo)
+            if (const auto* v = item.object ? item.object.get<BonusObjectValue>() : nullptr; v && !v->picked)
+                closed.push_back(v->Value);
+        return closed;
+    }
+    // Not dealt yet: any of the amounts may come to any chest.
+    const float bet = lineBet();
+    for (float amount : bonusInfo.winningAmounts) closed.push_back(amount * bet);
+    return closed;
 }
 
 void VelmorSlots::BonusSpinWin() {
@@ -147,9 +181,15 @@ Routine VelmorSlots::BonusFade() {
         if (!item) continue;
         if (auto* r = item.get<SpriteRenderer>()) r->setEnabled(true);
         if (auto* c = item.get<BoxCollider>()) c->setEnabled(true);
-        if (auto* v = item.get<BonusObjectValue>())
+        if (auto* v = item.get<BonusObjectValue>()) {
             v->Value = i < bonusInfo.winningAmounts.size() ? bonusInfo.winningAmounts[i] * bet : 0;
+            v->picked = false;
+        }
     }
+    // The chests are dealt: the bonus is worth its picks among these.
+    dealt_ = true;
+    u->pickBonusOwed = pickBonusWorth(bonusWinnings, picks, closedChestValues());
+    u->saveRound();
     co_await waitSeconds(kSetUp);
 
     if (Camera* slot = cameraOf(slotCamera)) slot->setEnabled(false);
@@ -167,6 +207,7 @@ void VelmorSlots::ClickBonus(Vec2 position) {
     playClip(*this, bonusInfo.bonusCamera, 6, true);
     bonusWinnings += value->Value;
     value->displayValue = true;
+    value->picked = true;
     if (auto* r = hit->object.get<SpriteRenderer>()) {
         closedChest = r->sprite;
         if (openChest) r->sprite = openChest;
@@ -174,6 +215,8 @@ void VelmorSlots::ClickBonus(Vec2 position) {
     hit->collider->setEnabled(false);
     picks -= 1;
     setText(bonusInfo.bonusAmountText, std::to_string(picks));
+    u->pickBonusOwed = pickBonusWorth(bonusWinnings, picks, closedChestValues());
+    u->saveRound();
     startRoutine(CheckPicks());
 }
 
@@ -212,7 +255,13 @@ Routine VelmorSlots::EndBonusGame() {
     if (u) u->winDoubleBet = false;
     if (Camera* slot = cameraOf(slotCamera)) slot->setEnabled(true);
     fadeValue = 1;
-    AddCoins(bonusWinnings, true);
+    {
+        // Paid and no longer owed, in one commit.
+        Preferences::Batch batch(engine().prefs());
+        AddCoins(bonusWinnings, true);
+        forgetBonus(static_cast<int32_t>(BonusGame::PickBonus));
+    }
+    dealt_ = false;
     displayWinningEffects = true;
     log::info("pick bonus paid ", bonusWinnings);
     bonusWinnings = 0;
@@ -251,21 +300,32 @@ void VelmorSlots::fadeStep(float dt) {
             music->volume = moveTowards(music->volume, 1 - fadeValue, dt);
 }
 
-// Each opened chest's value over it, fading in; after the last pick every chest's.
+// Each opened chest's value over it, fading in; after the last pick every
+// chest's. Each stands on a plate of its own, so it reads on the gold of an
+// open chest and, once the chests are gone, the screen is not bare: the
+// picked chests' plates are gold, the others plain.
 void VelmorSlots::drawBonusValues(Gui& gui) {
     if (!userData || !userData->inBonusGame) return;
     const Camera* cam = cameraOf(bonusInfo.bonusCamera);
     if (!cam) return;
     const float k = static_cast<float>(gui.screenWidth()) / static_cast<float>(native_width);
-    const float step = std::min(1.0f, engine().deltaTime());
+    // Fully up within a quarter second, at any frame rate.
+    const float step = engine().deltaTime() / kValueFadeIn;
     const GuiStyle kept = gui.labelStyle;
     for (BonusItemInfo& item : bonusInfo.bonusItemInfo) {
         if (!item.object) continue;
         auto* v = item.object.get<BonusObjectValue>();
         if (!v || !v->displayValue) continue;
         Vec3 p = cam->worldToScreenPoint(item.object.position());
-        const float y = static_cast<float>(gui.screenHeight()) - p.y;
-        item.valueOpacity += (1 - item.valueOpacity) * step;
+        // On an open chest the value sits on its front, leaving the coins inside in view.
+        const auto* chestLook = item.object.get<SpriteRenderer>();
+        const float drop = chestLook && chestLook->enabled() ? 26 * k : 0;
+        const float y = static_cast<float>(gui.screenHeight()) - p.y + drop;
+        item.valueOpacity = moveTowards(item.valueOpacity, 1, step);
+        if (SpriteId plate = v->picked ? pickedValuePlate : valuePlate) {
+            gui.color = Color::white().withAlpha(item.valueOpacity);
+            gui.drawTexture({p.x - 50 * k, y - 27 * k, 100 * k, 54 * k}, plate);
+        }
         gui.labelStyle.fontSize = static_cast<int>(24 * k);
         gui.labelStyle.alignment = TextAnchor::MiddleCenter;
         gui.labelStyle.bold = true;

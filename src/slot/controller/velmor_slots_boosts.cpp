@@ -143,6 +143,7 @@ void VelmorSlots::SetMoreBonus() {
     u->isMoreBonus = true;
     showPanel(bonusTimerObject, true);
     u->moreBonusTimer = kMoreSymbolsSeconds;
+    u->saveBoosts();
 }
 
 void VelmorSlots::SetBonusFrequency() {
@@ -167,6 +168,7 @@ void VelmorSlots::ReSetMoreBonus() {
     }
     u->isMoreBonus = false;
     showPanel(bonusTimerObject, false);
+    u->saveBoosts();
 }
 
 void VelmorSlots::SetMoreScatter() {
@@ -177,6 +179,7 @@ void VelmorSlots::SetMoreScatter() {
     u->isMoreScatter = true;
     showPanel(scatterTimerObject, true);
     u->moreScatterTimer = kMoreSymbolsSeconds;
+    u->saveBoosts();
 }
 
 void VelmorSlots::SetScatterFrequency() {
@@ -200,6 +203,7 @@ void VelmorSlots::ReSetMoreScatter() {
     }
     u->isMoreScatter = false;
     showPanel(scatterTimerObject, false);
+    u->saveBoosts();
 }
 
 // ---- triple payout ---------------------------------------------------------------------------
@@ -220,8 +224,8 @@ void VelmorSlots::TriplexButton() {
     if (u->TripleXBr < 0) {
         u->TripleXBr = 0;
     } else {
-        u->SetTripleWinPayout();
         u->IsTripleX = true;
+        u->SetTripleWinPayout();  // saved with the activation it spends
         setImage(TripleButtonImage, TriplexTimer[1]);
         TriplePayoutQuit();
         setAnimationEnabled(animatorTripleX, false);
@@ -242,7 +246,7 @@ void VelmorSlots::showTripleCount() {
     const int n = userData ? userData->TripleXBr : 0;
     setUiText(TripleBrText, std::to_string(n));
     if (TriplePayoutPanel)
-        setUiText(TriplePayoutPanel.findChild("TripleCount"),
+        setUiText(TriplePayoutPanel.findChild("Card/TripleCount"),
                   n == 1 ? "You have 1 activation" : "You have " + std::to_string(n) + " activations");
 }
 

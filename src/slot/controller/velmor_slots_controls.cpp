@@ -41,6 +41,7 @@ float VelmorSlots::GetTotalBet() const {
 
 void VelmorSlots::IncreaseBet() {
     if (!canChangeBets(*this)) return;
+    refusal_.clear();
     float& bet = userData->currentBet;
     bet = static_cast<int>(bet) == maxBet ? 0.0f : bet + 1;
     UpdateText();
@@ -48,6 +49,7 @@ void VelmorSlots::IncreaseBet() {
 
 void VelmorSlots::DecreaseBet() {
     if (!canChangeBets(*this)) return;
+    refusal_.clear();
     float& bet = userData->currentBet;
     bet = static_cast<int>(bet) == 0 ? static_cast<float>(maxBet) : bet - 1;
     UpdateText();
@@ -55,6 +57,7 @@ void VelmorSlots::DecreaseBet() {
 
 void VelmorSlots::IncreaseLines() {
     if (!canChangeBets(*this)) return;
+    refusal_.clear();
     const int all = static_cast<int>(linesInfo.lineInfo.size());
     lineCount = lineCount == all ? 1 : lineCount + 1;
     UpdateText();
@@ -63,6 +66,7 @@ void VelmorSlots::IncreaseLines() {
 
 void VelmorSlots::DecreaseLines() {
     if (!canChangeBets(*this)) return;
+    refusal_.clear();
     const int all = static_cast<int>(linesInfo.lineInfo.size());
     lineCount = lineCount < 2 ? all : lineCount - 1;
     UpdateText();
@@ -71,9 +75,13 @@ void VelmorSlots::DecreaseLines() {
 
 void VelmorSlots::MaxBet() {
     if (!canChangeBets(*this)) return;
+    refusal_.clear();
     lineCount = static_cast<int32_t>(linesInfo.lineInfo.size());
     userData->currentBet = static_cast<float>(maxBet);
-    // A refused spin leaves the displays as they were until the next refresh.
+    // The displays and the lines drawn show the top bet at once, whether the
+    // spin goes ahead or is refused (the info line then says why).
+    SetVisuals();
+    UpdateText();
     Spin(static_cast<float>(lineCount) * lineBet());
 }
 
@@ -101,12 +109,14 @@ void VelmorSlots::PayTable() {
     showPayTable = true;
     showPanel(ButtonsMenu, false);
     if (paytable) paytable->Show();
+    topButtonsStep();
 }
 
 void VelmorSlots::HidePayTable() {
     showPayTable = false;
     showPanel(ButtonsMenu, true);
     if (paytable) paytable->Hide();
+    topButtonsStep();
 }
 
 void VelmorSlots::UpdateLineCount(GameObject text) {
@@ -124,11 +134,32 @@ void VelmorSlots::UpdateTotalBet(GameObject text) {
 void VelmorSlots::UpdateTotalWin(GameObject text) {
     if (totalPayout != 0) {
         setText(text, floatText(totalPayout));
-        setText(infoWord, infoWordWin + " " + floatText(totalPayout));
+        setInfoText(infoWordWin + " " + floatText(totalPayout));
     } else {
         setText(text, "");
-        setText(infoWord, infoWordDefault);
+        setInfoText(infoWordDefault);
     }
+    // Why the last press did not spin, until the bet, the lines or the balance change.
+    if (!refusal_.empty()) setInfoText(refusal_);
+}
+
+void VelmorSlots::refuseSpin(float cost) {
+    refusal_ = "Not enough coins for a total bet of " + floatText(cost);
+    log::info("spin refused: ", refusal_);
+    setInfoText(refusal_);
+}
+
+// The info line keeps inside the screen: a long text is drawn smaller.
+void VelmorSlots::setInfoText(const std::string& text) {
+    auto* t = infoWord ? infoWord.get<TextMesh>() : nullptr;
+    if (!t) return;
+    t->text = text;
+    if (infoWordSize_ <= 0) infoWordSize_ = t->characterSize;
+    const Camera* cam = camera();
+    if (!cam || text.empty()) return;
+    // Nine tenths of the view's width; a bold letter or digit is at most 0.62 of the line height wide.
+    const float room = 0.9f * 2 * cam->orthographicSize * cam->aspect;
+    t->characterSize = std::min(infoWordSize_, room / (0.62f * static_cast<float>(text.size())));
 }
 
 void VelmorSlots::testLog(const std::string& text) {

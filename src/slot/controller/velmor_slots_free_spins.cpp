@@ -39,11 +39,12 @@ void VelmorSlots::EngageScatters() {
     }
     scatterTimer -= engine().deltaTime();
     if (scatterTimer >= 0) return;
-    Spin(0);
-    scatterTimer = kFreeSpinDelay;
+    // One fewer left before the spin starts, so the spin stores the count it leaves.
     RoundState round = roundState();
     const bool last = startFreeSpin(round);
     keepRound(round);
+    Spin(0);
+    scatterTimer = kFreeSpinDelay;
     if (last) {
         if (scatterObject) scatterObject.setActive(false);
         if (infoWord) infoWord.setActive(true);

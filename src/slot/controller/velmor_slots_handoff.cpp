@@ -66,6 +66,21 @@ Routine VelmorSlots::HorceRace() {
     return leaveForBonusGame(static_cast<int>(Trip::HorseRace));
 }
 
+// The rotation's position of a trip's game.
+static int32_t rotationOf(Trip t) {
+    switch (t) {
+        case Trip::Wheel:
+            return static_cast<int32_t>(BonusGame::Wheel);
+        case Trip::Memory:
+            return static_cast<int32_t>(BonusGame::Memory);
+        case Trip::Dice:
+            return static_cast<int32_t>(BonusGame::Dice);
+        case Trip::HorseRace:
+            break;
+    }
+    return static_cast<int32_t>(BonusGame::HorseRace);
+}
+
 Routine VelmorSlots::leaveForBonusGame(int game) {
     const Trip trip = static_cast<Trip>(game);
     const Destination to = destination(trip);
@@ -73,6 +88,7 @@ Routine VelmorSlots::leaveForBonusGame(int game) {
     // A bonus that cannot be played is dropped: a pending one would hold free spins back for good.
     if (spinning || !u || u->inBonusGame || !canLeaveFor(to.scene)) {
         tempBonusState = 0;
+        if (u && !u->inBonusGame) forgetBonus(rotationOf(trip));
         co_return;
     }
     log::info("leaving for ", to.name);
@@ -96,6 +112,9 @@ Routine VelmorSlots::leaveForBonusGame(int game) {
             break;
     }
     HideUserData();
+    // The game's own scene keeps its result from here; the slot's start
+    // credits it (a game cut short by a crash there is not replayed).
+    forgetBonus(rotationOf(trip));
     engine().loadScene(to.scene);
 }
 
@@ -171,11 +190,19 @@ static const char* nextBonusScene(int bonusGame) {
 void VelmorSlots::CollectBonus() {
     if (machineBusy(*this)) return;
     UserData* u = userData;
-    // The free bonus stays ready rather than be spent on a game this build lacks.
-    if (const char* scene = nextBonusScene(u->bonusGame); scene && !canLeaveFor(scene)) return;
+    // The three hours start again and the game is chosen in one commit: the
+    // bonus is played (or kept for the next start), never both lost and spent.
+    Preferences::Batch batch(engine().prefs());
+    // The next game of the rotation this build has: one whose scene is
+    // missing is passed over (the pick bonus, played here, is always there).
+    for (const char* scene; (scene = nextBonusScene(u->bonusGame)) && !engine().hasScene(scene);) {
+        log::info("the free bonus passes over ", scene, ", which this build lacks");
+        u->bonusGame = nextBonusGame(u->bonusGame);
+    }
     u->setLastFreeBonus();
     tempBonusState = kOfferPicks;
     u->freeBonusActive = false;
+    u->SetBoolPrefs("FreeBonusActive", false);
     CallBonus();
     if (buttonInfo.size() > kCollectBonusButton && buttonInfo[kCollectBonusButton].sprite)
         buttonInfo[kCollectBonusButton].sprite.setActive(false);
@@ -191,6 +218,36 @@ Routine VelmorSlots::ShowCollectBonus() {
         collectBonusButtonLight = !collectBonusButtonLight;
         if (auto* r = button.get<SpriteRenderer>(); r && next) r->sprite = next;
         co_await waitSeconds(kBlinkPeriod);
+    }
+}
+
+// The scene a machine button leaves for, if it leaves the slot.
+static const char* destinationOf(ButtonFunction f) {
+    switch (f) {
+        case ButtonFunction::Double:
+            return "Blackjack";
+        case ButtonFunction::LeaderBoard:
+            return "LeaderBoardSampleScene";
+        case ButtonFunction::Lobby:
+            return "Lobby";
+        default:
+            return nullptr;
+    }
+}
+
+bool VelmorSlots::destinationInBuild(ButtonFunction f) const {
+    const char* scene = destinationOf(f);
+    return !scene || engine().hasScene(scene);
+}
+
+// A button that would lead to a scene this build lacks is not shown at all:
+// a button that does nothing when pressed is worse than none. (The double-up
+// button, shown only with a win, asks as it blinks.)
+void VelmorSlots::destinationButtonsStep() {
+    for (ButtonInfo& b : buttonInfo) {
+        if (!b.sprite || b.functionType == ButtonFunction::Double || !destinationOf(b.functionType)) continue;
+        const bool there = destinationInBuild(b.functionType);
+        if (b.sprite.activeSelf() != there) b.sprite.setActive(there);
     }
 }
 

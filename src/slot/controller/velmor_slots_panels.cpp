@@ -65,7 +65,9 @@ void VelmorSlots::soundToggleStep() {
 // The gift has no limit and no network check: a player out of coins can always play on.
 void VelmorSlots::GetCoin() {
     showPanel(isOutofMoney, false);
+    refusal_.clear();
     if (userData) userData->AddCoins(1000, false, 1);
+    UpdateText();
     VideoAds();
 }
 
@@ -152,6 +154,13 @@ void VelmorSlots::panelTextStep() {
     status("DoubleRow", u->doubleWinPayout, u->doubleWinPayoutTimer);
     status("BonusRow", u->isMoreBonus, u->moreBonusTimer);
     status("ScatterRow", u->isMoreScatter, u->moreScatterTimer);
+}
+
+void VelmorSlots::topButtonsStep() {
+    const UserData* u = userData;
+    const bool covered = showPayTable || (u && u->inBonusGame && !u->inExternalBonusGame);
+    for (GameObject o : {menuButton, TripleX})
+        if (o && o.activeSelf() == covered) o.setActive(!covered);
 }
 
 // ---- presses on the UI -----------------------------------------------------------------------------

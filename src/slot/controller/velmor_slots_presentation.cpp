@@ -84,7 +84,8 @@ Routine VelmorSlots::BlinkWinBet() {
     if (buttonInfo.size() <= kDoubleButton) co_return;
     const auto lit = [this] { return userData && userData->winDoubleBet; };
     GameObject button = buttonInfo[kDoubleButton].sprite;
-    if (button) button.setActive(lit());
+    // Shown only where the double-up table is in the build.
+    if (button) button.setActive(lit() && destinationInBuild(ButtonFunction::Double));
     while (lit()) {
         ButtonInfo& b = buttonInfo[kDoubleButton];
         SpriteId next = winBetButtonLight ? winBetButtonUpLight : tempButtonUp;
@@ -292,7 +293,12 @@ Routine VelmorSlots::LevelChange() {
     if (nextLevel)
         setText(nextLevel.findChild("Level Text"),
                 std::to_string(u->level) + "\n<size=5>\n<color=white>" + std::to_string(reward) + "</color></size>");
-    AddCoins(static_cast<float>(reward), true);
+    {
+        // Paid and no longer owed, in one commit.
+        Preferences::Batch batch(engine().prefs());
+        AddCoins(static_cast<float>(reward), true);
+        u->SetBoolPrefs(UserData::kLevelUpPendingKey, false);
+    }
     UpdateText();
     displayWinningEffects = true;
     showBanner(nextLevel);

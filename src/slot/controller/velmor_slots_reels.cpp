@@ -120,7 +120,12 @@ void VelmorSlots::Spin(float Deduction) {
     }
     slowSpeed = false;
 
-    if (spinning || !u || u->inBonusGame || u->coins < Deduction) return;
+    if (spinning || !u || u->inBonusGame) return;
+    if (u->coins < Deduction) {
+        if (Deduction > 0) refuseSpin(Deduction);
+        return;
+    }
+    refusal_.clear();
 
     effectsTimer = 0;
     RoundState round = roundState();
@@ -152,12 +157,16 @@ void VelmorSlots::Spin(float Deduction) {
             p->play();
         }
 
+    // The stake, the experience it earns and all the spin decides reach the
+    // store together: a spin cut short is found paid, never refunded.
+    Preferences::Batch batch(engine().prefs());
     u->coins -= Deduction;
     u->fluxCoins = u->coins;  // the balance display drops at once
     AddExperience(lineBet() * static_cast<float>(lineCount));
 
     GenerateNewReels();
     CalculatePayout();
+    storeDecidedSpin();
 
     for (ReelInfo& r : reelInfo) {
         r.spinning = true;
@@ -182,6 +191,38 @@ void VelmorSlots::CalculatePayout() {
     tempBonusState = payout_.tempBonusState;
     ifFiveOfKind = payout_.ifFiveOfKind;
     if (payout_.tempScatter > 0) tempScatter = payout_.tempScatter;
+}
+
+// What the reels will show the player, as the end of the spin settles it.
+PayoutSummary VelmorSlots::decidedPayout() const {
+    PayoutSummary p = payout_;
+    p.tempScatter = tempScatter;
+    p.tempBonusState = tempBonusState;
+    p.ifFiveOfKind = ifFiveOfKind;
+    return p;
+}
+
+// The spin is decided as it starts: the store takes the round as it will
+// stand once the spin is settled, and the balance with the win in it
+// (pendingCredit, which the balance itself gets as the reels stop).
+void VelmorSlots::storeDecidedSpin() {
+    UserData* u = userData;
+    if (!u) return;
+    RoundState round = roundState();
+    const SpinOutcome o = settleSpin(decidedPayout(), lineBet(), round);
+    u->pendingCredit = o.lineCredit + o.potCredit;
+    SavedRound saved = u->savedRound();
+    saved.freeSpinsLeft = round.scattersLeft;
+    saved.freeSpinsRunning = round.scatterSpinning;
+    saved.freeSpinsPot = round.totalFreeCoins;
+    saved.freeSpinLines = round.scatterSpinning ? lineCount : 0;
+    saved.bonusGame = round.bonusGame;
+    if (o.bonus.any()) {
+        saved.pendingBonusGame = o.bonus.game;
+        saved.pendingBonusPicks = o.bonus.picks;
+        saved.pickBonusOwed = o.bonus.pickBonus() ? pickBonusWorth(0, o.bonus.picks, closedChestValues()) : 0;
+    }
+    u->saveRound(saved);
 }
 
 // ---- reel motion ----------------------------------------------------------------
@@ -269,6 +310,9 @@ float VelmorSlots::markWinningCells() {
 // The fifth reel has landed: the settlement decides what the spin pays and
 // what comes next; this plays it.
 void VelmorSlots::endSpin() {
+    // What the start stored is settled now, in one commit with the credits.
+    Preferences::Batch batch(engine().prefs());
+    if (userData) userData->pendingCredit = 0;
     curSpinSpeed = 0;
     spinning = false;
     if (auto* own = object().get<AudioSource>()) own->stop();
@@ -312,6 +356,8 @@ void VelmorSlots::endSpin() {
         credit(o.potCredit, true);
     }
     if (freeSpinfire) freeSpinfire.setActive(u->scatterSpinning);
+    u->freeSpinLines = u->scatterSpinning ? lineCount : 0;
+    u->saveRound();
     playSpinBanners(o.win, o.freeSpinsEnded);
     UpdateText();
     if (u->isNextLevel && !u->scatterSpinning && !u->inBonusGame) startRoutine(LevelChange());

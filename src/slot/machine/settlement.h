@@ -10,7 +10,9 @@
 // order given.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <span>
 
 #include "slot/machine/payout.h"
 
@@ -101,6 +103,19 @@ inline BonusCall takeBonusOffer(RoundState& round) {
     const BonusCall call = callBonus(round, kOfferPicks);
     round.counterBonus = 0;
     return call;
+}
+
+// What a pick bonus is worth with `picks` picks left among the chests still
+// closed (their values in coins): the player cannot tell one closed chest
+// from another, so each pick is worth their mean. With the chests opened
+// so far, this is what a pick bonus cut short is paid (and how velmor-sim
+// values one before it is played).
+inline float pickBonusWorth(float opened, int32_t picks, std::span<const float> closed) {
+    if (picks <= 0 || closed.empty()) return opened;
+    double sum = 0;
+    for (float v : closed) sum += v;
+    const int32_t taken = std::min<int32_t>(picks, static_cast<int32_t>(closed.size()));
+    return opened + static_cast<float>(sum * taken / static_cast<double>(closed.size()));
 }
 
 // The end of a spin. `payout.total` is the spin's line win; `lineBet` the

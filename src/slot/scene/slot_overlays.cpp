@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "art/layers.h"
 #include "art/sounds.h"
 #include "art/sprites.h"
 #include "platform/animation.h"
@@ -26,6 +27,20 @@ GameObject plate(Engine& e, const std::string& name, GameObject parent, const Sl
                  Color top, Color bottom, Color frame, int order, float z) {
     return slotSprite(e, name, parent, at.centre(ref, z),
                       bannerPlate(e.assets(), name, at.size(ref), ppu, top, bottom, frame), order);
+}
+
+// What a chest's value is drawn on: a dark plate, gold-framed and glowing for
+// a chest the player picked.
+SpriteId valuePlate(Assets& assets, bool picked) {
+    SpriteDesc d{picked ? "slot chest value picked" : "slot chest value", 200, 108, 100};
+    ArtLayer body = layer(ArtShape::RoundedRect, {0.04f, 0.08f, 0.92f, 0.84f},
+                          picked ? Color::rgb8(96, 40, 8) : Color::rgb8(40, 22, 30),
+                          picked ? Color::rgb8(50, 16, 2) : Color::rgb8(22, 10, 16), 0.45f);
+    body.outline = picked ? 5 : 3;
+    body.outlineColor = picked ? kGold : Color::rgb8(150, 110, 100);
+    if (picked) body.glow = 6;
+    d.layers.push_back(body);
+    return assets.addSprite(std::move(d));
 }
 
 // A burst of coins and sparkles that plays with its banner.
@@ -121,6 +136,9 @@ void buildWinBanners(Engine& e, VelmorSlots& slots, const SlotLayout& at, float 
 void buildPaytable(Engine& e, VelmorSlots& slots, GameObject slotCamera, const SlotLayout& at, float ppu) {
     Assets& assets = e.assets();
     auto& table = slotCamera.add<Paytable>();
+    // A label starts 50 past its tile's centre; the next tile (270 on) begins
+    // 38 before its own: the column, less a little air.
+    table.scoreWidth = at.units(170);
     const Rect panel{16, 84, 568, 840};
     GameObject back = e.create("PaytableBack");
     back.setPosition(at.centre(panel, -3));
@@ -234,6 +252,8 @@ void buildPickBonus(Engine& e, VelmorSlots& slots, const MachineLayout& L, const
 
     slots.closedChest = chest(assets, false);
     slots.openChest = chest(assets, true);
+    slots.pickedValuePlate = valuePlate(assets, true);
+    slots.valuePlate = valuePlate(assets, false);
     const Vec2 chestSize = assets.spriteSize(slots.closedChest);
     const float scale = at.units(128) / chestSize.x;
     const size_t items = std::min<size_t>(8, bonus.winningAmounts.size());

@@ -221,14 +221,15 @@ void buildBoostPanel(Engine& e, VelmorSlots& s, GameObject canvas, GameObject ca
 }
 
 void buildDoubleWinOffer(Engine& e, VelmorSlots& s, GameObject canvas, GameObject cam) {
-    Panel p = panel(e, canvas, "DoubleWinPanel", {50, 280, 500, 420}, "DOUBLE PAYOUT!", Backing::Dimmed);
+    // The note takes two lines under the buttons, inside the card's frame.
+    Panel p = panel(e, canvas, "DoubleWinPanel", {50, 270, 500, 450}, "DOUBLE PAYOUT!", Backing::Dimmed);
     picture(e, "Icon", p.card, {210, 80, 80, 80}, emojiIcon(e.assets(), "double", "\xF0\x9F\x92\xB0"));
     text(e, "Message", p.card, {30, 166, 440, 70}, "Watch a short video and every line win pays double for 5 minutes.",
          24, kBody, TextAlign::Center, false);
     button(e, p.card, {130, 246, 240, 66}, "WATCH", kGo, cam, "watchnow");
     button(e, p.card, {40, 326, 200, 56}, "NOT NOW", kBack, cam, "notnow");
     button(e, p.card, {260, 326, 200, 56}, "STOP ASKING", kBack, cam, "dontofferagain");
-    text(e, "Note", p.card, {30, 386, 440, 26}, "Stop asking: no more offers until the game starts again", 16, kQuiet,
+    text(e, "Note", p.card, {40, 392, 420, 42}, "Stop asking: no more offers until the game starts again", 16, kQuiet,
          TextAlign::Center, false);
     s.DoubleWinPanel = p.root;
 }
@@ -251,7 +252,7 @@ void buildSmallPanels(Engine& e, VelmorSlots& s, GameObject canvas, GameObject c
 }
 
 void buildTriplePanel(Engine& e, VelmorSlots& s, GameObject canvas, GameObject cam) {
-    Panel p = panel(e, canvas, "TriplePayoutPanel", {60, 240, 480, 470}, "TRIPLE PAYOUT");
+    Panel p = panel(e, canvas, "TriplePayoutPanel", {60, 240, 480, 470}, "TRIPLE PAYOUT", Backing::Opaque);
     closeCorner(e, p, cam, "TriplePayoutQuit");
     picture(e, "Icon", p.card, {180, 84, 120, 67}, tripleLook(e.assets(), false));
     text(e, "Message", p.card, {30, 166, 420, 64}, "Spend one activation and every line win pays x3 for 60 seconds.",
@@ -273,7 +274,7 @@ void buildNoInternetPanel(Engine& e, VelmorSlots& s, GameObject canvas, GameObje
 }
 
 void buildMenu(Engine& e, VelmorSlots& s, GameObject canvas, GameObject cam) {
-    Panel p = panel(e, canvas, "MenuPanel", {110, 150, 380, 560}, "MENU");
+    Panel p = panel(e, canvas, "MenuPanel", {110, 150, 380, 560}, "MENU", Backing::Opaque);
     closeCorner(e, p, cam, "MenuQuit");
     // The sound toggle: an icon, its name, and ON or OFF.
     GameObject sound = box(e, "Sound", p.card, {52, 96, 276, 60}, Color::rgb8(120, 80, 170), 30);
@@ -314,14 +315,16 @@ void buildInfoPanel(Engine& e, VelmorSlots& s, GameObject canvas, GameObject cam
         {"3X", "Spend an activation for triple payout for 60 seconds. Every new level earns one.", 2},
         {"LEVELS", "Every spin earns experience. Each new level pays a reward in coins.", 2},
     };
-    constexpr float kLine = 27;
-    float y = 88;
+    // Lines a little tighter than the font's own, so the last one ends well
+    // above CLOSE.
+    constexpr float kLine = 26;
+    float y = 86;
     for (const Section& section : sections) {
         const std::string head = section.head;
         text(e, "Head " + head, p.card, {34, y, 452, 30}, head, 24, kTitle, TextAlign::Left);
         const float height = kLine * static_cast<float>(section.lines);
         text(e, "Body " + head, p.card, {34, y + 32, 452, height}, section.body, 21, kBody, TextAlign::Left, false);
-        y += 32 + height + 16;
+        y += 32 + height + 12;
     }
     button(e, p.card, {170, 686, 180, 56}, "CLOSE", kBack, cam, "InfoQuit").setName("CloseInfo");
     s.InfoPanel = p.root;
@@ -391,7 +394,8 @@ void buildRatingAndQuit(Engine& e, VelmorSlots& s, GameObject canvas, GameObject
 
 // The buttons along the top: MENU at the left, 3X at the right.
 void buildTopButtons(Engine& e, VelmorSlots& s, GameObject canvas, GameObject cam) {
-    button(e, canvas, {10, 78, 104, 50}, "MENU", Color::rgb8(110, 70, 160), cam, "MenuOn").setName("MenuButton");
+    s.menuButton = button(e, canvas, {10, 78, 104, 50}, "MENU", Color::rgb8(110, 70, 160), cam, "MenuOn");
+    s.menuButton.setName("MenuButton");
 
     s.TriplexTimer = {tripleLook(e.assets(), false), tripleLook(e.assets(), true)};
     GameObject triple = picture(e, "TripleX", canvas, {488, 74, 100, 56}, s.TriplexTimer[0]);

@@ -168,6 +168,32 @@ TEST_F(SqlitePreferencesTest, EveryWriteIsInTheFileBeforeTheCallReturns) {
     EXPECT_EQ(store.pendingWrites(), 0u);
 }
 
+// A batch's writes reach the file together when the outermost batch ends
+// (the kill test of a spin's start shows them one transaction); reads see
+// them at once; a flush asked for inside waits for the end.
+TEST_F(SqlitePreferencesTest, ABatchIsCommittedWholeWhenItsOutermostScopeEnds) {
+    SqlitePreferences store(path);
+    RawDb other(path);
+    store.setFloat("Coins", 1000);
+    {
+        Preferences::Batch batch(store);
+        store.setFloat("Coins", 960);
+        {
+            Preferences::Batch inner(store);
+            store.setFloat("Experience", 40);
+            store.flush();
+        }
+        EXPECT_EQ(store.getFloat("Coins"), 960) << "read at once";
+        EXPECT_EQ(other.text("SELECT value FROM prefs WHERE key = 'Coins'"), "1000.0") << "not in the file yet";
+        EXPECT_EQ(other.text("SELECT value FROM prefs WHERE key = 'Experience'"), "");
+        EXPECT_EQ(store.pendingWrites(), 2u);
+    }
+    EXPECT_EQ(other.text("SELECT value FROM prefs WHERE key = 'Coins'"), "960.0");
+    EXPECT_EQ(other.text("SELECT value FROM prefs WHERE key = 'Experience'"), "40.0");
+    EXPECT_EQ(store.pendingWrites(), 0u);
+    EXPECT_EQ(fs::file_size(path + "-wal"), 0u) << "the flush asked for inside ran at the end";
+}
+
 TEST_F(SqlitePreferencesTest, FlushFoldsTheJournalIntoTheFile) {
     SqlitePreferences store(path);
     for (int i = 0; i < 50; ++i) store.setInt("k" + std::to_string(i), i);
