@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 
 #include "backend/sdl/audio_mirror.h"
 #include "backend/sdl/synth.h"
@@ -21,10 +22,10 @@ public:
         float volume = 1;
         int starts = 0;
     };
-    int play(ClipId clip, bool loop) override {
+    int play(ClipId clip, bool loop, float volume) override {
         for (int i = 0; i < static_cast<int>(channels.size()); ++i) {
             if (channels[i].playing) continue;
-            channels[i] = {clip, loop, true, 1, channels[i].starts + 1};
+            channels[i] = {clip, loop, true, volume, channels[i].starts + 1};
             return i;
         }
         return -1;
@@ -36,6 +37,8 @@ public:
     void setVolume(int ch, float v) override { channels[ch].volume = v; }
     bool playing(int ch) const override { return channels[ch].playing; }
     void pauseAll(bool p) override { paused = p; }
+    // Clips of no given peak count as silent: they never call for headroom.
+    float peak(ClipId clip) override { return peaks.count(clip.value) ? peaks[clip.value] : 0.0f; }
 
     int playingCount() const {
         int n = 0;
@@ -43,6 +46,7 @@ public:
         return n;
     }
     std::vector<Channel> channels = std::vector<Channel>(4);
+    std::map<uint32_t, float> peaks;
     bool paused = false;
     int halts = 0;
 };
