@@ -23,6 +23,17 @@ enum class Sound {
     LevelUp,
     FreeSpinMusic,   // loop under free spins
     BackgroundSpin,  // the spin music that fades after each spin (looped)
+    // Scene music: a loop for each screen, quiet enough to play under its effects.
+    SlotMusic,    // the base game, between and under spins
+    LobbyMusic,
+    WheelMusic,
+    MemoryMusic,
+    RaceMusic,
+    DiceMusic,
+    TableMusic,       // the double-up card table
+    Anticipation,     // a rising tone while a reel turns longer for a possible feature
+    MegaWinFanfare,   // longer and grander than the big win's
+    EpicWinFanfare,
 };
 
 // Adds the clip's recipe to the assets once and returns its id.
@@ -30,5 +41,8 @@ ClipId soundClip(Assets& assets, Sound sound);
 const char* soundName(Sound sound);
 // Looks a sound up by its name (as machine files write it); false if unknown.
 bool parseSound(const char* name, Sound& out);
+// The clip with every pitched tone moved by `semitones` (noise stays as it
+// is), added once under the name "<clip> +N" / "<clip> -N"; the clip itself for 0.
+ClipId transposedClip(Assets& assets, ClipId clip, int semitones);
 
 }  // namespace velmor
