@@ -289,6 +289,10 @@ void VelmorSlots::declareOperations(Operations& ops) {
     ops.add("SettingsQuit", [this] { SettingsQuit(); });
     ops.add("ToggleMusic", [this] { ToggleMusic(); });
     ops.add("ToggleSoundEffects", [this] { ToggleSoundEffects(); });
+    ops.add("MusicLouder", [this] { MusicLouder(); });
+    ops.add("MusicQuieter", [this] { MusicQuieter(); });
+    ops.add("EffectsLouder", [this] { EffectsLouder(); });
+    ops.add("EffectsQuieter", [this] { EffectsQuieter(); });
     ops.add("ToggleQuickSpin", [this] { ToggleQuickSpin(); });
     ops.add("NextAutoplaySpins", [this] { NextAutoplaySpins(); });
     ops.add("NextAutoplayStopWin", [this] { NextAutoplayStopWin(); });

@@ -343,6 +343,10 @@ public:
     void SettingsQuit();
     void ToggleMusic();
     void ToggleSoundEffects();
+    void MusicLouder();
+    void MusicQuieter();
+    void EffectsLouder();
+    void EffectsQuieter();
     void ToggleQuickSpin();
     void NextAutoplaySpins();
     void NextAutoplayStopWin();
