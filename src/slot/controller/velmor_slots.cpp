@@ -206,8 +206,9 @@ void VelmorSlots::onFrame() {
     escapeKey();
     // 11. The payout indicators and the triple countdown.
     boostIndicatorStep();
-    // 12. The spin music fades out.
+    // 12. The spin music fades out (and the base game's loop makes room for it).
     spinMusicFade(dt);
+    sceneMusicStep(dt);
     // 13. The more-bonus and more-scatter countdowns.
     boostCountdownStep(dt);
     // 14. The big-win banner's text.

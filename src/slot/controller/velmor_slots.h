@@ -22,7 +22,7 @@
 //   velmor_slots_panels.cpp    the menus and panels around the machine, the
 //                              Escape chain, sound, the gift, the rating prompt
 //   velmor_slots_settings.cpp  the settings panel and autoplay
-//   velmor_slots_features.cpp  the spin music
+//   velmor_slots_features.cpp  the music: the spin music, the base game's loop, ducks
 //
 // Fields carry the names the machine's data and logs use. Configuration
 // fields are filled from the machine file (machine.h) before creation.
@@ -144,6 +144,7 @@ public:
     GameObject winAmountText;             // the spin's total win, large, while lines cycle
     GameObject coinShower, sendDiamonds;  // ParticleEmitter
     GameObject specialAudio, bonusSymbolAudio, backgroundSpinAudio;  // AudioSource
+    GameObject slotMusic;  // AudioSource: the base game's loop, in the music group
     SpriteId tempButtonUp{}, tempButtonDown{}, winBetButtonUpLight{};
 
     // ---- free spins and the bonus games ----------------------------------------------
@@ -422,6 +423,8 @@ private:
     void noteAutoplaySpin();
     bool pressOnScreenUi(Vec2 position) const;
     void spinMusicFade(float dt);
+    void sceneMusicStep(float dt);
+    bool bannerShown() const;
     void freeSpinStep();
     void fadeStep(float dt);
     void presentationStep(float dt);

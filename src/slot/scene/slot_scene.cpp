@@ -257,6 +257,8 @@ void buildEffects(SceneBuild& b) {
     slots.specialAudio = source("SpecialAudio", Sound::FreeSpinAward, AudioGroup::Effects, false);
     slots.bonusSymbolAudio = source("BonusSymbolAudio", Sound::BonusSymbol, AudioGroup::Effects, false);
     slots.backgroundSpinAudio = source("BackgroundSpinAudio", Sound::BackgroundSpin, AudioGroup::Music, true);
+    slots.slotMusic = source("SlotMusic", Sound::SlotMusic, AudioGroup::Music, true);
+    slots.slotMusic.get<AudioSource>()->volume = 0;  // the controller brings it in
 }
 
 }  // namespace
