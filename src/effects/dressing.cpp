@@ -62,7 +62,7 @@ std::vector<GameObject> addMarquee(Engine& engine, GameObject parent, Vec3 from,
     const float bulbScale = style.bulbSize / engine.assets().spriteSize(look).x;
     for (int i = 0; i < count; ++i) {
         const float t = count > 1 ? static_cast<float>(i) / (count - 1) : 0.5f;
-        GameObject bulb = addSprite(engine, "Bulb " + std::to_string(i + 1), {}, look, 5, parent);
+        GameObject bulb = addSprite(engine, "Bulb " + std::to_string(i + 1), {}, look, style.sortingOrder, parent);
         bulb.setLocalPosition(lerp(from, to, t));
         bulb.setLocalScale({bulbScale, bulbScale, 1});
         auto& light = bulb.add<Light>();
@@ -99,11 +99,11 @@ ColliderButton& addClickButton(Engine& engine, const std::string& name, Vec3 at,
     return button;
 }
 
-GameObject addSparkBurst(Engine& engine, Vec3 at, Color color, int count) {
+GameObject addSparkBurst(Engine& engine, Vec3 at, Color color, int count, SpriteId look) {
     GameObject o = engine.create("Spark Burst");
     o.setPosition(at);
     auto& p = o.add<ParticleEmitter>();
-    p.sprite = sparkSprite(engine.assets());
+    p.sprite = look ? look : sparkSprite(engine.assets());
     p.burst = count;
     p.rate = 0;
     p.duration = 0.05f;

@@ -213,8 +213,10 @@ void VelmorSlots::onFrame() {
     boostCountdownStep(dt);
     // 14. The big-win banner's text.
     bigWinTextStep();
-    // Last, what the panels and the autoplay label show of it all.
+    // Last, what the panels and the autoplay label show of it all, and
+    // whether the machine's buttons click at the next press.
     panelTextStep();
+    buttonClickStep();
 }
 
 void VelmorSlots::onPointerDown() {

@@ -44,6 +44,8 @@ static Camera* cameraOf(GameObject o) {
 
 static void playAnimation(GameObject o, const char* clip) {
     if (!o) return;
+    // An object its animation hid last time is shown again to play it.
+    if (!o.activeSelf()) o.setActive(true);
     if (auto* a = o.get<Animation>()) a->play(clip);
 }
 

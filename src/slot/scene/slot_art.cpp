@@ -184,4 +184,14 @@ SpriteId litSprite(Assets& assets, SpriteId base) {
     return assets.addSprite(std::move(d));
 }
 
+SpriteId motionBlurred(Assets& assets, SpriteId still) {
+    const SpriteDesc& b = assets.sprite(still);
+    SpriteDesc d{b.name + " moving", b.width, b.height, b.pixelsPerUnit};
+    d.base = still;
+    d.effect = ArtEffect::MotionBlur;
+    // About half the way a cell moves in a frame at full speed, each way.
+    d.amount = static_cast<float>(b.height) * 0.13f;
+    return assets.addSprite(std::move(d));
+}
+
 }  // namespace velmor

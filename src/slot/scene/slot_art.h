@@ -46,5 +46,7 @@ SpriteId bannerPlate(Assets& assets, const std::string& name, Vec2 worldSize, fl
                      Color bottom, Color frame);
 // The lit look of a button: its own sprite, brighter.
 SpriteId litSprite(Assets& assets, SpriteId base);
+// A symbol seen at speed: smeared up and down.
+SpriteId motionBlurred(Assets& assets, SpriteId still);
 
 }  // namespace velmor
