@@ -126,7 +126,12 @@ GameObject addSparkBurst(Engine& engine, Vec3 at, Color color, int count, Sprite
 
 GameObject addFloatingText(Engine& engine, Vec3 at, const std::string& text, Color color, float height, float seconds,
                            float rise) {
-    GameObject o = addText(engine, "Floating Text", at, text, height, color, TextAnchor::MiddleCenter, 2).object();
+    // The word hides itself when its animation ends; its holder, which stays
+    // active (a hidden object's timers stand still), clears both away.
+    GameObject holder = engine.create("Floating Text");
+    holder.add<DelayDestroy>().delay = seconds + 0.1f;
+    GameObject o = addText(engine, "Word", at, text, height, color, TextAnchor::MiddleCenter, 2).object();
+    o.setParent(holder, true);
     o.add<ChangeSortingOrder>();
     auto& anim = o.add<Animation>();
     AnimationClip clip;
@@ -138,8 +143,7 @@ GameObject addFloatingText(Engine& engine, Vec3 at, const std::string& text, Col
     anim.clips.push_back(std::move(clip));
     anim.autoPlay = "Rise";
     o.add<AnimExit>();
-    o.add<DelayDestroy>().delay = seconds + 0.1f;
-    return o;
+    return holder;
 }
 
 }  // namespace velmor

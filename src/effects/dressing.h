@@ -48,7 +48,8 @@ ColliderButton& addClickButton(Engine& engine, const std::string& name, Vec3 at,
 // last has fallen; `look` draws each (a spark when unset).
 GameObject addSparkBurst(Engine& engine, Vec3 at, Color color, int count, SpriteId look = {});
 
-// A word that rises by `rise` and fades over `seconds`, drawn above the sprites, then destroyed.
+// A word that rises by `rise` and fades over `seconds`, drawn above the
+// sprites, then destroyed with the holder returned (the word is its child).
 GameObject addFloatingText(Engine& engine, Vec3 at, const std::string& text, Color color, float height,
                            float seconds = 1.2f, float rise = 0.8f);
 

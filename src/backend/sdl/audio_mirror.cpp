@@ -7,8 +7,8 @@
 namespace velmor {
 
 namespace {
-// How fast the headroom comes back once fewer voices sound: full in about a second.
-constexpr float kHeadroomRecoveryPerSecond = 1.0f;
+// How fast the headroom comes back once fewer voices sound: from half in a third of a second.
+constexpr float kHeadroomRecoveryPerSecond = 1.5f;
 }  // namespace
 
 float headroomGain(float summedPeak, float ceiling) {

@@ -184,6 +184,8 @@ void VelmorSlots::onFrame() {
     // 1. A changed strip length rebuilds the reels; a payline being drawn grows.
     if (prevIconCount != iconsPerReel) GenerateNewReels();
     if (generatingLine) GenerateNewLine();
+    // Any input ends the idle attract before it does what it does; a machine left alone starts it.
+    attractStep(dt);
     // 2. Pointer presses and releases; the keys and autoplay work the machine as presses do.
     pointerInput();
     keyInput();
@@ -250,6 +252,7 @@ void VelmorSlots::declareOperations(Operations& ops) {
     ops.add("CollectBonus", [this] { CollectBonus(); });
     ops.add("CallBonus", [this] { CallBonus(); });
     ops.add("SkipPresentation", [this] { SkipPresentation(); });
+    ops.add("SlamStop", [this] { SlamStop(); });
     ops.add("CreateLine", [this] { CreateLine(); });
     // Boosts and timed modes.
     ops.add("Boost", [this] { Boost(); });
@@ -337,6 +340,17 @@ void VelmorSlots::inspect(nlohmann::json& out) const {
     out["displayWinningLine"] = displayWinningLine;
     out["winningLineCount"] = winningLineCount;
     out["displayWinningEffects"] = displayWinningEffects;
+    // How the spin is being shown: none of it changes what it pays.
+    nlohmann::json& feel = out["presentation"] = nlohmann::json::object();
+    feel["anticipating"] = anticipating_;
+    feel["anticipatedReel"] = teased_;
+    nlohmann::json& blurred = feel["blurredReels"] = nlohmann::json::array();
+    for (int r = 0; r < kReelCount; ++r) blurred.push_back(reelBlurred(r));
+    feel["slamStops"] = slamStops_;
+    feel["winTier"] = winTierTitle(shownTier_);
+    feel["attract"] = attracting_;
+    feel["attractLine"] = attractLine_;
+    feel["idleSeconds"] = idleSeconds_;
     nlohmann::json& panels = out["panels"] = nlohmann::json::object();
     const std::pair<const char*, GameObject> named[] = {{"BonusSpinPanel", BonusSpinPanel},
                                                         {"QuitPanel", QuitPanel},

@@ -9,6 +9,7 @@
 //   velmor_slots.cpp           creation, first activation, the frame, inspection
 //   velmor_slots_reels.cpp     strips, Spin, reel motion, StopReel
 //   velmor_slots_motion.cpp    the reels' look at speed, anticipation, the slam-stop
+//   velmor_slots_attract.cpp   the idle attract: paylines previewed, symbols shimmering
 //   velmor_slots_controls.cpp  bets, lines, buttons, displays, input, panels
 //   velmor_slots_lines.cpp     paylines: positions, drawing, cuts, outlines, number boxes
 //   velmor_slots_presentation.cpp  the win presentation: line cycle, animated
@@ -237,6 +238,12 @@ public:
     // shows the frame and the tone (-1: none).
     bool anticipating() const { return anticipating_; }
     int anticipatedReel() const { return teased_; }
+    // The idle attract: after this long with no input on a machine at rest,
+    // the paylines show one by one and the symbols shimmer, until any input.
+    static constexpr float kIdleAttractAfter = 30;
+    bool attracting() const { return attracting_; }
+    float idleSeconds() const { return idleSeconds_; }
+    int attractLine() const { return attractLine_; }
     // Whether reel r shows its symbols at speed.
     bool reelBlurred(int r) const { return r >= 0 && r < kReelCount && motion_[static_cast<size_t>(r)].blurred; }
 
@@ -451,6 +458,11 @@ private:
     void stopAnticipation();
     bool reelsTurning() const;
     bool onReels(Vec2 position) const;
+    // The idle attract (velmor_slots_attract.cpp).
+    void attractStep(float dt);
+    bool attractAllowed() const;
+    void startAttract();
+    void stopAttract();
     void pointerInput();
     void routePress(Vec2 position);
     bool hitsButton(Vec2 position) const;
@@ -507,8 +519,15 @@ private:
     std::array<ReelMotion, kReelCount> motion_{};
     bool anticipating_ = false;
     bool slamming_ = false;
+    float knockScale_ = 1;  // of each stop knock: reels landing together are softer each
     int teased_ = -1;
     uint64_t slamStops_ = 0;
+    bool attracting_ = false;
+    float idleSeconds_ = 0, attractClock_ = 0;
+    int attractLine_ = -1;
+    Vec2 lastPointer_{};
+    std::vector<bool> attractLinesShown_;   // each line's object, shown or not, when it began
+    std::vector<SpriteId> attractSprites_;  // what each face cell showed when it began
     WinTier shownTier_ = WinTier::None;
     uint64_t bigWinsShown_ = 0;
     std::bitset<64> floatedLines_;  // winning lines whose amount has floated up this spin

@@ -136,6 +136,11 @@ bool VelmorSlots::SlamStop() {
     ++slamStops_;
     stopAnticipation();
     slamming_ = true;
+    // Reels that land together knock as one: each a little softer, the
+    // chord of them no louder than a slam should be.
+    int landing = 0;
+    for (const ReelInfo& reel : reelInfo) landing += reel.spinning;
+    knockScale_ = 1 / std::sqrt(static_cast<float>(std::max(1, landing)));
     // In order, as reels landing in one frame always do; each lands with its rebound.
     for (int key = 0; key < numOfReels && key < static_cast<int>(reelInfo.size()); ++key) {
         ReelInfo& reel = reelInfo[key];
@@ -144,6 +149,7 @@ bool VelmorSlots::SlamStop() {
         reachStop(key);
     }
     slamming_ = false;
+    knockScale_ = 1;
     log::info("slam-stop");
     return true;
 }

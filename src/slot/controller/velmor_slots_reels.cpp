@@ -246,7 +246,7 @@ void VelmorSlots::landReel(int key) {
     if (audioInfo.size() > 1 && audioInfo[1].audioClip)
         if (auto* a = reel.reel.get<AudioSource>()) {
             const ClipId pitched = reelStopClips[static_cast<size_t>(key)];
-            a->playOneShot(pitched ? pitched : audioInfo[1].audioClip);
+            a->playOneShot(pitched ? pitched : audioInfo[1].audioClip, knockScale_);
         }
 
     const int n = static_cast<int>(reel.slotOrder.size());
