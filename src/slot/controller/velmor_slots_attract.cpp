@@ -18,8 +18,8 @@ namespace velmor {
 namespace {
 constexpr float kLineSeconds = 0.6f;      // each payline's turn
 constexpr float kShimmerPeriod = 2.4f;    // a wave across the face this often
-constexpr float kShimmerStep = 0.12f;     // from one diagonal of cells to the next
-constexpr float kShimmerLit = 0.1f;       // how long a cell is lit either side of its moment
+constexpr float kShimmerStep = 0.15f;     // from one diagonal of cells to the next
+constexpr float kShimmerLit = 0.14f;      // how long a cell is lit either side of its moment
 }  // namespace
 
 bool VelmorSlots::attractAllowed() const {

@@ -316,8 +316,8 @@ void buildAnticipationFrames(SceneBuild& b) {
     VelmorSlots& slots = *b.slots;
     const float cell = kCellWorldSize * b.m.iconSize;
     const ReelPlacement place;
-    const Vec2 size{cell + 0.2f, b.windowSize.y + 0.2f};
-    const SpriteId glow = freeSpinGlow(b.assets, size, b.texturePpu);
+    const Vec2 size{cell + 0.34f, b.windowSize.y + 0.3f};
+    const SpriteId glow = anticipationFrame(b.assets, size, b.texturePpu);
     for (int r = 0; r < kReelCount; ++r) {
         GameObject frame = sprite(b.e, ("AnticipationFrame " + std::to_string(r)).c_str(), {},
                                   {reelX(place, r, cell), b.windowCentre.y, 3}, glow, 15);
