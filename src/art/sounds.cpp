@@ -14,19 +14,32 @@ struct Entry {
 };
 
 constexpr Entry kNames[] = {
-    {Sound::ReelStop, "reel-stop"},          {Sound::SpinLoop, "spin-loop"},
-    {Sound::CoinCountUp, "coin-count-up"},   {Sound::InstantCredit, "instant-credit"},
-    {Sound::WinChime, "win-chime"},          {Sound::BigWinFanfare, "big-win-fanfare"},
-    {Sound::BonusStart, "bonus-start"},      {Sound::BonusMusic, "bonus-music"},
-    {Sound::Pick, "pick"},                   {Sound::BonusEnd, "bonus-end"},
-    {Sound::ButtonClick, "button-click"},    {Sound::FreeSpinAward, "free-spin-award"},
-    {Sound::BonusSymbol, "bonus-symbol"},    {Sound::LevelUp, "level-up"},
-    {Sound::FreeSpinMusic, "free-spin-music"}, {Sound::BackgroundSpin, "background-spin"},
-    {Sound::SlotMusic, "slot-music"},          {Sound::LobbyMusic, "lobby-music"},
-    {Sound::WheelMusic, "wheel-music"},        {Sound::MemoryMusic, "memory-music"},
-    {Sound::RaceMusic, "race-music"},          {Sound::DiceMusic, "dice-music"},
-    {Sound::TableMusic, "table-music"},        {Sound::Anticipation, "anticipation"},
-    {Sound::MegaWinFanfare, "mega-win-fanfare"}, {Sound::EpicWinFanfare, "epic-win-fanfare"},
+    {Sound::ReelStop, "reel-stop"},
+    {Sound::SpinLoop, "spin-loop"},
+    {Sound::CoinCountUp, "coin-count-up"},
+    {Sound::InstantCredit, "instant-credit"},
+    {Sound::WinChime, "win-chime"},
+    {Sound::BigWinFanfare, "big-win-fanfare"},
+    {Sound::BonusStart, "bonus-start"},
+    {Sound::BonusMusic, "bonus-music"},
+    {Sound::Pick, "pick"},
+    {Sound::BonusEnd, "bonus-end"},
+    {Sound::ButtonClick, "button-click"},
+    {Sound::FreeSpinAward, "free-spin-award"},
+    {Sound::BonusSymbol, "bonus-symbol"},
+    {Sound::LevelUp, "level-up"},
+    {Sound::FreeSpinMusic, "free-spin-music"},
+    {Sound::BackgroundSpin, "background-spin"},
+    {Sound::SlotMusic, "slot-music"},
+    {Sound::LobbyMusic, "lobby-music"},
+    {Sound::WheelMusic, "wheel-music"},
+    {Sound::MemoryMusic, "memory-music"},
+    {Sound::RaceMusic, "race-music"},
+    {Sound::DiceMusic, "dice-music"},
+    {Sound::TableMusic, "table-music"},
+    {Sound::Anticipation, "anticipation"},
+    {Sound::MegaWinFanfare, "mega-win-fanfare"},
+    {Sound::EpicWinFanfare, "epic-win-fanfare"},
 };
 
 // Note frequencies (Hz) of C major around middle C.
@@ -35,8 +48,8 @@ constexpr float C4 = 261.63f, D4 = 293.66f, E4 = 329.63f, F4 = 349.23f, G4 = 392
 constexpr float C5 = 523.25f, D5 = 587.33f, E5 = 659.25f, F5 = 698.46f, G5 = 783.99f, A5 = 880.00f, C6 = 1046.50f;
 constexpr float B5 = 987.77f, E6 = 1318.51f, G6 = 1567.98f;
 
-Tone tone(Wave w, float start, float length, float freq, float volume, float attack = 0.005f,
-          float release = 0.05f, float freqEnd = 0) {
+Tone tone(Wave w, float start, float length, float freq, float volume, float attack = 0.005f, float release = 0.05f,
+          float freqEnd = 0) {
     Tone t;
     t.wave = w;
     t.start = start;
@@ -96,8 +109,8 @@ void music(ClipDesc& c, Sound s) {
         case Sound::WheelMusic:  // a bright waltz
             c.length = 3.6f;
             melody(c, Wave::Triangle, 0, 0.6f, 0.5f, {C3, G3, F3, G3, C3, G3}, 0.12f);
-            melody(c, Wave::Sine, 0.2f, 0.2f, 0.16f,
-                   {E5, G5, 0, E5, G5, 0, F5, A5, 0, D5, G5, 0, E5, G5, 0, C5, E5, 0}, 0.06f);
+            melody(c, Wave::Sine, 0.2f, 0.2f, 0.16f, {E5, G5, 0, E5, G5, 0, F5, A5, 0, D5, G5, 0, E5, G5, 0, C5, E5, 0},
+                   0.06f);
             break;
         case Sound::MemoryMusic:  // a music box
             c.length = 4.8f;
@@ -120,8 +133,8 @@ void music(ClipDesc& c, Sound s) {
             c.length = 3.2f;
             melody(c, Wave::Triangle, 0, 0.4f, 0.36f, {C3, E3, G3, A3, F3, A3, G3, B3}, 0.12f);
             for (int beat = 0; beat < 8; ++beat)
-                chord(c, Wave::Sine, beat * 0.4f + 0.2f, 0.16f, beat < 4 ? std::initializer_list<float>{E4, G4, C5}
-                                                                          : std::initializer_list<float>{F4, A4, C5},
+                chord(c, Wave::Sine, beat * 0.4f + 0.2f, 0.16f,
+                      beat < 4 ? std::initializer_list<float>{E4, G4, C5} : std::initializer_list<float>{F4, A4, C5},
                       0.025f);
             break;
         case Sound::TableMusic:  // cards on the table: low, tense, patient

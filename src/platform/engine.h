@@ -70,9 +70,7 @@ public:
     void duck(AudioGroup g, float level);
     float duckLevel(AudioGroup g) const { return duck_[static_cast<int>(g)]; }
     // What a source of the group is multiplied by in the mix: 0 when muted.
-    float groupGain(AudioGroup g) const {
-        return groupMuted(g) ? 0.0f : groupVolume(g) * duckLevel(g);
-    }
+    float groupGain(AudioGroup g) const { return groupMuted(g) ? 0.0f : groupVolume(g) * duckLevel(g); }
     // Whether a source is heard right now.
     bool audible(const AudioSource& s) const { return !paused_ && groupGain(s.group) > 0; }
 

@@ -7,12 +7,12 @@
 #include <cmath>
 #include <set>
 
+#include "game_run.h"
 #include "platform/audio_source.h"
 #include "platform/particles.h"
 #include "slot/machine/anticipation.h"
 #include "slot/machine/machine.h"
 #include "slot/machine/win_tier.h"
-#include "game_run.h"
 
 namespace velmor::testing {
 namespace {
@@ -100,9 +100,9 @@ TEST(WinTiers, AboveTheBigWinComeTheMegaAndTheEpicWin) {
         WinTier tier;
     };
     const Case cases[] = {
-        {8000, 40, WinTier::None},   {8020, 40, WinTier::Big},   {20000, 40, WinTier::Big},
-        {20020, 40, WinTier::Mega},  {40000, 40, WinTier::Mega}, {40020, 40, WinTier::Epic},
-        {1e6f, 40, WinTier::Epic},   {10, 0, WinTier::None},     {0, 1, WinTier::None},
+        {8000, 40, WinTier::None},  {8020, 40, WinTier::Big},   {20000, 40, WinTier::Big},
+        {20020, 40, WinTier::Mega}, {40000, 40, WinTier::Mega}, {40020, 40, WinTier::Epic},
+        {1e6f, 40, WinTier::Epic},  {10, 0, WinTier::None},     {0, 1, WinTier::None},
     };
     for (const Case& c : cases) EXPECT_EQ(winTier(c.win, c.lineBet), c.tier) << c.win << " at " << c.lineBet;
     // The big win's own threshold is the settlement's: a big win there is a big win here.
@@ -349,12 +349,13 @@ TEST_F(Feel, TheIdleAttractStartsAtThirtySecondsAndStopsOnAnyInput) {
         frames(1);
         int shownLines = 0;
         for (size_t l = 0; l < slots->linesInfo.lineInfo.size(); ++l)
-            if (slots->linesInfo.lineInfo[l].lineParent.activeSelf()) ++shownLines, linesSeen.insert(static_cast<int>(l));
+            if (slots->linesInfo.lineInfo[l].lineParent.activeSelf())
+                ++shownLines, linesSeen.insert(static_cast<int>(l));
         ASSERT_EQ(shownLines, 1);
         for (int r = 0; r < kReelCount && !shimmered; ++r)
             for (const SlotInfo& cell : slots->reelInfo[r].slotOrder)
-                shimmered = shimmered ||
-                            cell.sprite.get<SpriteRenderer>()->sprite == slots->shimmerSprites[static_cast<size_t>(cell.ID)];
+                shimmered = shimmered || cell.sprite.get<SpriteRenderer>()->sprite ==
+                                             slots->shimmerSprites[static_cast<size_t>(cell.ID)];
     }
     EXPECT_GE(linesSeen.size(), 9u);
     EXPECT_TRUE(shimmered);

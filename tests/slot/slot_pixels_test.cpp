@@ -274,12 +274,13 @@ TEST_F(SlotPixels, TheIdleAttractDrawsOneLineAtATimeAndTheSymbolsShimmer) {
     // The moment the shimmer lights the middle cell.
     SlotInfo& middle = slots->reelInfo[2].slotOrder[slots->reelInfo[2].slotOrder.size() - 2];
     auto* look = middle.sprite.get<SpriteRenderer>();
-    ASSERT_TRUE(runner().until(
-        [&] { return look->sprite == slots->shimmerSprites[static_cast<size_t>(middle.ID)]; }, 3));
+    ASSERT_TRUE(
+        runner().until([&] { return look->sprite == slots->shimmerSprites[static_cast<size_t>(middle.ID)]; }, 3));
     const int line = slots->attractLine();
     ASSERT_GE(line, 0);
     const LineInfo& l = slots->linesInfo.lineInfo[static_cast<size_t>(line)];
-    const Vec2 between = pixel((slots->linePositions[l.lineNumbers[1]] + slots->linePositions[l.lineNumbers[2]]) * 0.5f);
+    const Vec2 between =
+        pixel((slots->linePositions[l.lineNumbers[1]] + slots->linePositions[l.lineNumbers[2]]) * 0.5f);
     Image img = screen_.render(engine(), runner().gui());
     save(img, "idle-attract.png");
     EXPECT_GT(count(img, between, 2, l.thisColor), 3) << "the previewed line is drawn";

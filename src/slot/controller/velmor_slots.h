@@ -148,13 +148,13 @@ public:
     // child of bigWin, one shown at a time), its fanfare, the shared title.
     std::array<GameObject, 3> winTierLooks{};
     std::array<ClipId, 3> winTierFanfares{};
-    GameObject bigWinTitle;  // TextMesh
-    SpriteId coinLook{};     // the coins the grander tiers throw about
+    GameObject bigWinTitle;               // TextMesh
+    SpriteId coinLook{};                  // the coins the grander tiers throw about
     GameObject nextLevel;                 // level-up banner: child "Level Text", an audio source
     GameObject winAmountText;             // the spin's total win, large, while lines cycle
     GameObject coinShower, sendDiamonds;  // ParticleEmitter
     GameObject specialAudio, bonusSymbolAudio, backgroundSpinAudio;  // AudioSource
-    GameObject slotMusic;  // AudioSource: the base game's loop, in the music group
+    GameObject slotMusic;         // AudioSource: the base game's loop, in the music group
     GameObject buttonClickSound;  // AudioSource the machine buttons click with
     SpriteId tempButtonUp{}, tempButtonDown{}, winBetButtonUpLight{};
 
@@ -513,7 +513,7 @@ private:
     int cellsOn(int reel) const { return machine.cellsOnReel(reel); }
 
     struct ReelMotion {
-        bool blurred = false;    // shows its symbols at speed
+        bool blurred = false;   // shows its symbols at speed
         float extraTravel = 0;  // world units it still turns beyond its strip, winding back round it
     };
     std::array<ReelMotion, kReelCount> motion_{};

@@ -16,16 +16,18 @@
 namespace velmor {
 
 namespace {
-constexpr float kLineSeconds = 0.6f;      // each payline's turn
-constexpr float kShimmerPeriod = 2.4f;    // a wave across the face this often
-constexpr float kShimmerStep = 0.15f;     // from one diagonal of cells to the next
-constexpr float kShimmerLit = 0.14f;      // how long a cell is lit either side of its moment
+constexpr float kLineSeconds = 0.6f;    // each payline's turn
+constexpr float kShimmerPeriod = 2.4f;  // a wave across the face this often
+constexpr float kShimmerStep = 0.15f;   // from one diagonal of cells to the next
+constexpr float kShimmerLit = 0.14f;    // how long a cell is lit either side of its moment
 }  // namespace
 
 bool VelmorSlots::attractAllowed() const {
     const UserData* u = userData;
-    if (!u || spinning || u->inBonusGame || u->scatterSpinning || u->scattersLeft > 0 || autoplayRunning()) return false;
-    if (displayWinningLine || bannerShown() || presentationSkippable() || showPayTable || machineBlocked()) return false;
+    if (!u || spinning || u->inBonusGame || u->scatterSpinning || u->scattersLeft > 0 || autoplayRunning())
+        return false;
+    if (displayWinningLine || bannerShown() || presentationSkippable() || showPayTable || machineBlocked())
+        return false;
     return !shown(SettingsPanel) && !shown(MenuPanel) && !shown(InfoPanel) && !shown(TriplePayoutPanel) &&
            !shown(RateUsPanel) && !shown(NoInternetPanel);
 }

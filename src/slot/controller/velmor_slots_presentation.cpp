@@ -289,7 +289,8 @@ void VelmorSlots::dressBigWin(WinTier tier) {
                        : tier == WinTier::Mega ? Color::rgb8(170, 240, 255)
                                                : Color::rgb8(255, 214, 90);
         }
-    if (auto* a = bigWin ? bigWin.get<AudioSource>() : nullptr; a && winTierFanfares[look]) a->clip = winTierFanfares[look];
+    if (auto* a = bigWin ? bigWin.get<AudioSource>() : nullptr; a && winTierFanfares[look])
+        a->clip = winTierFanfares[look];
     if (look == 0 || !bigWin) return;
     const Vec3 c = bigWin.position();
     const int bursts = look == 2 ? 4 : 2;

@@ -22,7 +22,8 @@ bool anticipates(const PayoutRules& rules, std::span<const int32_t> face, std::s
     const int active = std::clamp(lineCount, 0, static_cast<int>(lines.size()));
     for (int i = 0; i < active; ++i) {
         int bonus = 0;
-        for (int reel = 0; reel < landed; ++reel) bonus += typeAt(lines[static_cast<size_t>(i)].lineNumbers[reel]) == IconType::Bonus;
+        for (int reel = 0; reel < landed; ++reel)
+            bonus += typeAt(lines[static_cast<size_t>(i)].lineNumbers[reel]) == IconType::Bonus;
         if (bonus >= kOneShort) return true;
     }
     return false;

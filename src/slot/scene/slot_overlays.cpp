@@ -64,8 +64,11 @@ GameObject banner(Engine& e, const char* name, const SlotLayout& at, Rect ref, f
 // A look's entrance: it pops in a little past its size and settles.
 void pop(GameObject o, float from, float over) {
     auto& a = o.add<Animation>();
-    a.clips.push_back(
-        {"Pop", 0.45f, false, {{AnimProperty::Scale, {{0, {from, from, 1}}, {0.3f, {over, over, 1}}, {0.45f, {1, 1, 1}}}}}, ""});
+    a.clips.push_back({"Pop",
+                       0.45f,
+                       false,
+                       {{AnimProperty::Scale, {{0, {from, from, 1}}, {0.3f, {over, over, 1}}, {0.45f, {1, 1, 1}}}}},
+                       ""});
 }
 
 // The big-win banner has a look for each tier, one shown at a time: the
@@ -86,12 +89,27 @@ void buildBigWinBanner(Engine& e, VelmorSlots& slots, const SlotLayout& at, floa
         Sound fanfare;
     };
     const Tier tiers[] = {
-        {"BigWin", {50, 215, 500, 230}, Color::rgb8(150, 20, 60), Color::rgb8(60, 6, 30), kGold, 40,
+        {"BigWin",
+         {50, 215, 500, 230},
+         Color::rgb8(150, 20, 60),
+         Color::rgb8(60, 6, 30),
+         kGold,
+         40,
          Sound::BigWinFanfare},
-        {"MegaWin", {30, 196, 540, 268}, Color::rgb8(40, 40, 170), Color::rgb8(14, 8, 70), Color::rgb8(140, 230, 255),
-         80, Sound::MegaWinFanfare},
-        {"EpicWin", {14, 176, 572, 308}, Color::rgb8(120, 20, 150), Color::rgb8(40, 4, 50), Color::rgb8(255, 150, 230),
-         130, Sound::EpicWinFanfare},
+        {"MegaWin",
+         {30, 196, 540, 268},
+         Color::rgb8(40, 40, 170),
+         Color::rgb8(14, 8, 70),
+         Color::rgb8(140, 230, 255),
+         80,
+         Sound::MegaWinFanfare},
+        {"EpicWin",
+         {14, 176, 572, 308},
+         Color::rgb8(120, 20, 150),
+         Color::rgb8(40, 4, 50),
+         Color::rgb8(255, 150, 230),
+         130,
+         Sound::EpicWinFanfare},
     };
     for (size_t i = 0; i < 3; ++i) {
         const Tier& t = tiers[i];
