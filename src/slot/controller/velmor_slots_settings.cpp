@@ -80,29 +80,32 @@ void VelmorSlots::ToggleSoundEffects() {
 
 // A step up turns a group that is off back on at its level; a step down
 // may go all the way to silence and stays on (the player sees 0%).
-void VelmorSlots::MusicLouder() {
-    if (settings_.music)
-        settings_.musicVolume = louder(settings_.musicVolume);
+static void stepLevel(bool& on, int& volume, bool up) {
+    if (!up)
+        volume = quieter(volume);
+    else if (on)
+        volume = louder(volume);
     else
-        settings_.music = true;
+        on = true;
+}
+
+void VelmorSlots::MusicLouder() {
+    stepLevel(settings_.music, settings_.musicVolume, true);
     settingsChanged();
 }
 
 void VelmorSlots::MusicQuieter() {
-    settings_.musicVolume = quieter(settings_.musicVolume);
+    stepLevel(settings_.music, settings_.musicVolume, false);
     settingsChanged();
 }
 
 void VelmorSlots::EffectsLouder() {
-    if (settings_.soundEffects)
-        settings_.effectsVolume = louder(settings_.effectsVolume);
-    else
-        settings_.soundEffects = true;
+    stepLevel(settings_.soundEffects, settings_.effectsVolume, true);
     settingsChanged();
 }
 
 void VelmorSlots::EffectsQuieter() {
-    settings_.effectsVolume = quieter(settings_.effectsVolume);
+    stepLevel(settings_.soundEffects, settings_.effectsVolume, false);
     settingsChanged();
 }
 

@@ -78,44 +78,33 @@ void pop(GameObject o, float from, float over) {
 void buildBigWinBanner(Engine& e, VelmorSlots& slots, const SlotLayout& at, float ppu) {
     Assets& assets = e.assets();
     const SpriteId coin = coinSprite(assets), sparkle = sparkleSprite(assets);
+    constexpr Rect kBigPlate{50, 215, 500, 230};
     slots.bigWin = e.create("BigWin");
-    slots.bigWin.setPosition(at.centre({50, 215, 500, 230}, -2.5f));
+    slots.bigWin.setPosition(at.centre(kBigPlate, -2.5f));
     slots.bigWin.add<AudioSource>().clip = soundClip(assets, Sound::BigWinFanfare);
+    // Each grander plate reaches further out from the big win's, in reference pixels.
     struct Tier {
         const char* name;
-        Rect plate;
+        float reach;
         Color top, bottom, frame;
         int coins;
         Sound fanfare;
     };
+    const Color crimson = Color::rgb8(150, 20, 60), wine = Color::rgb8(60, 6, 30);
+    const Color royal = Color::rgb8(40, 40, 170), night = Color::rgb8(14, 8, 70), ice = Color::rgb8(140, 230, 255);
+    const Color violet = Color::rgb8(120, 20, 150), plum = Color::rgb8(40, 4, 50), rose = Color::rgb8(255, 150, 230);
     const Tier tiers[] = {
-        {"BigWin",
-         {50, 215, 500, 230},
-         Color::rgb8(150, 20, 60),
-         Color::rgb8(60, 6, 30),
-         kGold,
-         40,
-         Sound::BigWinFanfare},
-        {"MegaWin",
-         {30, 196, 540, 268},
-         Color::rgb8(40, 40, 170),
-         Color::rgb8(14, 8, 70),
-         Color::rgb8(140, 230, 255),
-         80,
-         Sound::MegaWinFanfare},
-        {"EpicWin",
-         {14, 176, 572, 308},
-         Color::rgb8(120, 20, 150),
-         Color::rgb8(40, 4, 50),
-         Color::rgb8(255, 150, 230),
-         130,
-         Sound::EpicWinFanfare},
+        {"BigWin", 0, crimson, wine, kGold, 40, Sound::BigWinFanfare},
+        {"MegaWin", 20, royal, night, ice, 80, Sound::MegaWinFanfare},
+        {"EpicWin", 37, violet, plum, rose, 130, Sound::EpicWinFanfare},
     };
     for (size_t i = 0; i < 3; ++i) {
         const Tier& t = tiers[i];
+        const Rect r{kBigPlate.x - t.reach, kBigPlate.y - t.reach * 0.95f, kBigPlate.width + 2 * t.reach,
+                     kBigPlate.height + 1.9f * t.reach};
         GameObject look = e.create(std::string(t.name) + " Look", slots.bigWin);
-        look.setPosition(at.centre({50, 215, 500, 230}, -2.5f));
-        plate(e, std::string(t.name) + " Plate", look, at, t.plate, ppu, t.top, t.bottom, t.frame, kBannerOrder, -2.5f);
+        look.setPosition(at.centre(kBigPlate, -2.5f));
+        plate(e, std::string(t.name) + " Plate", look, at, r, ppu, t.top, t.bottom, t.frame, kBannerOrder, -2.5f);
         shower(e, look, at, {300, 440}, 4.5f, coin);
         look.findChild("Shower").get<ParticleEmitter>()->burst = t.coins;
         if (i > 0) shower(e, look, at, {300, 300}, 5.0f, sparkle);
@@ -124,11 +113,10 @@ void buildBigWinBanner(Engine& e, VelmorSlots& slots, const SlotLayout& at, floa
             MarqueeStyle bulbs;
             bulbs.glow = Color::rgb8(255, 170, 240);
             bulbs.sortingOrder = kBannerOrder + 1;
-            const float left = t.plate.x + 26, right = t.plate.x + t.plate.width - 26;
-            addMarquee(e, look, at.world({left, t.plate.y + 12}, -0.2f) - look.position(),
-                       at.world({right, t.plate.y + 12}, -0.2f) - look.position(), 15, bulbs);
-            addMarquee(e, look, at.world({left, t.plate.y + t.plate.height - 12}, -0.2f) - look.position(),
-                       at.world({right, t.plate.y + t.plate.height - 12}, -0.2f) - look.position(), 15, bulbs);
+            const float left = r.x + 26, right = r.x + r.width - 26;
+            for (float y : {r.y + 12, r.y + r.height - 12})
+                addMarquee(e, look, at.world({left, y}, -0.2f) - look.position(),
+                           at.world({right, y}, -0.2f) - look.position(), 15, bulbs);
         }
         pop(look, 0.3f, i == 0 ? 1.06f : 1.12f);
         look.setActive(i == 0);
