@@ -325,6 +325,7 @@ public:
     Routine EndBonusGame();
     void CloseChest();
     void RandomArrangement(std::vector<float>& values);
+    void showBonusWord();
     void BonusSpinWin();
 
     // Trips to the bonus-game scenes and back.
