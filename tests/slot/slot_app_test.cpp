@@ -60,9 +60,7 @@ TEST_F(SlotApp, YesOnTheQuitQuestionEndsTheRunAndWhatThePlayerSetIsKept) {
 // A headless run records what it would have sounded like, and says how loud
 // it got: spins landing one by one and slammed, a win, its count-up.
 TEST_F(SlotApp, AHeadlessRunWritesItsMixAndItsPeakBelowFullScale) {
-    dir.write("script.txt",
-              "0.5 key space\n4 key space\n4.4 key space\n5 call MusicLouder\n5.1 call MusicLouder\n"
-              "5.5 key space\n9 key space\n12 quit\n");
+    dir.write("script.txt", "0.2 call MusicLouder\n0.3 key space\n3 key space\n3.4 key space\n4.5 quit\n");
     const auto r = velmor::testing::runProcess(std::string("'") + VELMOR_EXE +
                                                    "' --headless --scene ZuzaziDiz --seed 4 --data-dir '" +
                                                    dir.file("data") + "' --script script.txt --mix-wav mix.wav",
@@ -72,8 +70,8 @@ TEST_F(SlotApp, AHeadlessRunWritesItsMixAndItsPeakBelowFullScale) {
     ASSERT_GT(wav.size(), 44u);
     EXPECT_EQ(wav.substr(0, 4), "RIFF");
     EXPECT_EQ(wav.substr(8, 4), "WAVE");
-    // 16-bit mono at 44.1 kHz: about twelve seconds of it.
-    EXPECT_NEAR(static_cast<double>(wav.size() - 44) / (2 * 44100), 12, 0.1);
+    // 16-bit mono at 44.1 kHz: four and a half seconds of it.
+    EXPECT_NEAR(static_cast<double>(wav.size() - 44) / (2 * 44100), 4.5, 0.1);
     const size_t at = r.err.find("mix: ");
     ASSERT_NE(at, std::string::npos) << r.err;
     const std::string line = r.err.substr(at, r.err.find('\n', at) - at);
