@@ -278,6 +278,11 @@ TEST_F(Feel, EachWinTierHasItsOwnLookAndTheBigWinsTime) {
         const ClipId fanfare = slots->bigWin.get<AudioSource>()->clip;
         EXPECT_EQ(engine().assets().clip(fanfare).name, c.fanfare);
         EXPECT_EQ(bursts(), c.bursts) << "the grander tiers throw more coins";
+        // The count-up ticks while the balance counts.
+        frames(2);
+        const auto* ticks = engine().find("ProfileAudio").get<AudioSource>();
+        EXPECT_TRUE(ticks->isPlaying()) << c.title;
+        EXPECT_EQ(engine().assets().clip(ticks->clip).name, "coin-count-up");
         ASSERT_TRUE(runner().until([&] { return !slots->bigWin.activeSelf(); }, 60));
         EXPECT_NEAR(engine().time() - t0, win / 500 + 1.9, 0.05) << c.title;
         EXPECT_EQ(slots->shownWinTier(), WinTier::None);
