@@ -29,6 +29,8 @@ std::string usageText() {
            "                     | screenshot <file.png> | dump <file.json> | quit\n"
            "                     (click uses 600x1024 reference pixels from the top-left)\n"
            "  --dump-state FILE  on exit, write the game's state as JSON\n"
+           "  --mix-wav FILE     headless: record what the game sounds like on the game\n"
+           "                     clock as a WAV file, and log its peak level\n"
            "  --help, --version\n"
            "Keys: F11 full screen, Escape back.\n";
 }
@@ -119,7 +121,15 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
         if (fs::is_directory(v, ec)) return "--dump-state: '" + v + "' is a folder, not a file";
         return std::string();
     });
+    line.value("--mix-wav", [&](const std::string& v) {
+        o.mixPath = v;
+        std::error_code ec;
+        if (fs::is_directory(v, ec)) return "--mix-wav: '" + v + "' is a folder, not a file";
+        return std::string();
+    });
     r.error = line.parse(args);
+    if (r.error.empty() && !o.mixPath.empty() && !o.headless)
+        r.error = "--mix-wav records a headless run: give --headless too";
     return r;
 }
 

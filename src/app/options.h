@@ -22,6 +22,7 @@ struct AppOptions {
     std::string dataDir;           // empty: the default folder (dataFolder())
     std::string scriptPath;
     std::string dumpStatePath;
+    std::string mixPath;     // headless: write what the game sounds like here (WAV)
     std::string configPath;  // kept for the slot configuration loader
 };
 

@@ -14,6 +14,7 @@
 #include "backend/sdl/art_rasterizer.h"
 #include "backend/sdl/fonts.h"
 #include "backend/sdl/game_loop.h"
+#include "backend/sdl/mixdown.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 
@@ -30,6 +31,12 @@ int fail(const std::string& problem) {
 uint64_t systemSeed() {
     std::random_device entropy;
     return (static_cast<uint64_t>(entropy()) << 32) ^ entropy();
+}
+
+std::string fixed(double value, int decimals) {
+    char buffer[48];
+    std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
+    return buffer;
 }
 
 std::string sceneList(const Engine& engine) {
@@ -79,6 +86,7 @@ int runVelmor(const std::vector<std::string>& args, void (*moreScenes)(Engine&))
 
         LoopConfig loop;
         loop.headless = o.headless;
+        loop.mixPath = o.mixPath;
         if (o.seconds) {
             loop.seconds = *o.seconds;
         } else if (o.headless) {
@@ -114,6 +122,14 @@ int runVelmor(const std::vector<std::string>& args, void (*moreScenes)(Engine&))
             log::info("ran ", report.frames, " frames on ", report.renderer, "; first frame ",
                       static_cast<int>(toFirst * 1000), " ms after start, drawing ", report.artAtFirstFrame.sprites,
                       " sprites (", static_cast<int>(report.artAtFirstFrame.seconds * 1000), " ms); ", art);
+        }
+        if (!o.mixPath.empty() && report.error.empty()) {
+            if (report.mixWritten)
+                log::info("mix: ", fixed(report.mixSeconds, 2), " s written to ", o.mixPath, "; peak ",
+                          fixed(decibelsFullScale(report.mixPeak), 2), " dBFS (", fixed(report.mixPeak, 4),
+                          " of full scale), ", report.mixClipped, " samples past full scale");
+            else
+                code = code ? code : 1;
         }
         if (player.filesFailed() > 0) {
             log::error(player.filesFailed(), " screenshot or state file(s) the script asked for could not be written");

@@ -65,7 +65,9 @@ struct SpritePart {
 };
 
 // A derived look of another sprite (animation frames are made this way).
-enum class ArtEffect { None, Pulse, Glow, Rotate, Brighten, Darken, Tint };
+// MotionBlur smears it up and down over `amount` pixels each way, as a
+// picture moving fast past the eye.
+enum class ArtEffect { None, Pulse, Glow, Rotate, Brighten, Darken, Tint, MotionBlur };
 
 struct SpriteDesc {
     std::string name;  // unique; adding a second desc of the same name returns the first

@@ -61,8 +61,19 @@ public:
     void setPaused(bool p) { paused_ = p; }
     bool groupMuted(AudioGroup g) const { return muted_[static_cast<int>(g)]; }
     void setGroupMuted(AudioGroup g, bool m) { muted_[static_cast<int>(g)] = m; }
+    // The player's level for a group, 0..1 (a muted group is silent whatever its level).
+    float groupVolume(AudioGroup g) const { return volume_[static_cast<int>(g)]; }
+    void setGroupVolume(AudioGroup g, float v);
+    // Ducking: a request that holds a group at `level` (0..1) for this frame.
+    // Whoever wants the music low under a banner asks every frame it shows;
+    // the group glides down at once and back up once nobody asks, so a scene
+    // that goes away cannot leave the music ducked.
+    void duck(AudioGroup g, float level);
+    float duckLevel(AudioGroup g) const { return duck_[static_cast<int>(g)]; }
+    // What a source of the group is multiplied by in the mix: 0 when muted.
+    float groupGain(AudioGroup g) const { return groupMuted(g) ? 0.0f : groupVolume(g) * duckLevel(g); }
     // Whether a source is heard right now.
-    bool audible(const AudioSource& s) const { return !paused_ && !groupMuted(s.group); }
+    bool audible(const AudioSource& s) const { return !paused_ && groupGain(s.group) > 0; }
 
     void record(const AudioSource& source, ClipId clip, bool oneShot, float volume);
     const std::vector<AudioPlay>& plays() const { return plays_; }
@@ -74,6 +85,9 @@ public:
 private:
     bool paused_ = false;
     bool muted_[2] = {false, false};
+    float volume_[2] = {1, 1};
+    float duck_[2] = {1, 1};
+    float duckWanted_[2] = {1, 1};
     std::vector<AudioPlay> plays_;
     uint64_t serial_ = 0;
     uint64_t frame_ = 0;
@@ -117,6 +131,7 @@ public:
     const Assets& assets() const { return assets_; }
     Random& random() { return random_; }
     AudioSystem& audio() { return audio_; }
+    const AudioSystem& audio() const { return audio_; }
     AnimationSystem& animations() { return animations_; }
     ParticleSystem& particles() { return particles_; }
     // Sprites to have pictures of ahead of their first use (backends that draw take them).

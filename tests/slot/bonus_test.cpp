@@ -60,6 +60,28 @@ TEST_F(Bonus, TheRotationRunsPickWheelMemoryDiceRaceAndWraps) {
     EXPECT_EQ(engine().activeScene(), kSlotSceneName);
 }
 
+// "BONUS GAME!" opens every bonus game and goes away with its animation's
+// end; the next bonus game shows it again.
+TEST_F(Bonus, TheBonusWordShowsAtEachBonusAndGoesWithItsAnimation) {
+    GameObject word = slots->bonusInfo.bonusText;
+    EXPECT_FALSE(word.activeSelf()) << "hidden until a bonus game begins";
+    for (int round = 0; round < 2; ++round) {
+        callBonus(5, 3);
+        frames(3);
+        ASSERT_TRUE(word.activeSelf()) << "round " << round;
+        EXPECT_GT(word.get<TextMesh>()->color.a, 0.5f) << "round " << round;
+        runner().seconds(3.2);
+        EXPECT_FALSE(word.activeSelf()) << "round " << round;
+        untilPicking();
+        for (size_t i : {0u, 1u, 2u}) {
+            const Vec3 p = slots->bonusInfo.bonusCamera.get<Camera>()->worldToScreenPoint(
+                slots->bonusInfo.bonusItemInfo[i].object.position());
+            slots->ClickBonus({p.x, p.y});
+        }
+        ASSERT_TRUE(runner().until([&] { return !user->inBonusGame; }, 6)) << "round " << round;
+    }
+}
+
 TEST_F(Bonus, TheShuffleMovesEveryValue) {
     std::vector<float> two{1, 2};
     slots->RandomArrangement(two);

@@ -123,18 +123,23 @@ TEST_F(SlotScene, KeysWorkTheMachineLikeItsButtons) {
     frames(1);
     ASSERT_TRUE(slots->spinning);
     EXPECT_FLOAT_EQ(user->coins, 4960);
-    // During the spin Space, the bet keys and a click on the reels change nothing.
+    // During the spin the bet keys change nothing; Space lands the reels on
+    // the face already evaluated, and is no second spin.
     const std::vector<int32_t> face = slots->faceIcons;
-    for (Key k : {Key::Space, Key::Up, Key::Right}) {
+    const float win = spinWin();
+    for (Key k : {Key::Up, Key::Right}) {
         runner().key(k);
         frames(1);
     }
-    Vec3 reels = engine().find("SlotCamera").get<Camera>()->worldToScreenPoint({0.155f, 0.425f, 0});
-    runner().click({reels.x, reels.y});
     EXPECT_FLOAT_EQ(user->coins, 4960);
     EXPECT_FLOAT_EQ(user->currentBet, 0);
     EXPECT_EQ(slots->lineCount, 40);
+    ASSERT_TRUE(slots->spinning);
+    runner().key(Key::Space);
+    frames(1);
+    EXPECT_FALSE(slots->spinning);
     EXPECT_EQ(slots->faceIcons, face);
+    EXPECT_FLOAT_EQ(user->coins, 4960 + win);
 }
 
 TEST_F(SlotScene, ButtonsGreyDuringASpinExceptPaytableSettingsAndLobby) {

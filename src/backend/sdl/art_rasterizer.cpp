@@ -313,6 +313,34 @@ Image rotatedAboutCentre(const Image& src, float degrees) {
     return out;
 }
 
+// An even vertical smear over `radius` pixels each way, in premultiplied
+// colour so transparent edges do not darken it; beyond the picture is clear.
+Image verticalSmear(const Image& src, float radius) {
+    const int r = static_cast<int>(std::lround(radius));
+    if (r <= 0) return src;
+    const int w = src.width(), h = src.height();
+    Canvas out(w, h);
+    const float k = 1.0f / static_cast<float>(2 * r + 1);
+    std::vector<Premul> column(static_cast<size_t>(h));
+    for (int x = 0; x < w; ++x) {
+        for (int y = 0; y < h; ++y) column[y] = premul(toColor(src.row(y)[x]));
+        Premul sum;
+        auto add = [&](int y, float sign) {
+            if (y < 0 || y >= h) return;
+            const Premul& p = column[y];
+            sum.r += sign * p.r, sum.g += sign * p.g, sum.b += sign * p.b, sum.a += sign * p.a;
+        };
+        for (int y = -r; y < r; ++y) add(y, 1);
+        for (int y = 0; y < h; ++y) {
+            add(y + r, 1);
+            out.at(x, y) = {std::max(0.0f, sum.r * k), std::max(0.0f, sum.g * k), std::max(0.0f, sum.b * k),
+                            clamp01(sum.a * k)};
+            add(y - r, -1);
+        }
+    }
+    return out.toImage();
+}
+
 Image withGlow(const Image& src, float radius, Color color) {
     if (radius <= 0) return src;
     int w = src.width(), h = src.height();
@@ -395,6 +423,8 @@ Image ArtRasterizer::derive(const Assets& assets, const SpriteDesc& desc, int de
             return withGlow(base, desc.amount, desc.tint);
         case ArtEffect::Rotate:
             return rotatedAboutCentre(base, desc.amount);
+        case ArtEffect::MotionBlur:
+            return verticalSmear(base, desc.amount);
         case ArtEffect::Brighten:
         case ArtEffect::Darken:
         case ArtEffect::Tint:

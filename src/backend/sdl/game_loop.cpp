@@ -11,10 +11,12 @@
 #include <memory>
 
 #include "backend/sdl/audio_mirror.h"
+#include "backend/sdl/mixdown.h"
 #include "backend/sdl/offscreen.h"
 #include "backend/sdl/quit_signals.h"
 #include "backend/sdl/sdl_audio.h"
 #include "backend/sdl/sdl_input.h"
+#include "backend/sdl/synth.h"
 #include "platform/engine.h"
 #include "platform/gui.h"
 #include "platform/log.h"
@@ -42,7 +44,26 @@ struct AudioOut {
             clips = engine.assets().clipCount();
             mixer.prepare(engine.assets());
         }
-        mirror.update(const_cast<Engine&>(engine).audio());
+        mirror.update(engine.audio(), engine.deltaTime());
+    }
+};
+
+// What a player would hear, recorded on the game clock for a headless run.
+struct MixRecording {
+    Mixdown mix;
+    AudioMirror mirror{mix};
+
+    explicit MixRecording(const Engine& engine) : mix(engine.assets()) {}
+    void update(const Engine& engine, double seconds) {
+        mirror.update(engine.audio(), engine.deltaTime());
+        mix.render(seconds);
+    }
+    void finish(const std::string& path, LoopReport& report) {
+        report.mixSeconds = mix.seconds();
+        report.mixPeak = mix.recordedPeak();
+        report.mixClipped = mix.clippedSamples();
+        report.mixWritten = writeWavFile(path, mix.samples(), mix.sampleRate());
+        if (!report.mixWritten) log::error("mix: cannot write '", path, "'");
     }
 };
 
@@ -101,6 +122,8 @@ LoopReport runOffscreen(Engine& engine, const LoopConfig& config, LoopHooks& hoo
     AudioOut audio;
     report.audio = audio.mixer.open();
     OffscreenCapture capture(*screen);
+    std::unique_ptr<MixRecording> recording;
+    if (!config.mixPath.empty()) recording = std::make_unique<MixRecording>(engine);
     Gui gui;
     InputState input;
     const float step = 1.0f / 60.0f;
@@ -113,6 +136,7 @@ LoopReport runOffscreen(Engine& engine, const LoopConfig& config, LoopHooks& hoo
         engine.runFrame(step, input);
         runGuiPass(engine, gui);
         audio.update(engine);
+        if (recording) recording->update(engine, step);
         screen->draw(engine, &gui);
         hooks.afterDraw(engine, capture);
         if (report.frames++ == 0) {
@@ -123,6 +147,7 @@ LoopReport runOffscreen(Engine& engine, const LoopConfig& config, LoopHooks& hoo
         input.nextFrame();
     }
     engine.quit();
+    if (recording) recording->finish(config.mixPath, report);
     return report;
 }
 

@@ -33,6 +33,8 @@ struct LoopConfig {
     double seconds = -1;  // game seconds to run; negative: until quit
     std::string title = "Velmor Slots";
     Image icon;
+    // Offscreen: where to write what the game sounds like (a WAV file), when given.
+    std::string mixPath;
 };
 
 class FrameCapture {
@@ -58,6 +60,12 @@ struct LoopReport {
     uint64_t artCompleteFrame = 0;  // the frame after which it was full
     double firstFrameSeconds = 0;   // loop start to the first shown frame
     bool audio = false;
+    // Offscreen with a mix path: the recording's length, its loudest sample
+    // (0..1 of full scale) and the samples that passed full scale.
+    double mixSeconds = 0;
+    float mixPeak = 0;
+    size_t mixClipped = 0;
+    bool mixWritten = false;
     std::string error;  // set when the loop could not start
 };
 

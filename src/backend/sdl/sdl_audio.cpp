@@ -77,7 +77,9 @@ SdlAudio::~SdlAudio() {
 Mix_Chunk* SdlAudio::chunk(ClipId clip) {
     if (!open_ || !assets_ || !assets_->valid(clip)) return nullptr;
     if (auto it = chunks_.find(clip.value); it != chunks_.end()) return it->second;
-    std::vector<uint8_t> wav = wavFile(synthesize(assets_->clip(clip), rate_), rate_);
+    const std::vector<int16_t> samples = synthesize(assets_->clip(clip), rate_);
+    peaks_[clip.value] = samplePeak(samples);
+    std::vector<uint8_t> wav = wavFile(samples, rate_);
     Mix_Chunk* c = Mix_LoadWAV_RW(SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())), 1);
     if (!c) log::error("audio: cannot load clip '", assets_->clip(clip).name, "': ", Mix_GetError());
     chunks_[clip.value] = c;
@@ -96,10 +98,23 @@ size_t SdlAudio::prepare(const Assets& assets) {
     return made;
 }
 
-int SdlAudio::play(ClipId clip, bool loop) {
+int SdlAudio::play(ClipId clip, bool loop, float volume) {
     Mix_Chunk* c = chunk(clip);
     if (!c) return -1;
-    return Mix_PlayChannel(-1, c, loop ? -1 : 0);
+    // A channel keeps its last volume: the new clip's is set while the
+    // channel is still idle, so not one buffer plays at the old one.
+    for (int channel = 0; channel < kChannels; ++channel) {
+        if (Mix_Playing(channel)) continue;
+        setVolume(channel, volume);
+        return Mix_PlayChannel(channel, c, loop ? -1 : 0);
+    }
+    return -1;
+}
+
+float SdlAudio::peak(ClipId clip) {
+    if (!chunk(clip)) return 0;
+    auto it = peaks_.find(clip.value);
+    return it == peaks_.end() ? 0.0f : it->second;
 }
 
 void SdlAudio::halt(int channel) {

@@ -26,11 +26,12 @@ public:
     // Synthesises every clip that has no chunk yet; later clips are made when first played.
     size_t prepare(const Assets& assets);
 
-    int play(ClipId clip, bool loop) override;
+    int play(ClipId clip, bool loop, float volume) override;
     void halt(int channel) override;
     void setVolume(int channel, float volume) override;
     bool playing(int channel) const override;
     void pauseAll(bool paused) override;
+    float peak(ClipId clip) override;
 
 private:
     Mix_Chunk* chunk(ClipId clip);
@@ -39,6 +40,7 @@ private:
     int rate_ = 44100;
     const Assets* assets_ = nullptr;
     std::unordered_map<uint32_t, Mix_Chunk*> chunks_;
+    std::unordered_map<uint32_t, float> peaks_;
 };
 
 }  // namespace velmor

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "art/scene_music.h"
 #include "art/sounds.h"
 #include "bonus/cards/card.h"
 #include "bonus/cards/card_art.h"
@@ -158,6 +159,7 @@ CardGame& buildDoubleUpScene(Engine& e) {
     GameObject table = e.create("Table", cam);
     table.setLocalPosition({0, 0, kCameraDistance});
     table.add<AudioSource>().clip = dealClip(assets);
+    addSceneMusic(e, Sound::TableMusic, 0.4f);
     CardGame& game = table.add<CardGame>();
     tableSprite(e, "Felt", table, {}, tableFelt(assets, kRailTop), -20);
 

@@ -173,7 +173,7 @@ GameObject buildCamera(Engine& e, const MemoryDeck& deck, const BoardExtent& ext
     camera.cullingMask = ~(1u << kBackdropLayer);
     frameBoard(cam, camera, extent);
     auto& music = cam.add<AudioSource>();
-    music.clip = soundClip(e.assets(), Sound::BonusMusic);
+    music.clip = soundClip(e.assets(), Sound::MemoryMusic);
     music.loop = true;
     music.group = AudioGroup::Music;
     music.volume = 0.45f;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "art/layers.h"
+#include "art/scene_music.h"
 #include "art/sounds.h"
 #include "art/sprites.h"
 #include "bonus/wheel/chunk_slice.h"
@@ -283,6 +284,7 @@ SpinWheel& buildWheelScene(Engine& e) {
     const WheelSkins skins = loadWheelSkins(e.assets());
     SpinWheel& wheel = buildWheel(e, setup, skins);
     buildScreen(e, wheel, setup);
+    addSceneMusic(e, Sound::WheelMusic);
     return wheel;
 }
 

@@ -39,6 +39,9 @@ SlotSettings loadSlotSettings(Preferences& p) {
         readChoice(p, SlotSettings::kAutoplaySpinsKey, SlotSettings::kAutoplayCounts, defaults.autoplaySpins);
     s.autoplayStopWin =
         readChoice(p, SlotSettings::kAutoplayStopWinKey, SlotSettings::kStopWinMultiples, defaults.autoplayStopWin);
+    s.musicVolume = readChoice(p, SlotSettings::kMusicVolumeKey, SlotSettings::kVolumeLevels, defaults.musicVolume);
+    s.effectsVolume =
+        readChoice(p, SlotSettings::kEffectsVolumeKey, SlotSettings::kVolumeLevels, defaults.effectsVolume);
     return s;
 }
 
@@ -48,12 +51,28 @@ void saveSlotSettings(Preferences& p, const SlotSettings& s) {
     p.setInt(SlotSettings::kQuickSpinKey, s.quickSpin ? 1 : 0);
     p.setInt(SlotSettings::kAutoplaySpinsKey, s.autoplaySpins);
     p.setInt(SlotSettings::kAutoplayStopWinKey, s.autoplayStopWin);
+    p.setInt(SlotSettings::kMusicVolumeKey, s.musicVolume);
+    p.setInt(SlotSettings::kEffectsVolumeKey, s.effectsVolume);
     p.flush();
 }
 
 void applyAudioSettings(AudioSystem& audio, const SlotSettings& s) {
     audio.setGroupMuted(AudioGroup::Music, !s.music);
     audio.setGroupMuted(AudioGroup::Effects, !s.soundEffects);
+    audio.setGroupVolume(AudioGroup::Music, static_cast<float>(s.musicVolume) / 100.0f);
+    audio.setGroupVolume(AudioGroup::Effects, static_cast<float>(s.effectsVolume) / 100.0f);
+}
+
+int louder(int volume) {
+    for (int level : SlotSettings::kVolumeLevels)
+        if (level > volume) return level;
+    return SlotSettings::kVolumeLevels.back();
+}
+
+int quieter(int volume) {
+    for (auto it = SlotSettings::kVolumeLevels.rbegin(); it != SlotSettings::kVolumeLevels.rend(); ++it)
+        if (*it < volume) return *it;
+    return SlotSettings::kVolumeLevels.front();
 }
 
 AutoplayStop autoplayStopAfter(const SlotSettings& settings, const AutoplaySpin& spin) {

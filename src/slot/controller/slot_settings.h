@@ -20,6 +20,8 @@ struct SlotSettings {
     static constexpr std::array<int, 4> kAutoplayCounts{10, 25, 50, 100};
     // Multiples of the total bet; 0 means a win never stops autoplay by its size.
     static constexpr std::array<int, 5> kStopWinMultiples{0, 2, 5, 10, 25};
+    // The music and effects levels, in percent.
+    static constexpr std::array<int, 11> kVolumeLevels{0, 10, 20, 30, 40, 50, 60, 70, 80, 90, 100};
 
     // Keys of the preferences store. Flags are stored as 1 or 0.
     static constexpr const char* kMusicKey = "SettingsMusic";
@@ -27,12 +29,17 @@ struct SlotSettings {
     static constexpr const char* kQuickSpinKey = "SettingsQuickSpin";
     static constexpr const char* kAutoplaySpinsKey = "SettingsAutoplaySpins";
     static constexpr const char* kAutoplayStopWinKey = "SettingsAutoplayStopWin";
+    static constexpr const char* kMusicVolumeKey = "SettingsMusicVolume";
+    static constexpr const char* kEffectsVolumeKey = "SettingsEffectsVolume";
 
     bool music = true;
     bool soundEffects = true;
     bool quickSpin = false;
     int autoplaySpins = 10;
     int autoplayStopWin = 10;
+    // Each group's level while it is on; off is silent whatever the level.
+    int musicVolume = 70;
+    int effectsVolume = 100;
 
     bool operator==(const SlotSettings&) const = default;
 };
@@ -43,8 +50,11 @@ struct SlotSettings {
 SlotSettings loadSlotSettings(Preferences& prefs);
 // Writes every setting and flushes, so a choice survives a crash.
 void saveSlotSettings(Preferences& prefs, const SlotSettings& settings);
-// Music and effects are the audio system's two groups.
+// Music and effects are the audio system's two groups: each off or on at its level.
 void applyAudioSettings(AudioSystem& audio, const SlotSettings& settings);
+// A level one step up or down the ladder of levels, kept on it.
+int louder(int volume);
+int quieter(int volume);
 
 // The choice after `current` in a list, wrapping; the first for a value not in it.
 template <size_t N>

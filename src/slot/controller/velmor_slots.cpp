@@ -195,6 +195,8 @@ void VelmorSlots::onFrame() {
     // 1. A changed strip length rebuilds the reels; a payline being drawn grows.
     if (prevIconCount != iconsPerReel) GenerateNewReels();
     if (generatingLine) GenerateNewLine();
+    // Any input ends the idle attract before it does what it does; a machine left alone starts it.
+    attractStep(dt);
     // 2. Pointer presses and releases; the keys and autoplay work the machine as presses do.
     pointerInput();
     keyInput();
@@ -217,17 +219,20 @@ void VelmorSlots::onFrame() {
     escapeKey();
     // 11. The payout indicators and the triple countdown.
     boostIndicatorStep();
-    // 12. The spin music fades out.
+    // 12. The spin music fades out (and the base game's loop makes room for it).
     spinMusicFade(dt);
+    sceneMusicStep(dt);
     // 13. The more-bonus and more-scatter countdowns.
     boostCountdownStep(dt);
     // 14. The big-win banner's text.
     bigWinTextStep();
-    // Last, what the panels and the autoplay label show of it all, and only
-    // the buttons whose scenes are in the build.
+    // Last, what the panels and the autoplay label show of it all, only the
+    // buttons whose scenes are in the build, and whether the machine's buttons
+    // click at the next press.
     panelTextStep();
     destinationButtonsStep();
     topButtonsStep();
+    buttonClickStep();
 }
 
 void VelmorSlots::onPointerDown() {
@@ -261,6 +266,7 @@ void VelmorSlots::declareOperations(Operations& ops) {
     ops.add("CollectBonus", [this] { CollectBonus(); });
     ops.add("CallBonus", [this] { CallBonus(); });
     ops.add("SkipPresentation", [this] { SkipPresentation(); });
+    ops.add("SlamStop", [this] { SlamStop(); });
     ops.add("CreateLine", [this] { CreateLine(); });
     // Boosts and timed modes.
     ops.add("Boost", [this] { Boost(); });
@@ -303,6 +309,10 @@ void VelmorSlots::declareOperations(Operations& ops) {
     ops.add("SettingsQuit", [this] { SettingsQuit(); });
     ops.add("ToggleMusic", [this] { ToggleMusic(); });
     ops.add("ToggleSoundEffects", [this] { ToggleSoundEffects(); });
+    ops.add("MusicLouder", [this] { MusicLouder(); });
+    ops.add("MusicQuieter", [this] { MusicQuieter(); });
+    ops.add("EffectsLouder", [this] { EffectsLouder(); });
+    ops.add("EffectsQuieter", [this] { EffectsQuieter(); });
     ops.add("ToggleQuickSpin", [this] { ToggleQuickSpin(); });
     ops.add("NextAutoplaySpins", [this] { NextAutoplaySpins(); });
     ops.add("NextAutoplayStopWin", [this] { NextAutoplayStopWin(); });
@@ -344,6 +354,17 @@ void VelmorSlots::inspect(nlohmann::json& out) const {
     out["displayWinningLine"] = displayWinningLine;
     out["winningLineCount"] = winningLineCount;
     out["displayWinningEffects"] = displayWinningEffects;
+    // How the spin is being shown: none of it changes what it pays.
+    nlohmann::json& feel = out["presentation"] = nlohmann::json::object();
+    feel["anticipating"] = anticipating_;
+    feel["anticipatedReel"] = teased_;
+    nlohmann::json& blurred = feel["blurredReels"] = nlohmann::json::array();
+    for (int r = 0; r < kReelCount; ++r) blurred.push_back(reelBlurred(r));
+    feel["slamStops"] = slamStops_;
+    feel["winTier"] = winTierTitle(shownTier_);
+    feel["attract"] = attracting_;
+    feel["attractLine"] = attractLine_;
+    feel["idleSeconds"] = idleSeconds_;
     nlohmann::json& panels = out["panels"] = nlohmann::json::object();
     const std::pair<const char*, GameObject> named[] = {{"BonusSpinPanel", BonusSpinPanel},
                                                         {"QuitPanel", QuitPanel},

@@ -8,6 +8,8 @@
 // The controller is split by concern:
 //   velmor_slots.cpp           creation, first activation, the frame, inspection
 //   velmor_slots_reels.cpp     strips, Spin, reel motion, StopReel
+//   velmor_slots_motion.cpp    the reels' look at speed, anticipation, the slam-stop
+//   velmor_slots_attract.cpp   the idle attract: paylines previewed, symbols shimmering
 //   velmor_slots_controls.cpp  bets, lines, buttons, displays, input, panels
 //   velmor_slots_lines.cpp     paylines: positions, drawing, cuts, outlines, number boxes
 //   velmor_slots_presentation.cpp  the win presentation: line cycle, animated
@@ -22,13 +24,14 @@
 //   velmor_slots_panels.cpp    the menus and panels around the machine, the
 //                              Escape chain, sound, the gift, the rating prompt
 //   velmor_slots_settings.cpp  the settings panel and autoplay
-//   velmor_slots_features.cpp  the spin music
+//   velmor_slots_features.cpp  the music: the spin music, the base game's loop, ducks
 //
 // Fields carry the names the machine's data and logs use. Configuration
 // fields are filled from the machine file (machine.h) before creation.
 #pragma once
 
 #include <array>
+#include <bitset>
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
@@ -44,6 +47,7 @@
 #include "slot/machine/payout.h"
 #include "slot/machine/settlement.h"
 #include "slot/machine/strip_builder.h"
+#include "slot/machine/win_tier.h"
 
 namespace velmor {
 
@@ -140,11 +144,36 @@ public:
     bool isBackGroundAudioFadeOut = false;
     GameObject infoWord;  // TextMesh
     GameObject bigWin, bigWinText, fiveOfKind;
+    // The big-win banner by tier (big, mega, epic): each tier's look (a
+    // child of bigWin, one shown at a time), its fanfare, the shared title.
+    std::array<GameObject, 3> winTierLooks{};
+    std::array<ClipId, 3> winTierFanfares{};
+    GameObject bigWinTitle;               // TextMesh
+    SpriteId coinLook{};                  // the coins the grander tiers throw about
     GameObject nextLevel;                 // level-up banner: child "Level Text", an audio source
     GameObject winAmountText;             // the spin's total win, large, while lines cycle
     GameObject coinShower, sendDiamonds;  // ParticleEmitter
     GameObject specialAudio, bonusSymbolAudio, backgroundSpinAudio;  // AudioSource
+    GameObject slotMusic;         // AudioSource: the base game's loop, in the music group
+    GameObject buttonClickSound;  // AudioSource the machine buttons click with
     SpriteId tempButtonUp{}, tempButtonDown{}, winBetButtonUpLight{};
+
+    // ---- the reels in motion ---------------------------------------------------------------
+    // By symbol id: each symbol's look at speed, and its shimmer while the machine waits.
+    std::vector<SpriteId> motionBlurSprites, shimmerSprites;
+    // By reel: the stop's knock pitched up from reel to reel (the machine's
+    // stop clip where unset), and the rising tone while that reel turns longer.
+    std::array<ClipId, kReelCount> reelStopClips{}, anticipationTones{};
+    // By reel: the glowing frame while it turns longer.
+    std::array<GameObject, kReelCount> anticipationFrames{};
+    GameObject anticipationAudio;  // AudioSource of the rising tone
+    // A reel this fast shows its symbols smeared and stretched by this much.
+    static constexpr float kBlurSpeed = 6;  // world units per second
+    static constexpr float kStretchAtSpeed = 1.15f;
+    // What each reel still to land turns longer by, the one after it twice
+    // as long, and so on, when the landed reels show a feature one symbol short.
+    static constexpr float kAnticipationSeconds = 0.8f;
+    static constexpr float kQuickAnticipationSeconds = 0.4f;
 
     // ---- free spins and the bonus games ----------------------------------------------
     float scatterTimer = 0;
@@ -205,6 +234,23 @@ public:
     void Spin(float Deduction);
     void StopReel(int key);
     void CalculatePayout();
+    // Space, a click on the reels or on SPIN while reels turn: every reel
+    // still turning stops at once, in order, on the strip it already has.
+    // The face and its pays were fixed when the spin began, so this changes
+    // nothing but how soon they show. False when no reel was turning.
+    bool SlamStop();
+    // Whether the reels still to land are turning longer now, and which one
+    // shows the frame and the tone (-1: none).
+    bool anticipating() const { return anticipating_; }
+    int anticipatedReel() const { return teased_; }
+    // The idle attract: after this long with no input on a machine at rest,
+    // the paylines show one by one and the symbols shimmer, until any input.
+    static constexpr float kIdleAttractAfter = 30;
+    bool attracting() const { return attracting_; }
+    float idleSeconds() const { return idleSeconds_; }
+    int attractLine() const { return attractLine_; }
+    // Whether reel r shows its symbols at speed.
+    bool reelBlurred(int r) const { return r >= 0 && r < kReelCount && motion_[static_cast<size_t>(r)].blurred; }
 
     // Bets, lines and controls.
     void IncreaseBet();
@@ -257,6 +303,8 @@ public:
     Routine BlinkWinBet();
     Routine ChangeWiningLine();
     Routine ShowBigWin(float payout);
+    // The tier of the big win on show (None when no big-win banner shows).
+    WinTier shownWinTier() const { return shownTier_; }
     Routine ShowFiveOfKind();
     Routine LevelChange();
     // A press of Space or a click while coins count up or a banner shows:
@@ -282,6 +330,7 @@ public:
     Routine EndBonusGame();
     void CloseChest();
     void RandomArrangement(std::vector<float>& values);
+    void showBonusWord();
     void BonusSpinWin();
 
     // Trips to the bonus-game scenes and back.
@@ -348,6 +397,10 @@ public:
     void SettingsQuit();
     void ToggleMusic();
     void ToggleSoundEffects();
+    void MusicLouder();
+    void MusicQuieter();
+    void EffectsLouder();
+    void EffectsQuieter();
     void ToggleQuickSpin();
     void NextAutoplaySpins();
     void NextAutoplayStopWin();
@@ -412,10 +465,25 @@ private:
     RoundState roundState() const;
     void keepRound(const RoundState& round);
     void reelStep(float dt);
+    void reachStop(int key);
     void settleReels(float dt);
+    // The reels in motion (velmor_slots_motion.cpp).
+    void showReelMotion(int key, float speed);
+    float windBack(int key, float y);
+    void startAnticipation(int landedKey);
+    void anticipationStep();
+    void stopAnticipation();
+    bool reelsTurning() const;
+    bool onReels(Vec2 position) const;
+    // The idle attract (velmor_slots_attract.cpp).
+    void attractStep(float dt);
+    bool attractAllowed() const;
+    void startAttract();
+    void stopAttract();
     void pointerInput();
     void routePress(Vec2 position);
     bool hitsButton(Vec2 position) const;
+    void buttonClickStep();
     void touchInput();
     void keyInput();
     void escapeKey();
@@ -434,6 +502,8 @@ private:
     void noteAutoplaySpin();
     bool pressOnScreenUi(Vec2 position) const;
     void spinMusicFade(float dt);
+    void sceneMusicStep(float dt);
+    bool bannerShown() const;
     void freeSpinStep();
     void fadeStep(float dt);
     void presentationStep(float dt);
@@ -453,6 +523,8 @@ private:
     void finishCountUp();
     void showBanner(GameObject banner);
     void startBlinkWinBet();
+    void dressBigWin(WinTier tier);
+    void floatLineAmount(int index);
     GameObject cellObject(int r, int s) const;
     void pressButton(ButtonFunction function);
     void playOnce(GameObject source, size_t clipIndex);
@@ -462,6 +534,25 @@ private:
     float reelY(int ID) const;
     int cellsOn(int reel) const { return machine.cellsOnReel(reel); }
 
+    struct ReelMotion {
+        bool blurred = false;   // shows its symbols at speed
+        float extraTravel = 0;  // world units it still turns beyond its strip, winding back round it
+    };
+    std::array<ReelMotion, kReelCount> motion_{};
+    bool anticipating_ = false;
+    bool slamming_ = false;
+    float knockScale_ = 1;  // of each stop knock: reels landing together are softer each
+    int teased_ = -1;
+    uint64_t slamStops_ = 0;
+    bool attracting_ = false;
+    float idleSeconds_ = 0, attractClock_ = 0;
+    int attractLine_ = -1;
+    Vec2 lastPointer_{};
+    std::vector<bool> attractLinesShown_;   // each line's object, shown or not, when it began
+    std::vector<SpriteId> attractSprites_;  // what each face cell showed when it began
+    WinTier shownTier_ = WinTier::None;
+    uint64_t bigWinsShown_ = 0;
+    std::bitset<64> floatedLines_;  // winning lines whose amount has floated up this spin
     RoutineId blinkWinBet_ = 0;
     RoutineId lineCycle_ = 0;
     uint64_t skips_ = 0;

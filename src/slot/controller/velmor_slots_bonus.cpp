@@ -48,6 +48,13 @@ static void playAnimation(GameObject o, const char* clip) {
     if (auto* a = o.get<Animation>()) a->play(clip);
 }
 
+// The word that opens every bonus game; its animation's end hides it, so it is shown again each time.
+void VelmorSlots::showBonusWord() {
+    if (!bonusInfo.bonusText) return;
+    if (!bonusInfo.bonusText.activeSelf()) bonusInfo.bonusText.setActive(true);
+    playAnimation(bonusInfo.bonusText, "ShowBonusWord");
+}
+
 // ---- the rotation ------------------------------------------------------------------------
 
 void VelmorSlots::SetNextBonus() {
@@ -153,7 +160,7 @@ Routine VelmorSlots::BonusFade() {
     RandomArrangement(bonusInfo.winningAmounts);
     if (auto* own = object().get<AudioSource>(); own && own->isPlaying()) own->stop();
     playClip(*this, specialAudio, 3, false);
-    playAnimation(bonusInfo.bonusText, "ShowBonusWord");
+    showBonusWord();
     co_await waitSeconds(kIntro);
 
     tempBonusState = 0;

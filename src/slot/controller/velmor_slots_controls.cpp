@@ -4,6 +4,7 @@
 // panels that block the machine.
 #include <algorithm>
 
+#include "effects/button_click.h"
 #include "platform/camera.h"
 #include "platform/collider.h"
 #include "platform/engine.h"
@@ -234,11 +235,14 @@ void VelmorSlots::Click(Vec2 position) {
 
 void VelmorSlots::pressButton(ButtonFunction function) {
     if (function == ButtonFunction::Spin) {
-        // While autoplay runs, Spin is the player's way to stop it.
+        // While autoplay runs, Spin is the player's way to stop it (and the reels turning).
         if (autoplayRunning()) {
             StopAutoplay(AutoplayStop::Interrupted);
+            SlamStop();
             return;
         }
+        // While reels turn, a press lands them; it is no new spin request.
+        if (SlamStop()) return;
         if (userData && userData->scattersLeft == 0) engine().sendMessage(object(), "Spin", GetTotalBet());
         return;
     }
@@ -267,12 +271,25 @@ void VelmorSlots::routePress(Vec2 position) {
         return;
     }
     if (machineBlocked()) return;
+    // A press on the turning reels lands them.
+    if (reelsTurning() && !showPayTable && onReels(position)) {
+        SlamStop();
+        return;
+    }
     // A press on a working button works it (a spin ends a count-up by itself); any other skips.
     if (presentationSkippable() && !showPayTable && (spinning || !hitsButton(position))) {
         SkipPresentation();
         return;
     }
     Click(position);
+}
+
+// The machine's buttons click only while a press would reach them.
+void VelmorSlots::buttonClickStep() {
+    const bool listening = !machineBlocked() && !(userData && userData->inBonusGame);
+    for (const ButtonInfo& b : buttonInfo)
+        if (auto* click = b.sprite ? b.sprite.get<ButtonClick>() : nullptr; click && click->enabled() != listening)
+            click->setEnabled(listening);
 }
 
 bool VelmorSlots::hitsButton(Vec2 position) const {
@@ -322,10 +339,13 @@ void VelmorSlots::keyInput() {
                      in.keyDown(Key::Down);
     if (!any || (userData && userData->inBonusGame) || machineBlocked()) return;
     if (in.keyDown(Key::Space)) {
-        if (presentationSkippable())
-            SkipPresentation();
-        else
-            pressButton(ButtonFunction::Spin);
+        // Turning reels land (autoplay goes on); else a presentation ends; else a spin.
+        if (!SlamStop()) {
+            if (presentationSkippable())
+                SkipPresentation();
+            else
+                pressButton(ButtonFunction::Spin);
+        }
     }
     if (in.keyDown(Key::Left)) DecreaseLines();
     if (in.keyDown(Key::Right)) IncreaseLines();

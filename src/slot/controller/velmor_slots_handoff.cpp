@@ -131,8 +131,7 @@ Routine VelmorSlots::ExternalBonusFade() {
                 a->playOneShot(audioInfo[index].audioClip);
     };
     play(3);
-    if (bonusInfo.bonusText)
-        if (auto* a = bonusInfo.bonusText.get<Animation>()) a->play("ShowBonusWord");
+    showBonusWord();
     co_await waitSeconds(kIntro);
     tempBonusState = 0;
     play(4);

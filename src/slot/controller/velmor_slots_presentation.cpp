@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "effects/dressing.h"
+#include "platform/animation.h"
 #include "platform/audio_source.h"
 #include "platform/engine.h"
 #include "platform/line_renderer.h"
@@ -171,6 +173,7 @@ void VelmorSlots::AnimateLineIcons() {
     log::info(winningLineCount);
     DarkIcons();
     const LineInfo& line = linesInfo.lineInfo[static_cast<size_t>(winningLineCount)];
+    floatLineAmount(winningLineCount);
     const int run = std::min<int>(kReelCount, static_cast<int>(line.winningIconIDs.size()));
     for (int j = 0; j < run; ++j) {
         // A run read from the right sits at the right end of the line.
@@ -208,6 +211,19 @@ Routine VelmorSlots::AnimateIcon(int r, int s) {
     }
 }
 
+// A winning line's amount floats up from its middle cell the first time the line is shown.
+void VelmorSlots::floatLineAmount(int index) {
+    if (index < 0 || static_cast<size_t>(index) >= floatedLines_.size() ||
+        index >= static_cast<int>(linesInfo.lineInfo.size()) || floatedLines_.test(static_cast<size_t>(index)))
+        return;
+    floatedLines_.set(static_cast<size_t>(index));
+    const LineInfo& line = linesInfo.lineInfo[static_cast<size_t>(index)];
+    if (!(line.winningValue > 0)) return;
+    const Vec3 c = linePositions[static_cast<size_t>(line.lineNumbers[kReelCount / 2])];
+    addFloatingText(engine(), {c.x, c.y, -1.2f}, "+" + wholeNumberText(line.winningValue), Color::rgb8(255, 226, 110),
+                    0.34f);
+}
+
 // ---- per frame: the coin shower, the line blink, the large win --------------------------
 
 void VelmorSlots::presentationStep(float dt) {
@@ -236,10 +252,9 @@ void VelmorSlots::presentationStep(float dt) {
         if (effectsTimer >= kLineStep) effectsTimer = 0;
     }
 
-    // The spin's total, large over the reels while its lines cycle; a banner takes its place.
+    // The spin's total, large over the title until the next spin; a banner takes its place.
     if (winAmountText) {
-        const bool show =
-            displayWinningLine && totalPayout > 0 && !shown(bigWin) && !shown(fiveOfKind) && !shown(nextLevel);
+        const bool show = totalPayout > 0 && !spinning && !bannerShown() && !(u && u->inBonusGame);
         if (winAmountText.activeSelf() != show) winAmountText.setActive(show);
         if (show) setText(winAmountText, "WIN " + wholeNumberText(totalPayout));
     }
@@ -260,13 +275,46 @@ void VelmorSlots::showBanner(GameObject banner) {
     for (ParticleEmitter* p : banner.getAllInChildren<ParticleEmitter>()) p->play();
 }
 
+// The banner dressed for its tier: its look, title and fanfare; the grander
+// tiers throw extra coins about, which clear themselves away.
+void VelmorSlots::dressBigWin(WinTier tier) {
+    const size_t look = tier == WinTier::Epic ? 2 : tier == WinTier::Mega ? 1 : 0;
+    for (size_t i = 0; i < winTierLooks.size(); ++i)
+        if (winTierLooks[i]) winTierLooks[i].setActive(i == look);
+    if (GameObject shown = winTierLooks[look])
+        if (auto* a = shown.get<Animation>()) a->play("Pop");
+    if (bigWinTitle)
+        if (auto* t = bigWinTitle.get<TextMesh>()) {
+            t->text = winTierTitle(tier);
+            t->color = tier == WinTier::Epic   ? Color::rgb8(255, 190, 245)
+                       : tier == WinTier::Mega ? Color::rgb8(170, 240, 255)
+                                               : Color::rgb8(255, 214, 90);
+        }
+    if (auto* a = bigWin ? bigWin.get<AudioSource>() : nullptr; a && winTierFanfares[look])
+        a->clip = winTierFanfares[look];
+    if (look == 0 || !bigWin) return;
+    const Vec3 c = bigWin.position();
+    const int bursts = look == 2 ? 4 : 2;
+    for (int i = 0; i < bursts; ++i) {
+        const float x = (static_cast<float>(i) / static_cast<float>(bursts - 1) - 0.5f) * 4.2f;
+        addSparkBurst(engine(), {c.x + x, c.y - 0.6f, c.z - 0.5f}, Color::white(), look == 2 ? 36 : 28, coinLook);
+    }
+}
+
 Routine VelmorSlots::ShowBigWin(float payout) {
     setText(bigWinText, "0");
     if (userData) userData->oldCoins = userData->coins - payout;
+    // Only the look follows the tier: the banner's rule and its time are the big win's.
+    shownTier_ = std::max(WinTier::Big, winTier(payout, lineBet()));
+    dressBigWin(shownTier_);
     showBanner(bigWin);
     ScatterTimerAdd();
+    const uint64_t mine = ++bigWinsShown_;
     co_await waitOrSkip(payout / kBigWinCoinsPerSecond + kBigWinSeconds);
+    // A later spin's big win has its own banner and its own time.
+    if (bigWinsShown_ != mine) co_return;
     if (bigWin) bigWin.setActive(false);
+    shownTier_ = WinTier::None;
 }
 
 Routine VelmorSlots::ShowFiveOfKind() {

@@ -9,6 +9,7 @@
 #include "platform/sprite_renderer.h"
 #include "profile/user_data.h"
 #include "slot/controller/velmor_slots.h"
+#include "slot/machine/anticipation.h"
 
 namespace velmor {
 
@@ -140,6 +141,8 @@ void VelmorSlots::Spin(float Deduction) {
     DarkenButtons();
     HideSquares();
     if (bigWin) bigWin.setActive(false);
+    shownTier_ = WinTier::None;
+    floatedLines_.reset();
     UpdateText();
 
     isBackGroundAudioFadeOut = false;
@@ -240,15 +243,20 @@ void VelmorSlots::reelStep(float dt) {
         const float stop = reel.targetPosition - reboundAmount;
         // Compare the value computed here, not the one read back through the
         // parent's transform, so the stop point is met exactly.
-        const float y = moveTowards(reelY(key), stop, curSpinSpeed * dt);
+        const float y = windBack(key, moveTowards(reelY(key), stop, curSpinSpeed * dt));
         RepositionReel(key, y);
-        if (y == stop && reel.spinning) {
-            StopReel(key);
-            if (key >= 1) {
-                if (longSpin) slowSpeed = true;
-                if (key == 2) startRoutine(HideAnimacijaBonusSpin());
-            }
-        }
+        showReelMotion(key, curSpinSpeed);
+        if (y == stop && reel.spinning) reachStop(key);
+    }
+    anticipationStep();
+}
+
+// A reel at its stop point: it stops, and the reels after it may run slow.
+void VelmorSlots::reachStop(int key) {
+    StopReel(key);
+    if (key >= 1) {
+        if (longSpin) slowSpeed = true;
+        if (key == 2) startRoutine(HideAnimacijaBonusSpin());
     }
 }
 
@@ -274,8 +282,13 @@ void VelmorSlots::StopReel(int key) {
 void VelmorSlots::landReel(int key) {
     ReelInfo& reel = reelInfo[static_cast<size_t>(key)];
     reel.spinning = false;
+    showReelMotion(key, 0);
+    // The stop's knock, pitched up from reel to reel when the scene made it so.
     if (audioInfo.size() > 1 && audioInfo[1].audioClip)
-        if (auto* a = reel.reel.get<AudioSource>()) a->playOneShot(audioInfo[1].audioClip);
+        if (auto* a = reel.reel.get<AudioSource>()) {
+            const ClipId pitched = reelStopClips[static_cast<size_t>(key)];
+            a->playOneShot(pitched ? pitched : audioInfo[1].audioClip, knockScale_);
+        }
 
     const int n = static_cast<int>(reel.slotOrder.size());
     for (int i = 0; i < lineCount && i < static_cast<int>(linesInfo.lineInfo.size()); ++i) {
@@ -288,6 +301,9 @@ void VelmorSlots::landReel(int key) {
             tempBonusCounter[i] += 1;
         }
     }
+    if (!anticipating_ && key + 1 < kReelCount &&
+        anticipates(payoutRules_, faceIcons, linesInfo.lineInfo, lineCount, key + 1))
+        startAnticipation(key);
 }
 
 // The cells of every winning run may animate; returns the spin's line win.
@@ -315,6 +331,7 @@ void VelmorSlots::endSpin() {
     if (userData) userData->pendingCredit = 0;
     curSpinSpeed = 0;
     spinning = false;
+    stopAnticipation();
     if (auto* own = object().get<AudioSource>()) own->stop();
     std::fill(tempBonusCounter.begin(), tempBonusCounter.end(), 0);
 

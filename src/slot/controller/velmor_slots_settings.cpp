@@ -26,6 +26,20 @@ void showFlag(GameObject button, bool on) {
     showValue(button, on ? "ON" : "OFF", on ? kOn : kOff);
 }
 
+// A level's button: OFF, or its level in percent over a bar filled that far.
+void showLevel(GameObject button, bool on, int volume) {
+    if (!button) return;
+    if (auto* i = button.get<UiImage>()) i->color = on ? kChoice : kOff;
+    if (GameObject bar = button.findChild("Level"))
+        if (auto* fill = bar.get<UiImage>()) fill->fillAmount = on ? static_cast<float>(volume) / 100.0f : 0.0f;
+    const std::string text = on ? std::to_string(volume) + "%" : "OFF";
+    if (GameObject words = button.findChild("Percent")) {
+        if (auto* t = words.get<UiText>()) t->text = text;
+    } else if (auto* t = button.get<UiText>()) {
+        t->text = text;
+    }
+}
+
 }  // namespace
 
 void VelmorSlots::Settings() {
@@ -38,8 +52,8 @@ void VelmorSlots::SettingsQuit() {
 }
 
 void VelmorSlots::refreshSettingsPanel() {
-    showFlag(musicValue, settings_.music);
-    showFlag(soundEffectsValue, settings_.soundEffects);
+    showLevel(musicValue, settings_.music, settings_.musicVolume);
+    showLevel(soundEffectsValue, settings_.soundEffects, settings_.effectsVolume);
     showFlag(quickSpinValue, settings_.quickSpin);
     showValue(autoplaySpinsValue, std::to_string(settings_.autoplaySpins) + " SPINS", kChoice);
     showValue(autoplayStopWinValue,
@@ -61,6 +75,37 @@ void VelmorSlots::ToggleMusic() {
 
 void VelmorSlots::ToggleSoundEffects() {
     settings_.soundEffects = !settings_.soundEffects;
+    settingsChanged();
+}
+
+// A step up turns a group that is off back on at its level; a step down
+// may go all the way to silence and stays on (the player sees 0%).
+static void stepLevel(bool& on, int& volume, bool up) {
+    if (!up)
+        volume = quieter(volume);
+    else if (on)
+        volume = louder(volume);
+    else
+        on = true;
+}
+
+void VelmorSlots::MusicLouder() {
+    stepLevel(settings_.music, settings_.musicVolume, true);
+    settingsChanged();
+}
+
+void VelmorSlots::MusicQuieter() {
+    stepLevel(settings_.music, settings_.musicVolume, false);
+    settingsChanged();
+}
+
+void VelmorSlots::EffectsLouder() {
+    stepLevel(settings_.soundEffects, settings_.effectsVolume, true);
+    settingsChanged();
+}
+
+void VelmorSlots::EffectsQuieter() {
+    stepLevel(settings_.soundEffects, settings_.effectsVolume, false);
     settingsChanged();
 }
 

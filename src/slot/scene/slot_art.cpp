@@ -132,6 +132,27 @@ SpriteId freeSpinGlow(Assets& assets, Vec2 size, float ppu) {
     return assets.addSprite(std::move(d));
 }
 
+SpriteId anticipationFrame(Assets& assets, Vec2 size, float ppu) {
+    const int w = px(size.x, ppu), h = px(size.y, ppu);
+    SpriteDesc d{"slot anticipation frame " + std::to_string(w) + "x" + std::to_string(h), w, h, ppu};
+    // The glow spreads from each bar of the frame, inwards and out; the inside stays clear but for the haze.
+    const float margin = 0.1f, bar = 14.0f;  // of the width; pixels
+    const float bx = bar / static_cast<float>(w), by = bar / static_cast<float>(h);
+    const float my = margin * static_cast<float>(w) / static_cast<float>(h);
+    d.layers.push_back(layer(ArtShape::RoundedRect, {margin, my, 1 - 2 * margin, 1 - 2 * my},
+                             Color::rgb8(255, 200, 80, 56), Color::rgb8(255, 130, 30, 56), 0.08f));
+    const Rect bars[] = {{margin, my, 1 - 2 * margin, by},
+                         {margin, 1 - my - by, 1 - 2 * margin, by},
+                         {margin, my, bx, 1 - 2 * my},
+                         {1 - margin - bx, my, bx, 1 - 2 * my}};
+    for (const Rect& r : bars) {
+        ArtLayer b = layer(ArtShape::Fill, r, Color::rgb8(255, 176, 60), Color::rgb8(255, 176, 60));
+        b.glow = margin * static_cast<float>(w);
+        d.layers.push_back(b);
+    }
+    return assets.addSprite(std::move(d));
+}
+
 SpriteId screenBackground(Assets& assets, Color top, Color bottom, Vec2 size, float ppu) {
     const int w = px(size.x, ppu), h = px(size.y, ppu);
     // Named by its colours too: the free-spin and bonus backdrops share the size of the machine's own.
@@ -181,6 +202,16 @@ SpriteId litSprite(Assets& assets, SpriteId base) {
     d.base = base;
     d.effect = ArtEffect::Brighten;
     d.amount = 0.45f;
+    return assets.addSprite(std::move(d));
+}
+
+SpriteId motionBlurred(Assets& assets, SpriteId still) {
+    const SpriteDesc& b = assets.sprite(still);
+    SpriteDesc d{b.name + " moving", b.width, b.height, b.pixelsPerUnit};
+    d.base = still;
+    d.effect = ArtEffect::MotionBlur;
+    // About half the way a cell moves in a frame at full speed, each way.
+    d.amount = static_cast<float>(b.height) * 0.13f;
     return assets.addSprite(std::move(d));
 }
 

@@ -33,6 +33,8 @@ SpriteId displayPlate(Assets& assets, Vec2 worldSize, float pixelsPerUnit);
 SpriteId reelWindow(Assets& assets, Vec2 worldSize, float pixelsPerUnit, Color frame);
 // A soft glow around the reel window while free spins run.
 SpriteId freeSpinGlow(Assets& assets, Vec2 worldSize, float pixelsPerUnit);
+// The frame of a reel that turns longer: a hot ring with a wide glow over a warm haze.
+SpriteId anticipationFrame(Assets& assets, Vec2 worldSize, float pixelsPerUnit);
 SpriteId screenBackground(Assets& assets, Color top, Color bottom, Vec2 worldSize, float pixelsPerUnit);
 SpriteId coinSprite(Assets& assets);
 SpriteId sparkleSprite(Assets& assets);
@@ -46,5 +48,7 @@ SpriteId bannerPlate(Assets& assets, const std::string& name, Vec2 worldSize, fl
                      Color bottom, Color frame);
 // The lit look of a button: its own sprite, brighter.
 SpriteId litSprite(Assets& assets, SpriteId base);
+// A symbol seen at speed: smeared up and down.
+SpriteId motionBlurred(Assets& assets, SpriteId still);
 
 }  // namespace velmor

@@ -5,6 +5,8 @@
 #include "art/layers.h"
 #include "art/sounds.h"
 #include "art/sprites.h"
+#include "effects/anim_exit.h"
+#include "effects/dressing.h"
 #include "platform/animation.h"
 #include "platform/audio_source.h"
 #include "platform/camera.h"
@@ -74,22 +76,86 @@ GameObject banner(Engine& e, const char* name, const SlotLayout& at, Rect ref, f
     return root;
 }
 
+// A look's entrance: it pops in a little past its size and settles.
+void pop(GameObject o, float from, float over) {
+    auto& a = o.add<Animation>();
+    a.clips.push_back({"Pop",
+                       0.45f,
+                       false,
+                       {{AnimProperty::Scale, {{0, {from, from, 1}}, {0.3f, {over, over, 1}}, {0.45f, {1, 1, 1}}}}},
+                       ""});
+}
+
+// The big-win banner has a look for each tier, one shown at a time: the
+// big win's plate, the mega win's larger and cooler one with a bigger coin
+// shower, the epic win's largest, framed in strobing bulbs, with coins and
+// sparkles. The title and the count are shared.
+void buildBigWinBanner(Engine& e, VelmorSlots& slots, const SlotLayout& at, float ppu) {
+    Assets& assets = e.assets();
+    const SpriteId coin = coinSprite(assets), sparkle = sparkleSprite(assets);
+    constexpr Rect kBigPlate{50, 215, 500, 230};
+    slots.bigWin = e.create("BigWin");
+    slots.bigWin.setPosition(at.centre(kBigPlate, -2.5f));
+    slots.bigWin.add<AudioSource>().clip = soundClip(assets, Sound::BigWinFanfare);
+    // Each grander plate reaches further out from the big win's, in reference pixels.
+    struct Tier {
+        const char* name;
+        float reach;
+        Color top, bottom, frame;
+        int coins;
+        Sound fanfare;
+    };
+    const Color crimson = Color::rgb8(150, 20, 60), wine = Color::rgb8(60, 6, 30);
+    const Color royal = Color::rgb8(40, 40, 170), night = Color::rgb8(14, 8, 70), ice = Color::rgb8(140, 230, 255);
+    const Color violet = Color::rgb8(120, 20, 150), plum = Color::rgb8(40, 4, 50), rose = Color::rgb8(255, 150, 230);
+    const Tier tiers[] = {
+        {"BigWin", 0, crimson, wine, kGold, 40, Sound::BigWinFanfare},
+        {"MegaWin", 20, royal, night, ice, 80, Sound::MegaWinFanfare},
+        {"EpicWin", 37, violet, plum, rose, 130, Sound::EpicWinFanfare},
+    };
+    for (size_t i = 0; i < 3; ++i) {
+        const Tier& t = tiers[i];
+        const Rect r{kBigPlate.x - t.reach, kBigPlate.y - t.reach * 0.95f, kBigPlate.width + 2 * t.reach,
+                     kBigPlate.height + 1.9f * t.reach};
+        GameObject look = e.create(std::string(t.name) + " Look", slots.bigWin);
+        look.setPosition(at.centre(kBigPlate, -2.5f));
+        plate(e, std::string(t.name) + " Plate", look, at, r, ppu, t.top, t.bottom, t.frame, kBannerOrder, -2.5f);
+        shower(e, look, at, {300, 440}, 4.5f, coin);
+        look.findChild("Shower").get<ParticleEmitter>()->burst = t.coins;
+        if (i > 0) shower(e, look, at, {300, 300}, 5.0f, sparkle);
+        if (i == 2) {
+            // Strobing bulbs along the epic plate's top and bottom edges.
+            MarqueeStyle bulbs;
+            bulbs.glow = Color::rgb8(255, 170, 240);
+            bulbs.sortingOrder = kBannerOrder + 1;
+            const float left = r.x + 26, right = r.x + r.width - 26;
+            for (float y : {r.y + 12, r.y + r.height - 12})
+                addMarquee(e, look, at.world({left, y}, -0.2f) - look.position(),
+                           at.world({right, y}, -0.2f) - look.position(), 15, bulbs);
+        }
+        pop(look, 0.3f, i == 0 ? 1.06f : 1.12f);
+        look.setActive(i == 0);
+        slots.winTierLooks[i] = look;
+        slots.winTierFanfares[i] = soundClip(assets, t.fanfare);
+    }
+    auto& title = slotLabel(e, "BigWinTitle", slots.bigWin, at.world({300, 275}, -2.6f), "BIG WIN", at.units(60), kGold,
+                            kBannerOrder + 2);
+    title.outline = 4;
+    slots.bigWinTitle = title.object();
+    slots.bigWinText = slotLabel(e, "BigWinText", slots.bigWin, at.world({300, 370}, -2.6f), "0", at.units(70),
+                                 Color::white(), kBannerOrder + 2)
+                           .object();
+    slots.bigWinText.get<TextMesh>()->outline = 4;
+    slots.coinLook = coin;
+}
+
 }  // namespace
 
 void buildWinBanners(Engine& e, VelmorSlots& slots, const SlotLayout& at, float ppu) {
     Assets& assets = e.assets();
     const SpriteId coin = coinSprite(assets), sparkle = sparkleSprite(assets);
 
-    slots.bigWin = banner(e, "BigWin", at, {50, 215, 500, 230}, ppu, Color::rgb8(150, 20, 60), Color::rgb8(60, 6, 30),
-                          Sound::BigWinFanfare);
-    slotLabel(e, "BigWinTitle", slots.bigWin, at.world({300, 275}, -2.6f), "BIG WIN", at.units(60), kGold,
-              kBannerOrder + 2)
-        .outline = 4;
-    slots.bigWinText = slotLabel(e, "BigWinText", slots.bigWin, at.world({300, 370}, -2.6f), "0", at.units(70),
-                                 Color::white(), kBannerOrder + 2)
-                           .object();
-    slots.bigWinText.get<TextMesh>()->outline = 4;
-    shower(e, slots.bigWin, at, {300, 440}, 4.5f, coin);
+    buildBigWinBanner(e, slots, at, ppu);
 
     slots.fiveOfKind = banner(e, "FiveOfKind", at, {50, 245, 500, 170}, ppu, Color::rgb8(30, 90, 170),
                               Color::rgb8(10, 30, 80), Sound::BigWinFanfare);
@@ -286,7 +352,10 @@ void buildPickBonus(Engine& e, VelmorSlots& slots, const MachineLayout& L, const
          false,
          {{AnimProperty::Scale, {{0, {0.2f, 0.2f, 1}}, {0.35f, {1.15f, 1.15f, 1}}, {0.55f, {1, 1, 1}}}},
           {AnimProperty::Alpha, {{0, {0, 0, 0}}, {0.15f, {1, 0, 0}}, {2.6f, {1, 0, 0}}, {3.1f, {0, 0, 0}}}}},
-         ""});
+         AnimExit::kEndMessage});
+    // Faded out, the word goes away with its animation's end.
+    word.object().add<AnimExit>();
+    word.object().setActive(false);
     bonus.bonusText = word.object();
 }
 

@@ -339,14 +339,39 @@ void buildSettingsPanel(Engine& e, VelmorSlots& s, GameObject canvas, GameObject
         const char* operation;
         GameObject* value;
     };
+    // Music and effects: quieter, the level (a press turns it off or on), louder.
+    const struct {
+        const char* name;
+        const char* label;
+        const char* toggle;
+        const char* quieter;
+        const char* louder;
+        GameObject* value;
+    } levels[] = {
+        {"Music", "MUSIC", "ToggleMusic", "MusicQuieter", "MusicLouder", &s.musicValue},
+        {"SoundEffects", "EFFECTS", "ToggleSoundEffects", "EffectsQuieter", "EffectsLouder", &s.soundEffectsValue},
+    };
+    float y = 92;
+    for (const auto& l : levels) {
+        GameObject row = box(e, l.name, p.card, {24, y, 472, 70}, kRow, 16);
+        text(e, "Label", row, {18, 0, 170, 70}, l.label, 23, Color::white(), TextAlign::Left);
+        button(e, row, {190, 9, 58, 52}, "\xE2\x88\x92", kBack, cam, l.quieter).setName("Quieter");
+        GameObject value = box(e, "Value", row, {254, 9, 142, 52}, kBack, 16);
+        auto& press = value.add<UiButton>();
+        press.target = cam;
+        press.operation = l.toggle;
+        box(e, "Track", value, {6, 38, 130, 8}, Color::rgb8(20, 12, 50, 200), 4);
+        box(e, "Level", value, {6, 38, 130, 8}, Color::rgb8(255, 214, 90), 4);
+        text(e, "Percent", value, {0, 0, 142, 40}, "", 24, Color::white());
+        button(e, row, {402, 9, 58, 52}, "+", kBack, cam, l.louder).setName("Louder");
+        *l.value = value;
+        y += 80;
+    }
     const Row rows[] = {
-        {"Music", "MUSIC", "ToggleMusic", &s.musicValue},
-        {"SoundEffects", "SOUND EFFECTS", "ToggleSoundEffects", &s.soundEffectsValue},
         {"QuickSpin", "QUICK SPIN", "ToggleQuickSpin", &s.quickSpinValue},
         {"AutoplaySpins", "AUTOPLAY SPINS", "NextAutoplaySpins", &s.autoplaySpinsValue},
         {"AutoplayStopWin", "STOP ON WINS OVER", "NextAutoplayStopWin", &s.autoplayStopWinValue},
     };
-    float y = 92;
     for (const Row& r : rows) {
         GameObject row = box(e, r.name, p.card, {24, y, 472, 70}, kRow, 16);
         text(e, "Label", row, {18, 0, 300, 70}, r.label, 23, Color::white(), TextAlign::Left);

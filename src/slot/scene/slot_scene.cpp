@@ -6,6 +6,9 @@
 #include "ads/consent_panel.h"
 #include "art/sounds.h"
 #include "art/sprites.h"
+#include "effects/button_click.h"
+#include "effects/dressing.h"
+#include "platform/animation.h"
 #include "platform/audio_source.h"
 #include "platform/camera.h"
 #include "platform/clip_area.h"
@@ -114,18 +117,30 @@ void buildSymbolsAndClips(SceneBuild& b) {
         IconInfo& icon = slots.iconInfo[i];
         icon.sprite = symbolSprite(b.assets, icon, static_cast<int>(i));
         icon.spriteAnimation = symbolFrames(b.assets, icon.sprite, icon.art);
+        slots.motionBlurSprites.push_back(motionBlurred(b.assets, icon.sprite));
+        slots.shimmerSprites.push_back(litSprite(b.assets, icon.sprite));
     }
     for (size_t i = 0; i < b.m.audioInfo.size(); ++i)
         slots.audioInfo[i].audioClip = clipFor(b.e, b.m.audioInfo[i].sound);
+    // The stop's knock climbs a major scale from reel 1 to reel 5; the
+    // anticipation tone climbs in minor thirds from the second reel on.
+    constexpr int kStopSteps[kReelCount] = {0, 2, 4, 5, 7};
+    const ClipId tone = soundClip(b.assets, Sound::Anticipation);
+    for (int r = 0; r < kReelCount; ++r) {
+        if (slots.audioInfo.size() > 1 && slots.audioInfo[1].audioClip)
+            slots.reelStopClips[static_cast<size_t>(r)] =
+                transposedClip(b.assets, slots.audioInfo[1].audioClip, kStopSteps[r]);
+        slots.anticipationTones[static_cast<size_t>(r)] = transposedClip(b.assets, tone, 3 * std::max(0, r - 1));
+    }
 }
 
 // The backdrop, the reel window with its free-spin glow, and the title.
 void buildReelWindow(SceneBuild& b) {
     VelmorSlots& slots = *b.slots;
     const MachineLayout& L = b.m.layout;
-    GameObject backdrop =
-        sprite(b.e, "Classic Background", {}, {L.cameraPosition.x, L.cameraPosition.y, 8},
-               screenBackground(b.assets, L.backgroundTop, L.backgroundBottom, b.view, b.at.ppu), -20);
+    // Fitted to the camera, and fitted again when free spins swap it for their own.
+    GameObject backdrop = addFittedBackdrop(
+        b.e, "Classic Background", screenBackground(b.assets, L.backgroundTop, L.backgroundBottom, b.view, b.at.ppu));
     slots.freeSpinBackgroundImage =
         screenBackground(b.assets, Color::rgb8(12, 60, 110), Color::rgb8(4, 14, 40), b.view, b.at.ppu);
     slots.freeSpinAudioClip = soundClip(b.assets, Sound::FreeSpinMusic);
@@ -134,12 +149,36 @@ void buildReelWindow(SceneBuild& b) {
                                reelWindow(b.assets, frameSize, b.texturePpu, L.frame), -10);
     slots.freeSpinfire = sprite(b.e, "FreeSpinGlow", {}, {b.windowCentre.x, b.windowCentre.y, 3.5f},
                                 freeSpinGlow(b.assets, {frameSize.x + 0.3f, frameSize.y + 0.3f}, b.texturePpu), -9);
+    // While free spins run, bulbs strobe all round the window.
+    {
+        MarqueeStyle bulbs;
+        bulbs.glow = Color::rgb8(255, 170, 60);
+        bulbs.sortingOrder = -8;
+        const Vec2 half{frameSize.x / 2 + 0.02f, frameSize.y / 2 + 0.02f};
+        const Vec3 c{b.windowCentre.x, b.windowCentre.y, 3.4f};
+        const Vec3 tl = Vec3{-half.x, half.y, 0}, tr{half.x, half.y, 0}, bl{-half.x, -half.y, 0},
+                   br{half.x, -half.y, 0};
+        GameObject ring = b.e.create("FreeSpinMarquee", slots.freeSpinfire);
+        ring.setPosition(c);
+        addMarquee(b.e, ring, tl, tr, 13, bulbs);
+        addMarquee(b.e, ring, bl, br, 13, bulbs);
+        addMarquee(b.e, ring, tl + Vec3{0, -0.4f, 0}, bl + Vec3{0, 0.4f, 0}, 8, bulbs);
+        addMarquee(b.e, ring, tr + Vec3{0, -0.4f, 0}, br + Vec3{0, 0.4f, 0}, 8, bulbs);
+    }
     slots.freeSpinfire.setActive(false);
     // What fades away as the pick bonus comes up behind the machine.
     slots.bonusInfo.fadeObjects = {backdrop, window, slots.freeSpinfire};
-    if (!L.title.empty())
+    if (!L.title.empty()) {
         label(b.e, "MachineTitle", {}, b.at.world({300, 108}, -1), L.title, b.at.units(34), Color::rgb8(255, 214, 90))
             .outline = 3;
+        // A marquee of bulbs above and below the machine's name.
+        GameObject sign = b.e.create("TitleMarquee");
+        MarqueeStyle bulbs;
+        bulbs.bulbSize = b.at.units(11);
+        bulbs.glowRange = b.at.units(20);
+        addMarquee(b.e, sign, b.at.world({150, 80}, -0.9f), b.at.world({450, 80}, -0.9f), 15, bulbs);
+        addMarquee(b.e, sign, b.at.world({150, 137}, -0.9f), b.at.world({450, 137}, -0.9f), 15, bulbs);
+    }
 }
 
 // Paylines: a lead-in from the number box and five segments each. They are
@@ -195,6 +234,14 @@ void buildButtons(SceneBuild& b) {
     VelmorSlots& slots = *b.slots;
     GameObject menu = b.e.create("ButtonsMenu");
     slots.ButtonsMenu = menu;
+    // Every press on a machine button clicks, with the machine's own button sound when it has one.
+    GameObject click = addClickSound(b.e);
+    if (!slots.audioInfo.empty() && slots.audioInfo[0].audioClip) {
+        auto* source = click.get<AudioSource>();
+        source->clip = slots.audioInfo[0].audioClip;
+        source->volume = slots.audioInfo[0].audioVolume;
+    }
+    slots.buttonClickSound = click;
     for (ButtonInfo& button : slots.buttonInfo) {
         const Rect r = button.layout.rect;
         if (r.width <= 0 || r.height <= 0) continue;  // a button with no place on this screen
@@ -206,6 +253,7 @@ void buildButtons(SceneBuild& b) {
         auto& box = button.sprite.add<BoxCollider>();
         Vec2 s = b.at.size(r);
         box.size = {s.x, s.y, 0.2f};
+        button.sprite.add<ButtonClick>().SoundSource = click;
     }
     if (slots.buttonInfo.size() > VelmorSlots::kDoubleButton && slots.buttonInfo[VelmorSlots::kDoubleButton].buttonUp)
         slots.winBetButtonUpLight = litSprite(b.assets, slots.buttonInfo[VelmorSlots::kDoubleButton].buttonUp);
@@ -257,6 +305,32 @@ void buildEffects(SceneBuild& b) {
     slots.specialAudio = source("SpecialAudio", Sound::FreeSpinAward, AudioGroup::Effects, false);
     slots.bonusSymbolAudio = source("BonusSymbolAudio", Sound::BonusSymbol, AudioGroup::Effects, false);
     slots.backgroundSpinAudio = source("BackgroundSpinAudio", Sound::BackgroundSpin, AudioGroup::Music, true);
+    slots.slotMusic = source("SlotMusic", Sound::SlotMusic, AudioGroup::Music, true);
+    slots.slotMusic.get<AudioSource>()->volume = 0;  // the controller brings it in
+    slots.anticipationAudio = source("AnticipationAudio", Sound::Anticipation, AudioGroup::Effects, false);
+    slots.anticipationAudio.get<AudioSource>()->volume = 0.7f;
+}
+
+// A glowing frame around each reel, lit while that reel turns longer for a possible feature.
+void buildAnticipationFrames(SceneBuild& b) {
+    VelmorSlots& slots = *b.slots;
+    const float cell = kCellWorldSize * b.m.iconSize;
+    const ReelPlacement place;
+    const Vec2 size{cell + 0.34f, b.windowSize.y + 0.3f};
+    const SpriteId glow = anticipationFrame(b.assets, size, b.texturePpu);
+    for (int r = 0; r < kReelCount; ++r) {
+        GameObject frame = sprite(b.e, ("AnticipationFrame " + std::to_string(r)).c_str(), {},
+                                  {reelX(place, r, cell), b.windowCentre.y, 3}, glow, 15);
+        auto& pulse = frame.add<Animation>();
+        pulse.clips.push_back({"Pulse",
+                               0.5f,
+                               true,
+                               {{AnimProperty::Alpha, {{0, {0.55f, 0, 0}}, {0.25f, {1, 0, 0}}, {0.5f, {0.55f, 0, 0}}}}},
+                               ""});
+        pulse.autoPlay = "Pulse";
+        frame.setActive(false);
+        slots.anticipationFrames[static_cast<size_t>(r)] = frame;
+    }
 }
 
 }  // namespace
@@ -274,6 +348,7 @@ VelmorSlots& buildSlotScene(Engine& e, const MachineInfo& m) {
     buildPaytable(e, slots, cam, b.at, b.texturePpu);
     buildPickBonus(e, slots, m.layout, b.at, b.view, b.texturePpu);
     buildEffects(b);
+    buildAnticipationFrames(b);
     buildSlotPanels(e, slots, b.at, b.texturePpu);
     // The privacy-consent step: its panel stays hidden unless the country lookup asks for consent.
     addConsentPanel(e);

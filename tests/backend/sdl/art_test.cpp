@@ -101,6 +101,25 @@ TEST_F(ArtTest, DerivedLooksChangeTheStill) {
     EXPECT_GT(glow.at(24, 32).a, 0) << "a halo beside the bar";
 }
 
+TEST_F(ArtTest, MotionBlurSmearsUpAndDownOnlyAndKeepsTheColour) {
+    SpriteDesc still{"band", 64, 64, 100};
+    still.layers.push_back({ArtShape::Fill, {0, 0.4f, 1, 0.2f}, Color::rgb8(200, 40, 40)});  // a flat red band
+    SpriteId base = assets.addSprite(still);
+    SpriteDesc d{"band moving", 64, 64, 100};
+    d.base = base;
+    d.effect = ArtEffect::MotionBlur;
+    d.amount = 8;
+    const Image sharp = art.rasterize(assets, base), moving = art.rasterize(assets, assets.addSprite(d));
+    EXPECT_EQ(sharp.at(32, 20).a, 0);
+    EXPECT_GT(moving.at(32, 20).a, 20) << "the band reaches above itself...";
+    EXPECT_GT(moving.at(32, 44).a, 20) << "...and below";
+    EXPECT_EQ(moving.at(32, 8).a, 0) << "but no further than its smear";
+    EXPECT_LT(moving.at(32, 32).a, 255) << "its middle is thinned out";
+    EXPECT_NEAR(moving.at(32, 22).r, 200, 3) << "the colour stays (no dark fringe from the clear around it)";
+    EXPECT_NEAR(moving.at(32, 22).g, 40, 3);
+    for (int x : {0, 63}) EXPECT_EQ(moving.at(x, 32).a, moving.at(32, 32).a) << "nothing moves sideways";
+}
+
 TEST_F(ArtTest, LoopingOrMissingBaseIsReportedNotFollowed) {
     SpriteDesc d{"orphan", 16, 16, 100};
     d.base = SpriteId{99};
