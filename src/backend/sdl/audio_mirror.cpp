@@ -71,9 +71,9 @@ void AudioMirror::collect(const AudioSystem& audio, std::vector<Wanted>& out) {
     silencedShots_.swap(shotsNow);
 }
 
-void AudioMirror::update(const AudioSystem& audio, float dt) {
-    if (audio.paused() != paused_) {
-        paused_ = audio.paused();
+void AudioMirror::update(const AudioSystem& audio, float dt, bool appPaused) {
+    if ((audio.paused() || appPaused) != paused_) {
+        paused_ = audio.paused() || appPaused;
         mixer_.pauseAll(paused_);
     }
     std::vector<Wanted> wanted;

@@ -49,7 +49,9 @@ public:
     explicit AudioMirror(MixerChannels& mixer) : mixer_(mixer) {}
 
     // `dt`: the game seconds since the last update, for the headroom's recovery.
-    void update(const AudioSystem& audio, float dt = 1.0f / 60);
+    // `appPaused`: the application is paused (a minimised window), which
+    // silences everything as the game's mute does, without touching the mute.
+    void update(const AudioSystem& audio, float dt = 1.0f / 60, bool appPaused = false);
     size_t voices() const { return voices_.size(); }
     // The factor every voice is turned down by now (1: none).
     float headroom() const { return headroom_; }

@@ -44,7 +44,7 @@ struct AudioOut {
             clips = engine.assets().clipCount();
             mixer.prepare(engine.assets());
         }
-        mirror.update(engine.audio(), engine.deltaTime());
+        mirror.update(engine.audio(), engine.deltaTime(), engine.paused());
     }
 };
 

@@ -134,6 +134,20 @@ TEST_F(AudioMirrorTest, GlobalPausePausesAndHoldsBackNewSounds) {
     EXPECT_EQ(mixer.playingCount(), 1) << "a click made while muted is not replayed later";
 }
 
+// A minimised window pauses the application: its sound stops with it and
+// comes back on restore, without touching the player's mute.
+TEST_F(AudioMirrorTest, ThePausedApplicationIsSilentAndTheMuteStaysAsItWas) {
+    source->loop = true;
+    source->play();
+    step();
+    mirror.update(engine().audio(), 1.0f / 60, true);
+    EXPECT_TRUE(mixer.paused);
+    EXPECT_FALSE(engine().audio().paused()) << "the mute is the player's";
+    mirror.update(engine().audio(), 1.0f / 60, false);
+    EXPECT_FALSE(mixer.paused);
+    EXPECT_EQ(mixer.playingCount(), 1) << "the loop goes on where it was";
+}
+
 TEST_F(AudioMirrorTest, MutedGroupPlaysSilentlyAndComesBackMidClip) {
     source->loop = true;
     source->group = AudioGroup::Music;
