@@ -1,7 +1,9 @@
 #include "slot/machine/face_odds.h"
 
 #include <algorithm>
+#include <array>
 #include <cassert>
+#include <map>
 
 #include "slot/machine/slot_records.h"
 
@@ -123,65 +125,126 @@ CellSource cellSource(const StripShape& shape, int reel, int row) {
     return s;
 }
 
-FaceSampler::FaceSampler(const StripRules& rules, const StripShape& shape) : shape_(shape) {
-    const CellOdds odds = CellOdds::from(rules);
-    wildIconID_ = rules.wildIconID;
-    pieces_ = odds.states();
+namespace {
 
-    const size_t n = odds.fresh.size();
-    empty_ = n == 0;
-    if (empty_) return;
-    // Cumulative shares on the 2^64 grid of a draw; the last reaches the top.
-    below_.resize(n);
-    long double sum = 0;
-    for (size_t i = 0; i < n; ++i) {
-        sum += odds.fresh[i];
-        const long double scaled = sum * 18446744073709551616.0L;
-        below_[i] = scaled >= 18446744073709551615.0L ? UINT64_MAX : static_cast<uint64_t>(scaled);
-    }
-    below_[n - 1] = UINT64_MAX;
-    auto symbolOf = [&](uint64_t x) {
-        size_t id = 0;
-        while (id + 1 < n && x >= below_[id]) ++id;
-        return id;
-    };
-    const size_t buckets = size_t{1} << kBucketBits;
-    bucket_.resize(buckets);
-    for (size_t b = 0; b < buckets; ++b) {
-        const uint64_t lo = static_cast<uint64_t>(b) << (64 - kBucketBits);
-        const uint64_t hi = lo + ((uint64_t{1} << (64 - kBucketBits)) - 1);
-        const size_t first = symbolOf(lo);
-        bucket_[b] = static_cast<uint16_t>(first | (symbolOf(hi) != first ? kStraddles : 0));
-    }
+// Outcomes of pair tables beyond which cells are drawn one at a time.
+constexpr size_t kMostPairOutcomes = size_t{1} << 20;
 
-    const ChainMatrix step = cellStep(odds);
-    jump_.resize(kReelCount);
-    for (int reel = 0; reel < kReelCount; ++reel) {
-        const ChainMatrix m = power(step, std::max(0, shape.cells(reel) - kRowCount));
-        std::vector<double>& cdf = jump_[reel];
-        cdf.resize(static_cast<size_t>(pieces_) * pieces_);
-        for (int from = 0; from < pieces_; ++from) {
-            double running = 0;
-            for (int to = 0; to < pieces_; ++to)
-                cdf[static_cast<size_t>(from) * pieces_ + to] = running += m.at(from, to);
-            cdf[static_cast<size_t>(from) * pieces_ + pieces_ - 1] = 2.0;  // rounding never falls off the end
-        }
+// One cell of the chain from `state`: what it shows, the state after it and
+// its chance. A stack being placed shows its next piece for certain.
+struct CellChance {
+    int32_t id = 0;
+    int32_t state = 0;
+    double p = 0;
+};
+
+std::vector<CellChance> cellChances(const CellOdds& odds, int32_t wildIconID, int32_t state) {
+    const int pieces = odds.states();
+    if (state > 0) return {{wildIconID + pieces - state, state - 1, 1.0}};
+    std::vector<CellChance> out;
+    for (size_t id = 0; id < odds.fresh.size(); ++id) {
+        if (odds.fresh[id] <= 0) continue;
+        const bool stack = static_cast<int32_t>(id) == wildIconID && pieces > 1;
+        out.push_back({static_cast<int32_t>(id), stack ? pieces - 1 : 0, odds.fresh[id]});
     }
+    return out;
 }
 
-int32_t FaceSampler::freshDraw(Random& random, int& state) const {
-    if (state > 0) {
-        const int32_t id = wildIconID_ + pieces_ - state;
-        --state;
-        return id;
+// The outcomes of `span` cells (1 or 2) from a mix of states (`from[k]`: the
+// chance of state k before them), in a fixed order.
+std::vector<std::pair<FaceSampler::Outcome, long double>> outcomesFrom(const CellOdds& odds, int32_t wildIconID,
+                                                                       const std::vector<double>& from, int span) {
+    std::map<std::array<int32_t, 3>, long double> chances;
+    for (int32_t k = 0; k < static_cast<int32_t>(from.size()); ++k) {
+        const long double pk = from[static_cast<size_t>(k)];
+        if (pk <= 0) continue;
+        for (const CellChance& a : cellChances(odds, wildIconID, k)) {
+            if (span == 1) {
+                chances[{a.id, 0, a.state}] += pk * a.p;
+                continue;
+            }
+            for (const CellChance& b : cellChances(odds, wildIconID, a.state))
+                chances[{a.id, b.id, b.state}] += pk * a.p * static_cast<long double>(b.p);
+        }
     }
-    const uint64_t x = random.next();
-    uint16_t b = bucket_[x >> (64 - kBucketBits)];
-    int32_t id = b & ~kStraddles;
-    if (b & kStraddles) [[unlikely]]
-        while (x >= below_[static_cast<size_t>(id)]) ++id;
-    if (id == wildIconID_ && pieces_ > 1) state = pieces_ - 1;
-    return id;
+    std::vector<std::pair<FaceSampler::Outcome, long double>> list;
+    list.reserve(chances.size());
+    for (const auto& [key, p] : chances) list.push_back({{{key[0], key[1]}, key[2]}, p});
+    return list;
+}
+
+}  // namespace
+
+uint32_t FaceSampler::addTable(const std::vector<std::pair<Outcome, long double>>& chances) {
+    Table t;
+    t.outcomes = static_cast<uint32_t>(outcomes_.size());
+    long double total = 0;
+    for (const auto& [o, p] : chances)
+        if (p > 0) {
+            outcomes_.push_back(o);
+            total += p;
+        }
+    if (outcomes_.size() == t.outcomes) outcomes_.push_back({});
+    const size_t count = outcomes_.size() - t.outcomes;
+    t.last = static_cast<uint32_t>(count - 1);
+    t.certain = count == 1;
+    // Cumulative shares on the 2^64 grid of a draw; the last reaches the top.
+    below_.resize(outcomes_.size(), UINT64_MAX);
+    if (!t.certain) {
+        long double sum = 0;
+        size_t k = t.outcomes;
+        for (const auto& [o, p] : chances) {
+            if (p <= 0) continue;
+            sum += p / total;
+            const long double scaled = sum * 18446744073709551616.0L;
+            below_[k++] = scaled >= 18446744073709551615.0L ? UINT64_MAX : static_cast<uint64_t>(scaled);
+        }
+        below_[t.outcomes + t.last] = UINT64_MAX;
+        // Enough buckets that most lie inside one outcome's share.
+        int bits = 11;
+        while (bits < 13 && (size_t{1} << bits) < 8 * count) ++bits;
+        t.shift = 64 - bits;
+        t.buckets = static_cast<uint32_t>(buckets_.size());
+        uint32_t first = t.outcomes;
+        const uint32_t end = t.outcomes + t.last;
+        for (size_t b = 0; b < (size_t{1} << bits); ++b) {
+            const uint64_t lo = static_cast<uint64_t>(b) << t.shift;
+            const uint64_t hi = lo + ((uint64_t{1} << t.shift) - 1);
+            while (first < end && lo >= below_[first]) ++first;
+            uint32_t last = first;
+            while (last < end && hi >= below_[last]) ++last;
+            buckets_.push_back(first | (last != first ? kStraddles : 0));
+        }
+    }
+    tables_.push_back(t);
+    return static_cast<uint32_t>(tables_.size() - 1);
+}
+
+FaceSampler::FaceSampler(const StripRules& rules, const StripShape& shape, int cellsPerDraw) : shape_(shape) {
+    const CellOdds odds = CellOdds::from(rules);
+    pieces_ = odds.states();
+    empty_ = odds.fresh.empty();
+    if (empty_) return;
+    size_t drawn = 0;
+    for (double p : odds.fresh) drawn += p > 0;
+    const bool small = drawn * drawn * static_cast<size_t>(pieces_) * (kReelCount + 1) <= kMostPairOutcomes;
+    span_ = cellsPerDraw == 1 || cellsPerDraw == 2 ? cellsPerDraw : small ? 2 : 1;
+    const ChainMatrix step = cellStep(odds);
+    for (int reel = 0; reel < kReelCount; ++reel) {
+        carries_ = carries_ || shape.cells(reel) < 2 * kRowCount;
+        // The jump over the hidden cells below the visible four.
+        const ChainMatrix hidden = power(step, std::max(0, shape.cells(reel) - kRowCount));
+        for (int from = 0; from < pieces_; ++from) {
+            std::vector<double> at(static_cast<size_t>(pieces_));
+            for (int to = 0; to < pieces_; ++to) at[static_cast<size_t>(to)] = hidden.at(from, to);
+            first_.push_back(addTable(outcomesFrom(odds, rules.wildIconID, at, span_)));
+        }
+    }
+    for (int from = 0; from < pieces_; ++from) {
+        std::vector<double> at(static_cast<size_t>(pieces_), 0.0);
+        at[static_cast<size_t>(from)] = 1;
+        next_.push_back(addTable(outcomesFrom(odds, rules.wildIconID, at, span_)));
+    }
 }
 
 void FaceSampler::draw(Random& random, std::span<const int32_t> previous, bool firstBuild,
@@ -190,24 +253,49 @@ void FaceSampler::draw(Random& random, std::span<const int32_t> previous, bool f
         std::fill(face.begin(), face.begin() + kFaceSize, 0);
         return;
     }
-    int state = 0;  // every build starts with no stack being placed
-    for (int reel = 0; reel < kReelCount; ++reel) {
-        const int n = shape_.cells(reel);
-        if (pieces_ > 1) {
-            const double u = static_cast<double>(random.next() >> 11) * 0x1.0p-53;
-            const double* cdf = &jump_[reel][static_cast<size_t>(state) * pieces_];
-            int to = 0;
-            while (u >= cdf[to]) ++to;
-            state = to;
+    // Drawn from a local copy: the generator's state stays in registers.
+    Random r = random;
+    const Table* tables = tables_.data();
+    const Outcome* outcomes = outcomes_.data();
+    const uint64_t* below = below_.data();
+    const uint32_t* buckets = buckets_.data();
+    auto take = [&](uint32_t table) -> const Outcome& {
+        const Table& t = tables[table];
+        if (t.certain) return outcomes[t.outcomes];
+        const uint64_t x = r.next();
+        const uint32_t b = buckets[t.buckets + static_cast<uint32_t>(x >> t.shift)];
+        uint32_t i = b & ~kStraddles;
+        if (b & kStraddles) [[unlikely]]
+            while (i < t.outcomes + t.last && x >= below[i]) ++i;
+        return outcomes[i];
+    };
+    int32_t* out = face.data();
+    int32_t state = 0;  // every build starts with no stack being placed
+    for (int reel = 0; reel < kReelCount; ++reel, out += kRowCount) {
+        // Cells n - 4 to n - 1 of the strip are rows 3 to 0.
+        if (span_ == 2) {
+            const Outcome& low = take(first_[static_cast<size_t>(reel * pieces_ + state)]);
+            const Outcome& high = take(next_[static_cast<size_t>(low.state)]);
+            state = high.state;
+            out[3] = low.cells[0];
+            out[2] = low.cells[1];
+            out[1] = high.cells[0];
+            out[0] = high.cells[1];
+        } else {
+            for (int row = kRowCount - 1; row >= 0; --row) {
+                const Outcome& o = take(row == kRowCount - 1 ? first_[static_cast<size_t>(reel * pieces_ + state)]
+                                                             : next_[static_cast<size_t>(state)]);
+                state = o.state;
+                out[row] = o.cells[0];
+            }
         }
-        for (int cell = std::max(0, n - kRowCount); cell < n; ++cell) {
-            const int32_t id = freshDraw(random, state);
-            const int row = n - 1 - cell;
-            if (row >= kRowCount) continue;
-            face[reel * kRowCount + row] =
-                !firstBuild && cell < kRowCount ? previous[reel * kRowCount + kRowCount - 1 - cell] : id;
+        if (carries_ && !firstBuild) {
+            const int n = shape_.cells(reel);
+            for (int cell = std::max(0, n - kRowCount); cell < kRowCount; ++cell)
+                out[n - 1 - cell] = previous[static_cast<size_t>(reel * kRowCount + kRowCount - 1 - cell)];
         }
     }
+    random = r;
 }
 
 }  // namespace velmor

@@ -63,33 +63,59 @@ struct CellSource {
 CellSource cellSource(const StripShape& shape, int reel, int row);
 
 // Draws faces with the strip builder's distribution using only the draws
-// that decide them: one chain jump per reel and one draw per visible cell.
-// Not the builder's stream: use buildStrips for the game's very faces.
+// that decide them. A reel's four visible cells are drawn two at a time:
+// each draw picks a (first symbol, second symbol, state after them) from
+// every such outcome and its chance given the state before, and a reel's
+// first draw folds in the jump over its hidden cells, so a face takes ten
+// draws. (Machines whose pair tables would be too big draw one cell at a
+// time the same way.) Outcomes are cumulative shares on the 2^64 grid of
+// one draw: its top bits pick a bucket, almost every bucket lies wholly
+// inside one outcome's share (the rest are settled against the cumulative
+// shares), so a draw is one lookup. An outcome that is certain (a stack's
+// pieces being placed) takes no draw, as the builder takes none for a
+// placed piece. Not the builder's stream: use buildStrips for the game's
+// very faces.
 class FaceSampler {
 public:
-    FaceSampler(const StripRules& rules, const StripShape& shape);
+    // `cellsPerDraw` 1 or 2; 0 picks 2 unless the tables would be too big.
+    FaceSampler(const StripRules& rules, const StripShape& shape, int cellsPerDraw = 0);
 
     // `previous` is the face before (cells 0 to 3 of each strip repeat it);
     // `firstBuild` draws every cell, as the slot's first build does.
     void draw(Random& random, std::span<const int32_t> previous, bool firstBuild, std::span<int32_t> face) const;
 
-private:
-    // A fresh draw: the top bits of one 64-bit draw pick a bucket, and
-    // almost every bucket lies wholly inside one symbol's share (the rest
-    // are settled against the cumulative shares), so a draw is one lookup.
-    static constexpr int kBucketBits = 12;
-    static constexpr uint16_t kStraddles = 0x8000;
-    std::vector<uint16_t> bucket_;  // first symbol of the bucket, kStraddles if it is not the only one
-    std::vector<uint64_t> below_;   // below_[id]: draws under it show ids up to id (x 2^-64)
-    int32_t wildIconID_ = 0;
-    int pieces_ = 1;
-    bool empty_ = true;
-    StripShape shape_;
-    // jump_[reel][state * pieces + k]: cumulative chance, from `state` at the
-    // reel's first cell, of being in state <= k at its first visible cell.
-    std::vector<std::vector<double>> jump_;
+    int cellsPerDraw() const { return span_; }
 
-    int32_t freshDraw(Random& random, int& state) const;
+    // The cells of one draw and the state after them.
+    struct Outcome {
+        int32_t cells[2] = {};
+        int32_t state = 0;  // stacked-wild pieces still to place
+    };
+
+private:
+    // Where a table's outcomes and buckets lie in the shared arrays.
+    struct Table {
+        uint32_t outcomes = 0, last = 0;  // its outcomes are outcomes_[outcomes .. outcomes + last]
+        uint32_t buckets = 0;
+        int32_t shift = 64;
+        bool certain = true;
+    };
+    static constexpr uint32_t kStraddles = 0x80000000u;
+
+    uint32_t addTable(const std::vector<std::pair<Outcome, long double>>& chances);
+
+    bool empty_ = true;
+    int pieces_ = 1;
+    int span_ = 2;  // cells per draw
+    StripShape shape_;
+    bool carries_ = false;  // some strip is shorter than eight cells: its low cells repeat the face before
+    // first_[reel * pieces + state]: from `state` at the reel's first cell,
+    // its first visible cells; next_[state]: the cells after.
+    std::vector<uint32_t> first_, next_;
+    std::vector<Table> tables_;
+    std::vector<Outcome> outcomes_;
+    std::vector<uint64_t> below_;    // per outcome: draws under it give outcomes up to it (x 2^-64)
+    std::vector<uint32_t> buckets_;  // first outcome of the bucket, kStraddles if it is not the only one
 };
 
 }  // namespace velmor

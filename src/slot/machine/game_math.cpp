@@ -1,6 +1,7 @@
 #include "slot/machine/game_math.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "slot/machine/face_odds.h"
@@ -84,10 +85,43 @@ double GameStats::lineStdDev() const {
     return deviation(lineSum, lineSquares, spins);
 }
 
-int histogramBin(double r) {
-    if (r <= 0) return 0;
+namespace {
+
+int binByLog(double r) {
     const int b = static_cast<int>(std::floor((std::log10(r) + 2) * 10)) + 1;
     return std::clamp(b, 1, kHistogramBins - 1);
+}
+
+// edges[i]: the least return that binByLog puts in bin i + 2 or above, found
+// once by bisection over the doubles, so a bin is a search, not a logarithm,
+// and the same bin as the logarithm gives.
+const std::array<double, kHistogramBins - 2>& binEdges() {
+    static const std::array<double, kHistogramBins - 2> edges = [] {
+        std::array<double, kHistogramBins - 2> e{};
+        for (int b = 2; b < kHistogramBins; ++b) {
+            // Positive doubles order as their bit patterns.
+            uint64_t lo = std::bit_cast<uint64_t>(histogramLow(b) / 1.5),
+                     hi = std::bit_cast<uint64_t>(histogramLow(b) * 1.5);
+            while (lo < hi) {
+                const uint64_t mid = lo + (hi - lo) / 2;
+                if (binByLog(std::bit_cast<double>(mid)) >= b)
+                    hi = mid;
+                else
+                    lo = mid + 1;
+            }
+            e[static_cast<size_t>(b - 2)] = std::bit_cast<double>(lo);
+        }
+        return e;
+    }();
+    return edges;
+}
+
+}  // namespace
+
+int histogramBin(double r) {
+    if (r <= 0) return 0;
+    const auto& edges = binEdges();
+    return 1 + static_cast<int>(std::upper_bound(edges.begin(), edges.end(), r) - edges.begin());
 }
 
 double histogramLow(int bin) {
@@ -178,7 +212,7 @@ template <bool Exact, bool GamePayout>
 class GameMath::Stream {
 public:
     Stream(const GameMath& math, Random& random, const Watchers& watchers)
-        : m_(math), random_(random), watchers_(watchers) {
+        : m_(math), random_(random), watchers_(watchers), builds_(math.stripRules_, random) {
         round_.bonusGame = m_.options_.firstBonusGame;
         arrangement_ = m_.winningAmounts_;
         if constexpr (GamePayout) {
@@ -188,13 +222,11 @@ public:
         stats.histogram.assign(kHistogramBins, 0);
         stats.convergence.resize(kCheckpoints);
         // The slot's first build: the face a new player sees before spinning.
-        if constexpr (Exact) {
-            buildStrips(m_.stripRules_, m_.shape_, random_, {}, false, strips_);
-            faceOf(strips_, face_);
-        } else {
-            m_.fast_->sampler.draw(random_, {}, true, face_);
-        }
-        if (watchers_.faces) (*watchers_.faces)(face_, 0);
+        if constexpr (Exact)
+            builds_.buildFace(m_.shape_, {}, false, face());
+        else
+            m_.fast_->sampler.draw(random_, {}, true, face());
+        if (watchers_.faces) (*watchers_.faces)(face(), 0);
     }
 
     // One paid spin and the free spins it leads to; returns what they paid.
@@ -221,20 +253,21 @@ public:
     GameStats stats;  // written every spin: kept here, merged once at the end
 
 private:
+    // The faces in turn: the one on show and the next, swapped by index.
+    std::span<int32_t, kFaceSize> face() { return faces_[shown_]; }
+
     PayoutSummary drawAndEvaluate() {
-        if constexpr (Exact) {
-            buildStrips(m_.stripRules_, m_.shape_, random_, face_, true, strips_);
-            faceOf(strips_, next_);
-        } else {
-            m_.fast_->sampler.draw(random_, face_, false, next_);
-        }
-        PayoutSummary r;
-        if constexpr (GamePayout)
-            r = CalculatePayout(m_.payoutRules_, next_, lines_, m_.settings_);
+        std::span<const int32_t> before = faces_[shown_];
+        std::span<int32_t, kFaceSize> next = faces_[shown_ ^ 1];
+        if constexpr (Exact)
+            builds_.buildFace(m_.shape_, before, true, next);
         else
-            r = m_.fast_->table.evaluate(next_);
-        std::swap(face_, next_);
-        return r;
+            m_.fast_->sampler.draw(random_, before, false, next);
+        shown_ ^= 1;
+        if constexpr (GamePayout)
+            return CalculatePayout(m_.payoutRules_, next, lines_, m_.settings_);
+        else
+            return m_.fast_->table.evaluate(next);
     }
 
     void spinOnce(PaidSpin& paid) {
@@ -271,7 +304,7 @@ private:
                 paid.feature = true;
             }
         }
-        if (watchers_.faces) (*watchers_.faces)(face_, static_cast<int>(stats.pickBonuses - dealtBefore));
+        if (watchers_.faces) (*watchers_.faces)(face(), static_cast<int>(stats.pickBonuses - dealtBefore));
         if (watchers_.spins) {
             record.round = round_;
             (*watchers_.spins)(record);
@@ -286,6 +319,8 @@ private:
             return false;
         }
         ++stats.pickBonuses;
+        // The deal draws from the stream the builds draw from: it must be where the game has it.
+        if constexpr (Exact) builds_.sync();
         // The deal: every value leaves its place, never swapped with itself.
         for (int i = static_cast<int>(arrangement_.size()) - 1; i >= 1; --i)
             std::swap(arrangement_[static_cast<size_t>(i)], arrangement_[static_cast<size_t>(random_.range(0, i))]);
@@ -303,9 +338,10 @@ private:
     Random& random_;
     const Watchers& watchers_;
     RoundState round_;
-    std::array<int32_t, kFaceSize> face_{}, next_{};
+    StripStream builds_;  // the exact stream's builds
+    std::array<int32_t, kFaceSize> faces_[2]{};
+    int shown_ = 0;
     std::vector<float> arrangement_;
-    Strips strips_;
     std::vector<LineInfo> lines_;  // the game's evaluation writes into its lines
 };
 

@@ -27,17 +27,20 @@ LineTable::LineTable(const PayoutRules& rules, std::span<const LineInfo> lines, 
         cells_.push_back(c);
         lineMask_.push_back(mask);
     }
-    for (const std::array<uint8_t, 5>& c : cells_) {
+    for (size_t j = 0; j < cells_.size(); ++j) {
+        const std::array<uint8_t, 5>& c = cells_[j];
         const std::array<uint8_t, 2> pair{c[0], c[1]};
         auto at = std::find(pairs_.begin(), pairs_.end(), pair);
-        if (at == pairs_.end()) at = pairs_.insert(pairs_.end(), pair);
+        if (at == pairs_.end()) {
+            at = pairs_.insert(pairs_.end(), pair);
+            pairLines_.push_back(0);
+        }
+        pairLines_[static_cast<size_t>(at - pairs_.begin())] |= uint64_t{1} << j;
         pairOf_.push_back(static_cast<uint8_t>(at - pairs_.begin()));
-        thirdOf_.push_back(c[2]);
     }
-    for (IconType t : rules.type) {
-        isBonus_.push_back(t == IconType::Bonus);
-        isScatter_.push_back(t == IconType::Scatter);
-    }
+    for (IconType t : rules.type)
+        kind_.push_back(static_cast<uint16_t>((t == IconType::Bonus ? kBonusCell : 0) |
+                                              (t == IconType::Scatter ? kScatterCell : 0)));
 
     multipliers_.assign(1, 0.0f);
     tabled_ = symbols_ > 0 && symbols_ <= kMostTabledSymbols;
@@ -48,6 +51,9 @@ LineTable::LineTable(const PayoutRules& rules, std::span<const LineInfo> lines, 
     for (c[0] = 0; c[0] < s; ++c[0])
         for (c[1] = 0; c[1] < s; ++c[1])
             for (c[2] = 0; c[2] < s; ++c[2]) starts_[(static_cast<size_t>(c[0]) * s + c[1]) * s + c[2]] = fold(c, 3);
+    livePair_.assign(static_cast<size_t>(s) * s, 0);
+    for (size_t pair = 0; pair < livePair_.size(); ++pair)
+        for (int third = 0; third < s; ++third) livePair_[pair] |= starts_[pair * s + third] != kDecided;
 }
 
 // The entry for lines that start with the first `fixed` cells: settled when
@@ -79,15 +85,14 @@ uint32_t LineTable::fold(int32_t (&c)[kReelCount], int fixed) {
 PayoutSummary LineTable::evaluate(std::span<const int32_t> face) const {
     PayoutSummary out;
     const int32_t* f = face.data();
-    const uint8_t* isBonus = isBonus_.data();
-    const uint8_t* isScatter = isScatter_.data();
-    uint32_t bonusMask = 0;
-    int scatters = 0;
-    for (int i = 0; i < kFaceSize; ++i) {
-        bonusMask |= static_cast<uint32_t>(isBonus[f[i]]) << i;
-        scatters += isScatter[f[i]];
-    }
-    out.tempScatter = freeSpinsFor(scatters);
+    // Bonus and scatter cells counted side by side in one sum: a count of
+    // each fits in a byte of it.
+    const uint16_t* kind = kind_.data();
+    uint32_t counts = 0;
+    for (int i = 0; i < kFaceSize; i += kRowCount)
+        counts += kind[f[i]] + kind[f[i + 1]] + kind[f[i + 2]] + kind[f[i + 3]];
+    const int bonuses = static_cast<int>(counts & 0xff);
+    out.tempScatter = freeSpinsFor(static_cast<int>(counts >> 8));
 
     // Lines are read in line order and their values summed in that order,
     // as CalculatePayout sums them, so the float total is the same to the bit.
@@ -103,39 +108,48 @@ PayoutSummary LineTable::evaluate(std::span<const int32_t> face) const {
         if (tripled) v *= 3;
         if (v > 0) total += v;
     };
-    auto readFull = [&](int j) {
-        const std::array<uint8_t, 5>& c = cells_[static_cast<size_t>(j)];
-        const int32_t cells[kReelCount] = {f[c[0]], f[c[1]], f[c[2]], f[c[3]], f[c[4]]};
-        const LineRead r = readLine(rules_, cells);
-        five |= r.amount == kReelCount;
-        if (r.pays) add(r.multiplier);
-    };
     if (tabled_) {
+        // Only the lines whose first two symbols can still pay are read.
         size_t row[kLineCount];
-        for (size_t p = 0; p < pairs_.size(); ++p) row[p] = (f[pairs_[p][0]] * s + f[pairs_[p][1]]) * s;
+        uint64_t live = 0;
+        for (size_t p = 0; p < pairs_.size(); ++p) {
+            const size_t pair = static_cast<size_t>(f[pairs_[p][0]]) * s + static_cast<size_t>(f[pairs_[p][1]]);
+            row[p] = pair * s;
+            if (livePair_[pair]) live |= pairLines_[p];
+        }
         const uint32_t* starts = starts_.data();
         const uint32_t* tree = tree_.data();
-        for (int j = 0; j < lines; ++j) {
-            uint32_t e = starts[row[pairOf_[j]] + static_cast<size_t>(f[thirdOf_[j]])];
-            if (e == kDecided) continue;  // most lines: settled, paying nothing
+        for (; live; live &= live - 1) {
+            const int j = std::countr_zero(live);
+            const std::array<uint8_t, 5>& c = cells_[static_cast<size_t>(j)];
+            uint32_t e = starts[row[pairOf_[static_cast<size_t>(j)]] + static_cast<size_t>(f[c[2]])];
+            if (e == kDecided) continue;
             // An open run: the next cells decide.
-            for (int k = 3; !(e & kDecided); ++k)
-                e = tree[(e >> kFlagBits) * s + static_cast<size_t>(f[cells_[static_cast<size_t>(j)][k]])];
+            for (int k = 3; !(e & kDecided); ++k) e = tree[(e >> kFlagBits) * s + static_cast<size_t>(f[c[k]])];
             five |= (e & kFive) != 0;
             if (e & kPays) add(multipliers_[e >> kFlagBits]);
         }
     } else {
-        for (int j = 0; j < lines; ++j) readFull(j);
+        for (int j = 0; j < lines; ++j) {
+            const std::array<uint8_t, 5>& c = cells_[static_cast<size_t>(j)];
+            const int32_t cells[kReelCount] = {f[c[0]], f[c[1]], f[c[2]], f[c[3]], f[c[4]]};
+            const LineRead r = readLine(rules_, cells);
+            five |= r.amount == kReelCount;
+            if (r.pays) add(r.multiplier);
+        }
     }
     out.total = total;
     out.ifFiveOfKind = five;
 
     // The last active line with three or more bonus symbols gives the picks.
-    if (std::popcount(bonusMask) > 2)
+    if (bonuses > 2) {
+        uint32_t bonusMask = 0;
+        for (int i = 0; i < kFaceSize; ++i) bonusMask |= static_cast<uint32_t>(kind[f[i]] & kBonusCell) << i;
         for (size_t j = 0; j < lineMask_.size(); ++j) {
             const int bonus = std::popcount(lineMask_[j] & bonusMask);
             if (bonus > 2) out.tempBonusState = bonus;
         }
+    }
     return out;
 }
 

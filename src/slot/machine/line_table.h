@@ -44,13 +44,18 @@ private:
     std::vector<uint32_t> tree_;    // blocks of `symbols` entries
     std::vector<float> multipliers_;
     std::vector<std::array<uint8_t, 5>> cells_;  // face index of each line's cells, reading order
-    // The first two cells of the lines as distinct pairs of face indexes, and
-    // each line's pair and third cell: a face's table rows are found once
-    // per pair, not once per line.
+    // The first two cells of the lines as distinct pairs of face indexes,
+    // the lines that start with each (one bit per line, in line order) and
+    // each line's third cell: a face's table rows are found once per pair,
+    // and a pair of symbols that no third cell can make pay (most pairs)
+    // settles all its lines at once.
     std::vector<std::array<uint8_t, 2>> pairs_;
-    std::vector<uint8_t> pairOf_, thirdOf_;
-    std::vector<uint32_t> lineMask_;            // face cells of each line, one bit each
-    std::vector<uint8_t> isBonus_, isScatter_;  // per symbol id
+    std::vector<uint64_t> pairLines_;
+    std::vector<uint8_t> pairOf_;
+    std::vector<uint8_t> livePair_;   // [c1 * symbols + c2]: some third cell leaves the line unsettled or paying
+    std::vector<uint32_t> lineMask_;  // face cells of each line, one bit each
+    std::vector<uint16_t> kind_;      // per symbol id: kBonusCell or kScatterCell
+    static constexpr uint16_t kBonusCell = 1, kScatterCell = 1 << 8;
 };
 
 }  // namespace velmor

@@ -1,5 +1,6 @@
 #include "slot/machine/strip_builder.h"
 
+#include <algorithm>
 #include <bit>
 
 namespace velmor {
@@ -72,124 +73,135 @@ int32_t drawCell(const StripRules& rules, Random& random, int32_t& nextIconWild)
     return id;
 }
 
-namespace {
-
-// A build's draws taken ahead in batches. Each try of drawCell takes two
-// draws: a candidate (Lemire's method over the candidates) and its
-// acceptance test. A batch makes 64 tries at once and notes which pass, so
-// the build walks from one accepted try to the next without a hard-to-guess
-// branch per try; it then hands the stream back just past the last try it
-// used. The rare try whose candidate draw could need a redraw under Lemire's
-// method (its low word below the span, odds of span in 2^64) ends the batched
-// walk: the stream is set back before that try and drawCell goes on.
-class TryBatch {
-public:
-    static constexpr int kTries = 64;
-
-    TryBatch(const StripRules& rules, Random& random) : random_(random) {
-        const int candidates = static_cast<int>(rules.symbolCount()) - 1;
-        usable_ = candidates >= 1 && rules.acceptPieces == rules.numOfWilds;
-        if (!usable_) return;
-        span_ = static_cast<uint64_t>(candidates);
-        limit_.resize(span_);
-        for (int id = 0; id < candidates; ++id) {
-            const int32_t f = rules.frequency[id];
-            if (f < 0 || f > 3) {
-                usable_ = false;  // drawCell takes the float test for it
-                return;
-            }
-            limit_[id] = rules.acceptBelow[rules.inWildRange(id)][f];
+// The batch of tries. Each try of drawCell takes two draws: a candidate
+// (Lemire's method over the candidates) and its acceptance test. A batch
+// makes 64 tries at once and notes which pass, so the builds walk from one
+// accepted try to the next without a hard-to-guess branch per try. The rare
+// try whose candidate draw could need a redraw under Lemire's method (its low
+// word below the span, odds of span in 2^64) is left to drawCell: the stream
+// is set back before it.
+StripStream::StripStream(const StripRules& rules, Random& source) : rules_(rules), random_(source) {
+    const int candidates = static_cast<int>(rules.symbolCount()) - 1;
+    usable_ = candidates >= 1 && rules.acceptPieces == rules.numOfWilds;
+    if (!usable_) return;
+    span_ = static_cast<uint64_t>(candidates);
+    limit_.resize(span_);
+    for (int id = 0; id < candidates; ++id) {
+        const int32_t f = rules.frequency[id];
+        if (f < 0 || f > 3) {
+            usable_ = false;  // drawCell takes the float test for it
+            return;
         }
-        fill();
+        limit_[id] = rules.acceptBelow[rules.inWildRange(id)][f];
     }
+}
 
-    bool usable() const { return usable_; }
+StripStream::~StripStream() {
+    sync();
+}
 
-    // The candidate of the next accepted try; false when drawCell must take
-    // over (the stream is then just past the last try used).
-    bool next(int32_t& id) {
-        for (;;) {
-            const uint64_t ahead = used_ < kTries ? ~uint64_t{0} << used_ : 0;
-            const uint64_t passed = accepted_ & ahead, risky = irregular_ & ahead;
-            if (passed) {
-                const int k = std::countr_zero(passed);
-                if (risky && std::countr_zero(risky) <= k) break;
-                id = id_[k];
-                used_ = k + 1;
-                return true;
-            }
-            if (risky) break;
-            fill();  // every try of this batch failed: the stream is past them all
+void StripStream::fill() {
+    __extension__ typedef unsigned __int128 u128;  // __extension__ keeps -Wpedantic quiet
+    // Drawn from a local copy: the generator's state stays in registers.
+    Random r = random_;
+    start_ = r;
+    uint64_t accepted = 0, risky = 0;
+    const uint32_t* limit = limit_.data();
+    for (int k = 0; k < kTries; ++k) {
+        const u128 m = static_cast<u128>(r.next()) * span_;
+        const auto id = static_cast<int32_t>(m >> 64);
+        id_[k] = id;
+        if (static_cast<uint64_t>(m) < span_) [[unlikely]]
+            risky |= uint64_t{1} << k;
+        accepted |= static_cast<uint64_t>((r.next() >> 40) < limit[id]) << k;
+    }
+    random_ = r;
+    pending_ = accepted;
+    risky_ = risky;
+    used_ = 0;
+    open_ = true;
+}
+
+bool StripStream::nextTry(int32_t& id) {
+    for (;;) {
+        if (!open_) fill();
+        if (pending_) {
+            const int k = std::countr_zero(pending_);
+            if (risky_ && std::countr_zero(risky_) <= k) break;
+            id = id_[k];
+            used_ = k + 1;
+            pending_ &= pending_ - 1;
+            return true;
         }
-        handBack();
-        usable_ = false;
-        return false;
+        if (risky_) break;
+        open_ = false;  // every try of this batch failed: the stream is past them all
     }
+    sync();
+    return false;
+}
 
-    // Leaves the stream just past the last try used.
-    void handBack() {
-        if (!usable_) return;
-        random_ = start_;
-        for (int i = 0; i < 2 * used_; ++i) random_.next();
+void StripStream::sync() {
+    if (!open_) return;
+    random_ = start_;
+    for (int i = 0; i < 2 * used_; ++i) random_.next();
+    open_ = false;
+}
+
+int32_t StripStream::cell() {
+    if (nextIconWild_ > 0) {
+        const int32_t id = rules_.wildIconID + rules_.numOfWilds - nextIconWild_;
+        --nextIconWild_;
+        return id;
     }
-
-private:
-    void fill() {
-        __extension__ typedef unsigned __int128 u128;  // __extension__ keeps -Wpedantic quiet
-        start_ = random_;
-        accepted_ = irregular_ = 0;
-        used_ = 0;
-        for (int k = 0; k < kTries; ++k) {
-            const u128 m = static_cast<u128>(random_.next()) * span_;
-            const int32_t id = static_cast<int32_t>(m >> 64);
-            id_[k] = id;
-            irregular_ |= static_cast<uint64_t>(static_cast<uint64_t>(m) < span_) << k;
-            accepted_ |= static_cast<uint64_t>((random_.next() >> 40) < limit_[id]) << k;
-        }
+    int32_t id;
+    if (!usable_ || !nextTry(id)) return drawCell(rules_, random_, nextIconWild_);
+    if (rules_.inWildRange(id)) {
+        id = rules_.wildIconID;
+        nextIconWild_ = rules_.numOfWilds - 1;
     }
+    return id;
+}
 
-    Random& random_;
-    Random start_;
-    bool usable_ = false;
-    uint64_t span_ = 0;
-    std::vector<uint32_t> limit_;  // per candidate: the acceptance count of its class
-    uint64_t accepted_ = 0, irregular_ = 0;
-    int32_t id_[kTries];
-    int used_ = 0;
-};
-
-}  // namespace
-
-int32_t buildStrips(const StripRules& rules, const StripShape& shape, Random& source, std::span<const int32_t> prevFace,
-                    bool iconsSet, Strips& out) {
-    // Drawn from a local copy, handed back at the end: the generator's state
-    // then stays in registers through the hundred-odd draws of a build.
-    Random random = source;
-    TryBatch batch(rules, random);
-    int32_t nextIconWild = 0;
+int32_t StripStream::build(const StripShape& shape, std::span<const int32_t> prevFace, bool iconsSet, Strips& out) {
+    nextIconWild_ = 0;
     for (int reel = 0; reel < kReelCount; ++reel) {
         const int n = shape.cells(reel);
         std::vector<int32_t>& strip = out[reel];
         strip.assign(static_cast<size_t>(n), 0);
-        if (rules.symbolCount() == 0) continue;
+        if (rules_.symbolCount() == 0) continue;
         for (int i = 0; i < n; ++i) {
-            // drawCell's draw, its tries taken from the batch while it can.
-            int32_t drawn;
-            if (nextIconWild > 0 || !batch.usable() || !batch.next(drawn)) {
-                drawn = drawCell(rules, random, nextIconWild);
-            } else if (rules.inWildRange(drawn)) {
-                drawn = rules.wildIconID;
-                nextIconWild = rules.numOfWilds - 1;
-            }
-            if (iconsSet && i < kRowCount)
-                strip[i] = prevFace[reel * kRowCount + (kRowCount - 1 - i)];
-            else
-                strip[i] = drawn;
+            const int32_t drawn = cell();
+            strip[i] = iconsSet && i < kRowCount ? prevFace[reel * kRowCount + (kRowCount - 1 - i)] : drawn;
         }
     }
-    batch.handBack();
-    source = random;
-    return nextIconWild;
+    return nextIconWild_;
+}
+
+int32_t StripStream::buildFace(const StripShape& shape, std::span<const int32_t> prevFace, bool iconsSet,
+                               std::span<int32_t> face) {
+    nextIconWild_ = 0;
+    for (int reel = 0; reel < kReelCount; ++reel) {
+        const int n = shape.cells(reel);
+        int32_t* rows = face.data() + reel * kRowCount;
+        if (rules_.symbolCount() == 0) {
+            std::fill(rows, rows + kRowCount, 0);
+            continue;
+        }
+        // The hidden cells only move the stream and the stack on.
+        const int visible = std::max(0, n - kRowCount);
+        for (int i = 0; i < visible; ++i) cell();
+        for (int i = visible; i < n; ++i) {
+            const int32_t drawn = cell();
+            rows[n - 1 - i] = iconsSet && i < kRowCount ? prevFace[reel * kRowCount + (kRowCount - 1 - i)] : drawn;
+        }
+    }
+    return nextIconWild_;
+}
+
+int32_t buildStrips(const StripRules& rules, const StripShape& shape, Random& source, std::span<const int32_t> prevFace,
+                    bool iconsSet, Strips& out) {
+    StripStream stream(rules, source);
+    return stream.build(shape, prevFace, iconsSet, out);
 }
 
 void faceOf(const Strips& strips, std::span<int32_t> face) {
