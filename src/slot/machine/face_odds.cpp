@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cassert>
-#include <map>
 
 #include "slot/machine/slot_records.h"
 
@@ -130,6 +129,11 @@ namespace {
 // Outcomes of pair tables beyond which cells are drawn one at a time.
 constexpr size_t kMostPairOutcomes = size_t{1} << 20;
 
+constexpr uint64_t pack(int32_t first, int32_t second, int32_t state) {
+    return (static_cast<uint64_t>(first) & 0xFFFFFF) | (static_cast<uint64_t>(second) & 0xFFFFFF) << 24 |
+           static_cast<uint64_t>(state) << 48;
+}
+
 // One cell of the chain from `state`: what it shows, the state after it and
 // its chance. A stack being placed shows its next piece for certain.
 struct CellChance {
@@ -150,74 +154,67 @@ std::vector<CellChance> cellChances(const CellOdds& odds, int32_t wildIconID, in
     return out;
 }
 
-// The outcomes of `span` cells (1 or 2) from a mix of states (`from[k]`: the
-// chance of state k before them), in a fixed order.
-std::vector<std::pair<FaceSampler::Outcome, long double>> outcomesFrom(const CellOdds& odds, int32_t wildIconID,
-                                                                       const std::vector<double>& from, int span) {
-    std::map<std::array<int32_t, 3>, long double> chances;
-    for (int32_t k = 0; k < static_cast<int32_t>(from.size()); ++k) {
-        const long double pk = from[static_cast<size_t>(k)];
-        if (pk <= 0) continue;
-        for (const CellChance& a : cellChances(odds, wildIconID, k)) {
-            if (span == 1) {
-                chances[{a.id, 0, a.state}] += pk * a.p;
-                continue;
-            }
-            for (const CellChance& b : cellChances(odds, wildIconID, a.state))
-                chances[{a.id, b.id, b.state}] += pk * a.p * static_cast<long double>(b.p);
+// The outcomes of `span` cells (1 or 2) from `state`, packed, in a fixed order.
+std::vector<std::pair<uint64_t, long double>> outcomesFrom(const CellOdds& odds, int32_t wildIconID, int32_t state,
+                                                           int span) {
+    std::vector<std::pair<uint64_t, long double>> list;
+    for (const CellChance& a : cellChances(odds, wildIconID, state)) {
+        if (span == 1) {
+            list.push_back({pack(a.id, 0, a.state), a.p});
+            continue;
         }
+        for (const CellChance& b : cellChances(odds, wildIconID, a.state))
+            list.push_back({pack(a.id, b.id, b.state), static_cast<long double>(a.p) * b.p});
     }
-    std::vector<std::pair<FaceSampler::Outcome, long double>> list;
-    list.reserve(chances.size());
-    for (const auto& [key, p] : chances) list.push_back({{{key[0], key[1]}, key[2]}, p});
     return list;
+}
+
+// A share of the 2^64 grid, the top one past every draw.
+uint64_t onGrid(long double share) {
+    const long double scaled = share * 18446744073709551616.0L;
+    return scaled >= 18446744073709551615.0L ? UINT64_MAX : scaled <= 0 ? 0 : static_cast<uint64_t>(scaled);
 }
 
 }  // namespace
 
-uint32_t FaceSampler::addTable(const std::vector<std::pair<Outcome, long double>>& chances) {
-    Table t;
-    t.outcomes = static_cast<uint32_t>(outcomes_.size());
+// Vose's alias method: column i keeps outcome i with its own chance times
+// the column count, and lends the rest of the column to one outcome that has
+// more than its share.
+void FaceSampler::addTable(const std::vector<std::pair<uint64_t, long double>>& outcomes) {
+    std::vector<std::pair<uint64_t, long double>> kept;
     long double total = 0;
-    for (const auto& [o, p] : chances)
-        if (p > 0) {
-            outcomes_.push_back(o);
-            total += p;
+    for (const auto& o : outcomes)
+        if (o.second > 0) {
+            kept.push_back(o);
+            total += o.second;
         }
-    if (outcomes_.size() == t.outcomes) outcomes_.push_back({});
-    const size_t count = outcomes_.size() - t.outcomes;
-    t.last = static_cast<uint32_t>(count - 1);
-    t.certain = count == 1;
-    // Cumulative shares on the 2^64 grid of a draw; the last reaches the top.
-    below_.resize(outcomes_.size(), UINT64_MAX);
-    if (!t.certain) {
-        long double sum = 0;
-        size_t k = t.outcomes;
-        for (const auto& [o, p] : chances) {
-            if (p <= 0) continue;
-            sum += p / total;
-            const long double scaled = sum * 18446744073709551616.0L;
-            below_[k++] = scaled >= 18446744073709551615.0L ? UINT64_MAX : static_cast<uint64_t>(scaled);
-        }
-        below_[t.outcomes + t.last] = UINT64_MAX;
-        // Enough buckets that most lie inside one outcome's share.
-        int bits = 11;
-        while (bits < 13 && (size_t{1} << bits) < 8 * count) ++bits;
-        t.shift = 64 - bits;
-        t.buckets = static_cast<uint32_t>(buckets_.size());
-        uint32_t first = t.outcomes;
-        const uint32_t end = t.outcomes + t.last;
-        for (size_t b = 0; b < (size_t{1} << bits); ++b) {
-            const uint64_t lo = static_cast<uint64_t>(b) << t.shift;
-            const uint64_t hi = lo + ((uint64_t{1} << t.shift) - 1);
-            while (first < end && lo >= below_[first]) ++first;
-            uint32_t last = first;
-            while (last < end && hi >= below_[last]) ++last;
-            buckets_.push_back(first | (last != first ? kStraddles : 0));
+    Table t;
+    t.columns = static_cast<uint32_t>(columns_.size());
+    t.count = static_cast<uint32_t>(std::max<size_t>(kept.size(), 1));
+    t.certain = kept.size() <= 1;
+    const size_t n = kept.size();
+    std::vector<long double> scaled(n);
+    std::vector<size_t> small, large;
+    for (size_t i = 0; i < n; ++i) {
+        scaled[i] = kept[i].second / total * static_cast<long double>(n);
+        (scaled[i] < 1 ? small : large).push_back(i);
+    }
+    std::vector<Column> columns(t.count);
+    for (size_t i = 0; i < n; ++i) columns[i] = {UINT64_MAX, {kept[i].first, kept[i].first}};
+    while (!small.empty() && !large.empty()) {
+        const size_t s = small.back(), l = large.back();
+        small.pop_back();
+        columns[s].threshold = onGrid(scaled[s]);
+        columns[s].outcome[1] = kept[l].first;
+        scaled[l] = (scaled[l] + scaled[s]) - 1;
+        if (scaled[l] < 1) {
+            large.pop_back();
+            small.push_back(l);
         }
     }
+    // What is left holds (to rounding) a whole column each: it keeps its own.
+    columns_.insert(columns_.end(), columns.begin(), columns.end());
     tables_.push_back(t);
-    return static_cast<uint32_t>(tables_.size() - 1);
 }
 
 FaceSampler::FaceSampler(const StripRules& rules, const StripShape& shape, int cellsPerDraw) : shape_(shape) {
@@ -227,7 +224,7 @@ FaceSampler::FaceSampler(const StripRules& rules, const StripShape& shape, int c
     if (empty_) return;
     size_t drawn = 0;
     for (double p : odds.fresh) drawn += p > 0;
-    const bool small = drawn * drawn * static_cast<size_t>(pieces_) * (kReelCount + 1) <= kMostPairOutcomes;
+    const bool small = drawn * drawn * static_cast<size_t>(pieces_) <= kMostPairOutcomes;
     span_ = cellsPerDraw == 1 || cellsPerDraw == 2 ? cellsPerDraw : small ? 2 : 1;
     const ChainMatrix step = cellStep(odds);
     for (int reel = 0; reel < kReelCount; ++reel) {
@@ -235,16 +232,15 @@ FaceSampler::FaceSampler(const StripRules& rules, const StripShape& shape, int c
         // The jump over the hidden cells below the visible four.
         const ChainMatrix hidden = power(step, std::max(0, shape.cells(reel) - kRowCount));
         for (int from = 0; from < pieces_; ++from) {
-            std::vector<double> at(static_cast<size_t>(pieces_));
-            for (int to = 0; to < pieces_; ++to) at[static_cast<size_t>(to)] = hidden.at(from, to);
-            first_.push_back(addTable(outcomesFrom(odds, rules.wildIconID, at, span_)));
+            long double running = 0;
+            for (int to = 0; to < pieces_; ++to) {
+                running += hidden.at(from, to);
+                jump_.push_back(to == pieces_ - 1 ? UINT64_MAX : onGrid(running));
+                jumps_ = jumps_ || (to != from && hidden.at(from, to) > 0);
+            }
         }
     }
-    for (int from = 0; from < pieces_; ++from) {
-        std::vector<double> at(static_cast<size_t>(pieces_), 0.0);
-        at[static_cast<size_t>(from)] = 1;
-        next_.push_back(addTable(outcomesFrom(odds, rules.wildIconID, at, span_)));
-    }
+    for (int state = 0; state < pieces_; ++state) addTable(outcomesFrom(odds, rules.wildIconID, state, span_));
 }
 
 void FaceSampler::draw(Random& random, std::span<const int32_t> previous, bool firstBuild,
@@ -253,49 +249,74 @@ void FaceSampler::draw(Random& random, std::span<const int32_t> previous, bool f
         std::fill(face.begin(), face.begin() + kFaceSize, 0);
         return;
     }
-    // Drawn from a local copy: the generator's state stays in registers.
+    __extension__ typedef unsigned __int128 u128;  // __extension__ keeps -Wpedantic quiet
+    // Everything in locals, the generator's state too: a store to the face
+    // could otherwise be taken for a change to a member, and each read again.
     Random r = random;
     const Table* tables = tables_.data();
-    const Outcome* outcomes = outcomes_.data();
-    const uint64_t* below = below_.data();
-    const uint32_t* buckets = buckets_.data();
-    auto take = [&](uint32_t table) -> const Outcome& {
-        const Table& t = tables[table];
-        if (t.certain) return outcomes[t.outcomes];
-        const uint64_t x = r.next();
-        const uint32_t b = buckets[t.buckets + static_cast<uint32_t>(x >> t.shift)];
-        uint32_t i = b & ~kStraddles;
-        if (b & kStraddles) [[unlikely]]
-            while (i < t.outcomes + t.last && x >= below[i]) ++i;
-        return outcomes[i];
+    const Column* columns = columns_.data();
+    const uint64_t* jump = jump_.data();
+    const int pieces = pieces_;
+    const bool pairs = span_ == 2, jumps = jumps_, carries = carries_ && !firstBuild;
+    const StripShape shape = shape_;
+    auto pick = [&](const Column* c, uint32_t count) {
+        const u128 m = static_cast<u128>(r.next()) * count;
+        const Column& p = c[static_cast<size_t>(m >> 64)];
+        // An index, not a branch: which side of the threshold a draw falls is a coin toss.
+        return p.outcome[static_cast<uint64_t>(m) >= p.threshold];
     };
-    int32_t* out = face.data();
+    // Almost every draw starts with no stack under way: that case branches
+    // off on its own, so the processor runs ahead on it instead of waiting
+    // for each outcome's state before the next table can be read.
+    const Column* free = columns + tables[0].columns;
+    const uint32_t freeCount = tables[0].count;
+    const bool freeDrawn = !tables[0].certain;
+    auto take = [&](int32_t from) {
+        if (from == 0 && freeDrawn) [[likely]]
+            return pick(free, freeCount);
+        const Table& t = tables[from];
+        const Column* c = columns + t.columns;
+        return t.certain ? c->outcome[0] : pick(c, t.count);
+    };
+    auto symbolAt = [](uint64_t o, int k) { return static_cast<int32_t>((o >> (24 * k)) & 0xFFFFFF); };
+    int32_t* cells = face.data();
     int32_t state = 0;  // every build starts with no stack being placed
-    for (int reel = 0; reel < kReelCount; ++reel, out += kRowCount) {
+    for (int reel = 0; reel < kReelCount; ++reel) {
+        if (jumps) {
+            const uint64_t x = r.next();
+            const uint64_t* cdf = jump + static_cast<size_t>(reel * pieces * pieces);
+            if (state != 0) [[unlikely]]
+                cdf += static_cast<size_t>(state * pieces);
+            int32_t to = 0;
+            while (x >= cdf[to]) ++to;
+            state = to;
+        }
         // Cells n - 4 to n - 1 of the strip are rows 3 to 0.
-        if (span_ == 2) {
-            const Outcome& low = take(first_[static_cast<size_t>(reel * pieces_ + state)]);
-            const Outcome& high = take(next_[static_cast<size_t>(low.state)]);
-            state = high.state;
-            out[3] = low.cells[0];
-            out[2] = low.cells[1];
-            out[1] = high.cells[0];
-            out[0] = high.cells[1];
+        int32_t* out = cells + reel * kRowCount;
+        if (pairs) {
+            const uint64_t low = take(state);
+            const uint64_t high = take(static_cast<int32_t>(low >> 48));
+            state = static_cast<int32_t>(high >> 48);
+            out[3] = symbolAt(low, 0);
+            out[2] = symbolAt(low, 1);
+            out[1] = symbolAt(high, 0);
+            out[0] = symbolAt(high, 1);
         } else {
             for (int row = kRowCount - 1; row >= 0; --row) {
-                const Outcome& o = take(row == kRowCount - 1 ? first_[static_cast<size_t>(reel * pieces_ + state)]
-                                                             : next_[static_cast<size_t>(state)]);
-                state = o.state;
-                out[row] = o.cells[0];
+                const uint64_t o = take(state);
+                state = static_cast<int32_t>(o >> 48);
+                out[row] = symbolAt(o, 0);
             }
-        }
-        if (carries_ && !firstBuild) {
-            const int n = shape_.cells(reel);
-            for (int cell = std::max(0, n - kRowCount); cell < kRowCount; ++cell)
-                out[n - 1 - cell] = previous[static_cast<size_t>(reel * kRowCount + kRowCount - 1 - cell)];
         }
     }
     random = r;
+    if (carries)
+        for (int reel = 0; reel < kReelCount; ++reel) {
+            const int n = shape.cells(reel);
+            for (int cell = std::max(0, n - kRowCount); cell < kRowCount; ++cell)
+                cells[reel * kRowCount + n - 1 - cell] =
+                    previous[static_cast<size_t>(reel * kRowCount + kRowCount - 1 - cell)];
+        }
 }
 
 }  // namespace velmor

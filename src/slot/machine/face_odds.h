@@ -63,18 +63,17 @@ struct CellSource {
 CellSource cellSource(const StripShape& shape, int reel, int row);
 
 // Draws faces with the strip builder's distribution using only the draws
-// that decide them. A reel's four visible cells are drawn two at a time:
-// each draw picks a (first symbol, second symbol, state after them) from
-// every such outcome and its chance given the state before, and a reel's
-// first draw folds in the jump over its hidden cells, so a face takes ten
+// that decide them. Per reel: one draw jumps the chain over the hidden cells
+// below the visible four, and the four are drawn two at a time, each draw
+// picking a (first symbol, second symbol, state after them) among all such
+// outcomes with their chances given the state before; a face takes fifteen
 // draws. (Machines whose pair tables would be too big draw one cell at a
-// time the same way.) Outcomes are cumulative shares on the 2^64 grid of
-// one draw: its top bits pick a bucket, almost every bucket lies wholly
-// inside one outcome's share (the rest are settled against the cumulative
-// shares), so a draw is one lookup. An outcome that is certain (a stack's
-// pieces being placed) takes no draw, as the builder takes none for a
-// placed piece. Not the builder's stream: use buildStrips for the game's
-// very faces.
+// time the same way.) A draw picks its outcome from an alias table: its
+// high part chooses a column, its low part one of the column's two outcomes,
+// with no search and no branch; the tables of the usual states fit the
+// first-level cache. An outcome that is certain (a stack's pieces being
+// placed) takes no draw, as the builder takes none for a placed piece. Not
+// the builder's stream: use buildStrips for the game's very faces.
 class FaceSampler {
 public:
     // `cellsPerDraw` 1 or 2; 0 picks 2 unless the tables would be too big.
@@ -86,36 +85,32 @@ public:
 
     int cellsPerDraw() const { return span_; }
 
-    // The cells of one draw and the state after them.
-    struct Outcome {
-        int32_t cells[2] = {};
-        int32_t state = 0;  // stacked-wild pieces still to place
-    };
-
 private:
-    // Where a table's outcomes and buckets lie in the shared arrays.
-    struct Table {
-        uint32_t outcomes = 0, last = 0;  // its outcomes are outcomes_[outcomes .. outcomes + last]
-        uint32_t buckets = 0;
-        int32_t shift = 64;
-        bool certain = true;
+    // An outcome packed in a word: first cell, second cell (24 bits each),
+    // state after them (16 bits).
+    struct Column {
+        uint64_t threshold = 0;    // low parts below it give outcome[0], the rest outcome[1] (x 2^-64)
+        uint64_t outcome[2] = {};  // the column's own and the one it lends the rest of it to
     };
-    static constexpr uint32_t kStraddles = 0x80000000u;
+    struct Table {
+        uint32_t columns = 0, count = 1;  // columns_[columns .. columns + count)
+        bool certain = true;              // one outcome: no draw
+    };
 
-    uint32_t addTable(const std::vector<std::pair<Outcome, long double>>& chances);
+    void addTable(const std::vector<std::pair<uint64_t, long double>>& outcomes);
 
     bool empty_ = true;
     int pieces_ = 1;
     int span_ = 2;  // cells per draw
     StripShape shape_;
     bool carries_ = false;  // some strip is shorter than eight cells: its low cells repeat the face before
-    // first_[reel * pieces + state]: from `state` at the reel's first cell,
-    // its first visible cells; next_[state]: the cells after.
-    std::vector<uint32_t> first_, next_;
-    std::vector<Table> tables_;
-    std::vector<Outcome> outcomes_;
-    std::vector<uint64_t> below_;    // per outcome: draws under it give outcomes up to it (x 2^-64)
-    std::vector<uint32_t> buckets_;  // first outcome of the bucket, kStraddles if it is not the only one
+    bool jumps_ = false;    // a stack can be under way where a reel's visible cells begin
+    // jump_[(reel * pieces + from) * pieces + to]: the chance, from `from` at
+    // the reel's first cell, of state `to` or below at its first visible one
+    // (x 2^64, the last one past every draw).
+    std::vector<uint64_t> jump_;
+    std::vector<Table> tables_;  // per state before the cells
+    std::vector<Column> columns_;
 };
 
 }  // namespace velmor

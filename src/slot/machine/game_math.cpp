@@ -92,12 +92,22 @@ int binByLog(double r) {
     return std::clamp(b, 1, kHistogramBins - 1);
 }
 
-// edges[i]: the least return that binByLog puts in bin i + 2 or above, found
-// once by bisection over the doubles, so a bin is a search, not a logarithm,
-// and the same bin as the logarithm gives.
-const std::array<double, kHistogramBins - 2>& binEdges() {
-    static const std::array<double, kHistogramBins - 2> edges = [] {
-        std::array<double, kHistogramBins - 2> e{};
+// A return's bin without a logarithm: the top bits of the double (its
+// exponent and 7 bits of mantissa, a step of under 1 %) look up the bin of
+// the least value with those bits, and one comparison with the next bin's
+// edge settles the rest. Both tables are found once from binByLog, so every
+// return gets the bin the logarithm gives.
+struct BinTables {
+    static constexpr int kShift = 45;  // 52 mantissa bits, 7 kept
+    uint64_t lowKey = 0, highKey = 0;  // the keys of 2^-7 and 2^17, outside the bins' range
+    std::vector<uint8_t> byKey;
+    std::array<double, kHistogramBins> edge{};  // edge[b]: the least return in bin b (b >= 2)
+
+    BinTables() {
+        lowKey = std::bit_cast<uint64_t>(0x1p-7) >> kShift;
+        highKey = std::bit_cast<uint64_t>(0x1p17) >> kShift;
+        for (uint64_t key = lowKey; key < highKey; ++key)
+            byKey.push_back(static_cast<uint8_t>(binByLog(std::bit_cast<double>(key << kShift))));
         for (int b = 2; b < kHistogramBins; ++b) {
             // Positive doubles order as their bit patterns.
             uint64_t lo = std::bit_cast<uint64_t>(histogramLow(b) / 1.5),
@@ -109,19 +119,27 @@ const std::array<double, kHistogramBins - 2>& binEdges() {
                 else
                     lo = mid + 1;
             }
-            e[static_cast<size_t>(b - 2)] = std::bit_cast<double>(lo);
+            edge[static_cast<size_t>(b)] = std::bit_cast<double>(lo);
         }
-        return e;
-    }();
-    return edges;
+    }
+};
+
+const BinTables& binTables() {
+    static const BinTables tables;
+    return tables;
 }
 
 }  // namespace
 
 int histogramBin(double r) {
-    if (r <= 0) return 0;
-    const auto& edges = binEdges();
-    return 1 + static_cast<int>(std::upper_bound(edges.begin(), edges.end(), r) - edges.begin());
+    if (!(r > 0)) return 0;
+    const BinTables& t = binTables();
+    const uint64_t key = std::bit_cast<uint64_t>(r) >> BinTables::kShift;
+    if (key < t.lowKey) return 1;
+    if (key >= t.highKey) return kHistogramBins - 1;
+    int b = t.byKey[static_cast<size_t>(key - t.lowKey)];
+    if (b < kHistogramBins - 1 && r >= t.edge[static_cast<size_t>(b + 1)]) ++b;
+    return b;
 }
 
 double histogramLow(int bin) {

@@ -53,7 +53,8 @@ LineTable::LineTable(const PayoutRules& rules, std::span<const LineInfo> lines, 
             for (c[2] = 0; c[2] < s; ++c[2]) starts_[(static_cast<size_t>(c[0]) * s + c[1]) * s + c[2]] = fold(c, 3);
     livePair_.assign(static_cast<size_t>(s) * s, 0);
     for (size_t pair = 0; pair < livePair_.size(); ++pair)
-        for (int third = 0; third < s; ++third) livePair_[pair] |= starts_[pair * s + third] != kDecided;
+        for (int third = 0; third < s; ++third)
+            if (starts_[pair * s + third] != kDecided) livePair_[pair] = ~uint64_t{0};
 }
 
 // The entry for lines that start with the first `fixed` cells: settled when
@@ -102,12 +103,17 @@ PayoutSummary LineTable::evaluate(std::span<const int32_t> face) const {
     const int lines = static_cast<int>(cells_.size());
     float total = 0;
     bool five = false;
-    auto add = [&](float multiplier) {
+    auto value = [&](float multiplier) {
         float v = multiplier * lineBet;  // the same float steps as CalculatePayout
         if (doubled) v *= 2;
         if (tripled) v *= 3;
-        if (v > 0) total += v;
+        return v;
     };
+    auto add = [&](float multiplier) {
+        if (const float v = value(multiplier); v > 0) total += v;
+    };
+    // The same sum without a branch: adding 0 leaves a sum of positives as it is.
+    auto addAlways = [&](float multiplier) { total += std::max(value(multiplier), 0.0f); };
     if (tabled_) {
         // Only the lines whose first two symbols can still pay are read.
         size_t row[kLineCount];
@@ -115,7 +121,7 @@ PayoutSummary LineTable::evaluate(std::span<const int32_t> face) const {
         for (size_t p = 0; p < pairs_.size(); ++p) {
             const size_t pair = static_cast<size_t>(f[pairs_[p][0]]) * s + static_cast<size_t>(f[pairs_[p][1]]);
             row[p] = pair * s;
-            if (livePair_[pair]) live |= pairLines_[p];
+            live |= pairLines_[p] & livePair_[pair];
         }
         const uint32_t* starts = starts_.data();
         const uint32_t* tree = tree_.data();
@@ -123,11 +129,14 @@ PayoutSummary LineTable::evaluate(std::span<const int32_t> face) const {
             const int j = std::countr_zero(live);
             const std::array<uint8_t, 5>& c = cells_[static_cast<size_t>(j)];
             uint32_t e = starts[row[pairOf_[static_cast<size_t>(j)]] + static_cast<size_t>(f[c[2]])];
-            if (e == kDecided) continue;
             // An open run: the next cells decide.
-            for (int k = 3; !(e & kDecided); ++k) e = tree[(e >> kFlagBits) * s + static_cast<size_t>(f[c[k]])];
+            if (!(e & kDecided)) [[unlikely]]
+                for (int k = 3; !(e & kDecided); ++k) e = tree[(e >> kFlagBits) * s + static_cast<size_t>(f[c[k]])];
+            // No branch on whether the line pays (a coin toss among these
+            // lines): one that does not adds its multiplier 0, which changes
+            // no sum.
             five |= (e & kFive) != 0;
-            if (e & kPays) add(multipliers_[e >> kFlagBits]);
+            addAlways(multipliers_[e >> kFlagBits]);
         }
     } else {
         for (int j = 0; j < lines; ++j) {

@@ -52,7 +52,9 @@ private:
     std::vector<std::array<uint8_t, 2>> pairs_;
     std::vector<uint64_t> pairLines_;
     std::vector<uint8_t> pairOf_;
-    std::vector<uint8_t> livePair_;   // [c1 * symbols + c2]: some third cell leaves the line unsettled or paying
+    // [c1 * symbols + c2]: all ones when some third cell leaves the line
+    // unsettled or paying, else none (a mask, so no branch picks the lines).
+    std::vector<uint64_t> livePair_;
     std::vector<uint32_t> lineMask_;  // face cells of each line, one bit each
     std::vector<uint16_t> kind_;      // per symbol id: kBonusCell or kScatterCell
     static constexpr uint16_t kBonusCell = 1, kScatterCell = 1 << 8;

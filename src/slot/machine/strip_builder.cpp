@@ -75,16 +75,18 @@ int32_t drawCell(const StripRules& rules, Random& random, int32_t& nextIconWild)
 
 // The batch of tries. Each try of drawCell takes two draws: a candidate
 // (Lemire's method over the candidates) and its acceptance test. A batch
-// makes 64 tries at once and notes which pass, so the builds walk from one
-// accepted try to the next without a hard-to-guess branch per try. The rare
-// try whose candidate draw could need a redraw under Lemire's method (its low
-// word below the span, odds of span in 2^64) is left to drawCell: the stream
-// is set back before it.
-StripStream::StripStream(const StripRules& rules, Random& source) : rules_(rules), random_(source) {
+// makes up to 64 tries at once and lists the candidates that pass, so the
+// builds walk from one accepted try to the next without a hard-to-guess
+// branch per try. The rare try whose candidate draw could need a redraw under
+// Lemire's method (its low word below the span, odds of span in 2^64) ends
+// the batch before it: drawCell takes it.
+StripStream::StripStream(const StripRules& rules, Random& source, uint64_t handOffBelow)
+    : rules_(rules), random_(source) {
     const int candidates = static_cast<int>(rules.symbolCount()) - 1;
     usable_ = candidates >= 1 && rules.acceptPieces == rules.numOfWilds;
     if (!usable_) return;
     span_ = static_cast<uint64_t>(candidates);
+    handOff_ = std::max(span_, handOffBelow);
     limit_.resize(span_);
     for (int id = 0; id < candidates; ++id) {
         const int32_t f = rules.frequency[id];
@@ -105,97 +107,114 @@ void StripStream::fill() {
     // Drawn from a local copy: the generator's state stays in registers.
     Random r = random_;
     start_ = r;
-    uint64_t accepted = 0, risky = 0;
     const uint32_t* limit = limit_.data();
-    for (int k = 0; k < kTries; ++k) {
-        const u128 m = static_cast<u128>(r.next()) * span_;
+    const uint64_t span = span_, handOff = handOff_;
+    int passed = 0, k = 0;
+    stopped_ = false;
+    for (; k < kTries; ++k) {
+        const u128 m = static_cast<u128>(r.next()) * span;
+        if (static_cast<uint64_t>(m) < handOff) [[unlikely]] {
+            // The batch ends before this try: the stream goes back to it.
+            r = start_;
+            for (int i = 0; i < 2 * k; ++i) r.next();
+            stopped_ = true;
+            break;
+        }
         const auto id = static_cast<int32_t>(m >> 64);
-        id_[k] = id;
-        if (static_cast<uint64_t>(m) < span_) [[unlikely]]
-            risky |= uint64_t{1} << k;
-        accepted |= static_cast<uint64_t>((r.next() >> 40) < limit[id]) << k;
+        id_[passed] = id;
+        try_[passed] = static_cast<uint8_t>(k);
+        passed += (r.next() >> 40) < limit[id];
     }
     random_ = r;
-    pending_ = accepted;
-    risky_ = risky;
-    used_ = 0;
+    passed_ = passed;
+    taken_ = 0;
     open_ = true;
-}
-
-bool StripStream::nextTry(int32_t& id) {
-    for (;;) {
-        if (!open_) fill();
-        if (pending_) {
-            const int k = std::countr_zero(pending_);
-            if (risky_ && std::countr_zero(risky_) <= k) break;
-            id = id_[k];
-            used_ = k + 1;
-            pending_ &= pending_ - 1;
-            return true;
-        }
-        if (risky_) break;
-        open_ = false;  // every try of this batch failed: the stream is past them all
-    }
-    sync();
-    return false;
 }
 
 void StripStream::sync() {
     if (!open_) return;
+    // Just past the last try used: the accepted one last taken, or none.
+    const int used = taken_ > 0 ? try_[taken_ - 1] + 1 : 0;
     random_ = start_;
-    for (int i = 0; i < 2 * used_; ++i) random_.next();
+    for (int i = 0; i < 2 * used; ++i) random_.next();
     open_ = false;
+    passed_ = taken_ = 0;
 }
 
-int32_t StripStream::cell() {
-    if (nextIconWild_ > 0) {
-        const int32_t id = rules_.wildIconID + rules_.numOfWilds - nextIconWild_;
-        --nextIconWild_;
-        return id;
+int32_t StripStream::slowCell() {
+    if (usable_) {
+        // The batch is used up: a new one, unless it ended at a try drawCell must take.
+        const bool stopped = open_ && stopped_;
+        open_ = false;
+        if (!stopped) {
+            fill();
+            if (taken_ < passed_) return takeTry();
+            open_ = false;  // no try passed before the batch stopped: the stream is at its end
+            if (!stopped_) return slowCell();
+        }
     }
-    int32_t id;
-    if (!usable_ || !nextTry(id)) return drawCell(rules_, random_, nextIconWild_);
-    if (rules_.inWildRange(id)) {
-        id = rules_.wildIconID;
-        nextIconWild_ = rules_.numOfWilds - 1;
+    return drawCell(rules_, random_, nextIconWild_);
+}
+
+// Every cell of a build in order, handed to `put(reel, cell, symbol)`. The
+// walk keeps its counters in locals (the stores `put` makes could be the
+// stream's own, as far as the compiler knows) and hands them back to the
+// members around the slow path.
+template <class Put>
+int32_t StripStream::walk(const StripShape& shape, Put put) {
+    const int32_t wild = rules_.wildIconID, pieces = rules_.numOfWilds;
+    int32_t stack = 0;
+    int taken = taken_;
+    const int32_t* ids = id_;
+    for (int reel = 0; reel < kReelCount; ++reel) {
+        const int n = shape.cells(reel);
+        for (int i = 0; i < n; ++i) {
+            int32_t id;
+            if (stack > 0) {
+                id = wild + pieces - stack;
+                --stack;
+            } else if (taken < passed_) [[likely]] {
+                id = ids[taken++];
+                if (static_cast<uint32_t>(id - wild) < static_cast<uint32_t>(pieces)) {
+                    id = wild;
+                    stack = pieces - 1;
+                }
+            } else {
+                taken_ = taken;
+                nextIconWild_ = 0;
+                id = slowCell();
+                taken = taken_;
+                stack = nextIconWild_;
+            }
+            put(reel, i, n, id);
+        }
     }
-    return id;
+    taken_ = taken;
+    nextIconWild_ = stack;
+    return stack;
 }
 
 int32_t StripStream::build(const StripShape& shape, std::span<const int32_t> prevFace, bool iconsSet, Strips& out) {
-    nextIconWild_ = 0;
-    for (int reel = 0; reel < kReelCount; ++reel) {
-        const int n = shape.cells(reel);
-        std::vector<int32_t>& strip = out[reel];
-        strip.assign(static_cast<size_t>(n), 0);
-        if (rules_.symbolCount() == 0) continue;
-        for (int i = 0; i < n; ++i) {
-            const int32_t drawn = cell();
-            strip[i] = iconsSet && i < kRowCount ? prevFace[reel * kRowCount + (kRowCount - 1 - i)] : drawn;
-        }
-    }
-    return nextIconWild_;
+    for (int reel = 0; reel < kReelCount; ++reel) out[reel].assign(static_cast<size_t>(shape.cells(reel)), 0);
+    if (rules_.symbolCount() == 0) return 0;
+    return walk(shape, [&](int reel, int i, int, int32_t id) {
+        out[reel][static_cast<size_t>(i)] =
+            iconsSet && i < kRowCount ? prevFace[reel * kRowCount + (kRowCount - 1 - i)] : id;
+    });
 }
 
 int32_t StripStream::buildFace(const StripShape& shape, std::span<const int32_t> prevFace, bool iconsSet,
                                std::span<int32_t> face) {
-    nextIconWild_ = 0;
-    for (int reel = 0; reel < kReelCount; ++reel) {
-        const int n = shape.cells(reel);
-        int32_t* rows = face.data() + reel * kRowCount;
-        if (rules_.symbolCount() == 0) {
-            std::fill(rows, rows + kRowCount, 0);
-            continue;
-        }
-        // The hidden cells only move the stream and the stack on.
-        const int visible = std::max(0, n - kRowCount);
-        for (int i = 0; i < visible; ++i) cell();
-        for (int i = visible; i < n; ++i) {
-            const int32_t drawn = cell();
-            rows[n - 1 - i] = iconsSet && i < kRowCount ? prevFace[reel * kRowCount + (kRowCount - 1 - i)] : drawn;
-        }
+    int32_t* rows = face.data();
+    if (rules_.symbolCount() == 0) {
+        std::fill(rows, rows + kFaceSize, 0);
+        return 0;
     }
-    return nextIconWild_;
+    return walk(shape, [&](int reel, int i, int n, int32_t id) {
+        if (i < n - kRowCount) return;  // hidden: it only moves the stream and the stack on
+        rows[reel * kRowCount + n - 1 - i] =
+            iconsSet && i < kRowCount ? prevFace[reel * kRowCount + (kRowCount - 1 - i)] : id;
+    });
 }
 
 int32_t buildStrips(const StripRules& rules, const StripShape& shape, Random& source, std::span<const int32_t> prevFace,

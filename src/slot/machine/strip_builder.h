@@ -64,7 +64,10 @@ int32_t buildStrips(const StripRules& rules, const StripShape& shape, Random& ra
 // syncs too. `rules` must outlive the stream.
 class StripStream {
 public:
-    StripStream(const StripRules& rules, Random& source);
+    // Tries whose candidate draw's low word lies below `handOffBelow` are
+    // left to drawCell, as must be those below the span (0: just those); a
+    // larger value exercises the hand-off.
+    StripStream(const StripRules& rules, Random& source, uint64_t handOffBelow = 0);
     ~StripStream();
     StripStream(const StripStream&) = delete;
     StripStream& operator=(const StripStream&) = delete;
@@ -79,23 +82,33 @@ public:
 private:
     static constexpr int kTries = 64;
 
-    int32_t cell();
-    bool nextTry(int32_t& id);
+    int32_t takeTry() {
+        int32_t id = id_[taken_++];
+        if (rules_.inWildRange(id)) {
+            id = rules_.wildIconID;
+            nextIconWild_ = rules_.numOfWilds - 1;
+        }
+        return id;
+    }
+    int32_t slowCell();
     void fill();
+    template <class Put>
+    int32_t walk(const StripShape& shape, Put put);
 
     const StripRules& rules_;
     Random& random_;
     int32_t nextIconWild_ = 0;
     bool usable_ = false;  // the rules allow batched tries
-    uint64_t span_ = 0;
+    uint64_t span_ = 0, handOff_ = 0;
     std::vector<uint32_t> limit_;  // per candidate: the acceptance count of its class
-    // The open batch: the stream before it, its candidates, the accepted
-    // tries not yet used, the tries drawCell must take, and how many are used.
-    bool open_ = false;
+    // The open batch: the stream before it, the candidates that passed with
+    // the index of their try, how many there are and how many are taken, and
+    // whether it stopped before a try that drawCell must take.
+    bool open_ = false, stopped_ = false;
     Random start_;
     int32_t id_[kTries] = {};
-    uint64_t pending_ = 0, risky_ = 0;
-    int used_ = 0;
+    uint8_t try_[kTries] = {};
+    int passed_ = 0, taken_ = 0;
 };
 
 // The face of a set of strips at rest: row k of reel r is cell N - 1 - k.
