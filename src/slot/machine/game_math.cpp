@@ -384,7 +384,7 @@ void GameMath::playWith(uint64_t spins, Random& random, GameStats& into, const W
         stats.pickOfferSum += paid.pickOffer / totalBet;
         stats.maxReturn = std::max(stats.maxReturn, x);
         stats.lineHits += paid.line > 0;
-        stats.hits += paid.line > 0 || paid.feature;
+        stats.hits += (paid.line > 0) | paid.feature;
         ++stats.histogram[static_cast<size_t>(histogramBin(x))];
         convergence.add(spin + 1, x, stats.convergence);
         if (watchers.progress && spin + 1 - reported >= kProgressStep) {

@@ -27,16 +27,14 @@ LineTable::LineTable(const PayoutRules& rules, std::span<const LineInfo> lines, 
         cells_.push_back(c);
         lineMask_.push_back(mask);
     }
+    // A line's first two cells lie on the first two reels read, one row of each.
+    firstReel_ = fromRight ? kReelCount - 1 : 0;
+    secondReel_ = fromRight ? kReelCount - 2 : 1;
     for (size_t j = 0; j < cells_.size(); ++j) {
         const std::array<uint8_t, 5>& c = cells_[j];
-        const std::array<uint8_t, 2> pair{c[0], c[1]};
-        auto at = std::find(pairs_.begin(), pairs_.end(), pair);
-        if (at == pairs_.end()) {
-            at = pairs_.insert(pairs_.end(), pair);
-            pairLines_.push_back(0);
-        }
-        pairLines_[static_cast<size_t>(at - pairs_.begin())] |= uint64_t{1} << j;
-        pairOf_.push_back(static_cast<uint8_t>(at - pairs_.begin()));
+        const int pair = (c[0] % kRowCount) * kRowCount + c[1] % kRowCount;
+        pairLines_[static_cast<size_t>(pair)] |= uint64_t{1} << j;
+        pairOf_.push_back(static_cast<uint8_t>(pair));
     }
     for (IconType t : rules.type)
         kind_.push_back(static_cast<uint16_t>((t == IconType::Bonus ? kBonusCell : 0) |
@@ -62,8 +60,10 @@ LineTable::LineTable(const PayoutRules& rules, std::span<const LineInfo> lines, 
 uint32_t LineTable::fold(int32_t (&c)[kReelCount], int fixed) {
     if (fixed == kReelCount) {
         const LineRead r = readLine(rules_, c);
+        // A line that pays nothing above 0 keeps multiplier 0: evaluate adds
+        // every line's value without asking whether it pays.
         uint32_t index = 0;
-        if (r.pays) {
+        if (r.pays && r.multiplier > 0) {
             auto at = std::find(multipliers_.begin(), multipliers_.end(), r.multiplier);
             if (at == multipliers_.end()) at = multipliers_.insert(multipliers_.end(), r.multiplier);
             index = static_cast<uint32_t>(at - multipliers_.begin());
@@ -112,17 +112,43 @@ PayoutSummary LineTable::evaluate(std::span<const int32_t> face) const {
     auto add = [&](float multiplier) {
         if (const float v = value(multiplier); v > 0) total += v;
     };
-    // The same sum without a branch: adding 0 leaves a sum of positives as it is.
-    auto addAlways = [&](float multiplier) { total += std::max(value(multiplier), 0.0f); };
+    // The same sum without a branch: with a line bet above 0 a tabled
+    // multiplier gives a value above 0 or exactly 0, and adding 0 leaves a
+    // sum of positives as it is.
+    const bool positiveBet = lineBet > 0;
+    auto addAlways = [&](float multiplier) {
+        if (positiveBet)
+            total += value(multiplier);
+        else
+            add(multiplier);
+    };
     if (tabled_) {
-        // Only the lines whose first two symbols can still pay are read.
-        size_t row[kLineCount];
+        // Only the lines whose first two symbols can still pay are read: the
+        // sixteen pairs of a row of the first reel and a row of the second.
+        size_t row[kRowCount * kRowCount];
         uint64_t live = 0;
-        for (size_t p = 0; p < pairs_.size(); ++p) {
-            const size_t pair = static_cast<size_t>(f[pairs_[p][0]]) * s + static_cast<size_t>(f[pairs_[p][1]]);
-            row[p] = pair * s;
-            live |= pairLines_[p] & livePair_[pair];
-        }
+        const int32_t* first = f + firstReel_ * kRowCount;
+        const int32_t* second = f + secondReel_ * kRowCount;
+        const uint64_t* pairLines = pairLines_.data();
+        const uint64_t* livePair = livePair_.data();
+        // Written out: a loop here costs more than the work in it.
+        const size_t y0 = static_cast<size_t>(second[0]), y1 = static_cast<size_t>(second[1]),
+                     y2 = static_cast<size_t>(second[2]), y3 = static_cast<size_t>(second[3]);
+        auto pairsOf = [&](int a) {
+            const size_t x = static_cast<size_t>(first[a]) * s;
+            size_t* r = row + a * kRowCount;
+            const uint64_t* starting = pairLines + a * kRowCount;
+            r[0] = (x + y0) * s;
+            r[1] = (x + y1) * s;
+            r[2] = (x + y2) * s;
+            r[3] = (x + y3) * s;
+            live |= (starting[0] & livePair[x + y0]) | (starting[1] & livePair[x + y1]) |
+                    (starting[2] & livePair[x + y2]) | (starting[3] & livePair[x + y3]);
+        };
+        pairsOf(0);
+        pairsOf(1);
+        pairsOf(2);
+        pairsOf(3);
         const uint32_t* starts = starts_.data();
         const uint32_t* tree = tree_.data();
         for (; live; live &= live - 1) {

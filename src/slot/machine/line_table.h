@@ -44,13 +44,14 @@ private:
     std::vector<uint32_t> tree_;    // blocks of `symbols` entries
     std::vector<float> multipliers_;
     std::vector<std::array<uint8_t, 5>> cells_;  // face index of each line's cells, reading order
-    // The first two cells of the lines as distinct pairs of face indexes,
-    // the lines that start with each (one bit per line, in line order) and
-    // each line's third cell: a face's table rows are found once per pair,
-    // and a pair of symbols that no third cell can make pay (most pairs)
-    // settles all its lines at once.
-    std::vector<std::array<uint8_t, 2>> pairs_;
-    std::vector<uint64_t> pairLines_;
+    // The lines by their first two cells, a row of each of the first two
+    // reels read (row on the first * 4 + row on the second): the lines that
+    // start with each pair (one bit per line, in line order) and each line's
+    // pair. A face's table rows are found once per pair, and a pair of
+    // symbols that no third cell can make pay (most pairs) settles all its
+    // lines at once.
+    int firstReel_ = 0, secondReel_ = 1;
+    std::array<uint64_t, kRowCount * kRowCount> pairLines_{};
     std::vector<uint8_t> pairOf_;
     // [c1 * symbols + c2]: all ones when some third cell leaves the line
     // unsettled or paying, else none (a mask, so no branch picks the lines).
