@@ -111,19 +111,29 @@ void StripStream::fill() {
     const uint64_t span = span_, handOff = handOff_;
     int passed = 0, k = 0;
     stopped_ = false;
-    for (; k < kTries; ++k) {
+    // One try; false when the batch must end before it.
+    auto attempt = [&]() {
         const u128 m = static_cast<u128>(r.next()) * span;
-        if (static_cast<uint64_t>(m) < handOff) [[unlikely]] {
-            // The batch ends before this try: the stream goes back to it.
-            r = start_;
-            for (int i = 0; i < 2 * k; ++i) r.next();
-            stopped_ = true;
-            break;
-        }
+        if (static_cast<uint64_t>(m) < handOff) [[unlikely]]
+            return false;
         const auto id = static_cast<int32_t>(m >> 64);
         id_[passed] = id;
-        try_[passed] = static_cast<uint8_t>(k);
         passed += (r.next() >> 40) < limit[id];
+        return true;
+    };
+    // Two a turn: the generator's four words then stay in the same registers.
+    for (; k < kTries; k += 2) {
+        if (!attempt()) break;
+        if (!attempt()) {
+            ++k;
+            break;
+        }
+    }
+    if (k < kTries) {
+        // The batch ends before try k: the stream goes back to it.
+        r = start_;
+        for (int i = 0; i < 2 * k; ++i) r.next();
+        stopped_ = true;
     }
     random_ = r;
     passed_ = passed;
@@ -134,9 +144,13 @@ void StripStream::fill() {
 void StripStream::sync() {
     if (!open_) return;
     // Just past the last try used: the accepted one last taken, or none.
-    const int used = taken_ > 0 ? try_[taken_ - 1] + 1 : 0;
+    // The batch's tries are made again to find it; syncs are rare.
+    __extension__ typedef unsigned __int128 u128;  // __extension__ keeps -Wpedantic quiet
     random_ = start_;
-    for (int i = 0; i < 2 * used; ++i) random_.next();
+    for (int accepted = 0; accepted < taken_;) {
+        const auto id = static_cast<size_t>((static_cast<u128>(random_.next()) * span_) >> 64);
+        accepted += (random_.next() >> 40) < limit_[id];
+    }
     open_ = false;
     passed_ = taken_ = 0;
 }

@@ -101,13 +101,12 @@ private:
     bool usable_ = false;  // the rules allow batched tries
     uint64_t span_ = 0, handOff_ = 0;
     std::vector<uint32_t> limit_;  // per candidate: the acceptance count of its class
-    // The open batch: the stream before it, the candidates that passed with
-    // the index of their try, how many there are and how many are taken, and
-    // whether it stopped before a try that drawCell must take.
+    // The open batch: the stream before it, the candidates that passed, how
+    // many there are and how many are taken, and whether it stopped before a
+    // try that drawCell must take.
     bool open_ = false, stopped_ = false;
     Random start_;
     int32_t id_[kTries] = {};
-    uint8_t try_[kTries] = {};
     int passed_ = 0, taken_ = 0;
 };
 
