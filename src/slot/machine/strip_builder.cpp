@@ -170,35 +170,66 @@ int32_t StripStream::slowCell() {
     return drawCell(rules_, random_, nextIconWild_);
 }
 
-// Every cell of a build in order, handed to `put(reel, cell, symbol)`. The
-// walk keeps its counters in locals (the stores `put` makes could be the
-// stream's own, as far as the compiler knows) and hands them back to the
-// members around the slow path.
-template <class Put>
+// Every cell of a build in order, handed to `put(reel, cell, cells, symbol)`;
+// with `SkipHidden`, only the four visible cells of each strip are: the
+// hidden ones below them only move the stream and the stack on, so they are
+// passed over, one accepted try each, stopping only where a wild starts a
+// stack. The walk keeps its counters in locals (the stores `put` makes could
+// be the stream's own, as far as the compiler knows) and hands them back to
+// the members around the slow path.
+template <bool SkipHidden, class Put>
 int32_t StripStream::walk(const StripShape& shape, Put put) {
     const int32_t wild = rules_.wildIconID, pieces = rules_.numOfWilds;
     int32_t stack = 0;
     int taken = taken_;
     const int32_t* ids = id_;
+    auto isWild = [&](int32_t id) { return static_cast<uint32_t>(id - wild) < static_cast<uint32_t>(pieces); };
+    auto slow = [&]() {
+        taken_ = taken;
+        nextIconWild_ = 0;
+        const int32_t id = slowCell();
+        taken = taken_;
+        stack = nextIconWild_;
+        return id;
+    };
     for (int reel = 0; reel < kReelCount; ++reel) {
         const int n = shape.cells(reel);
-        for (int i = 0; i < n; ++i) {
+        int i = 0;
+        if constexpr (SkipHidden) {
+            for (const int hidden = std::max(0, n - kRowCount); i < hidden;) {
+                if (stack > 0) {
+                    const int k = std::min(hidden - i, stack);
+                    stack -= k;
+                    i += k;
+                } else if (taken < passed_) {
+                    const int end = taken + std::min(hidden - i, passed_ - taken);
+                    const int from = taken;
+                    while (taken < end && !isWild(ids[taken])) ++taken;
+                    i += taken - from;
+                    if (taken < end) {
+                        ++taken;
+                        ++i;
+                        stack = pieces - 1;
+                    }
+                } else {
+                    slow();
+                    ++i;
+                }
+            }
+        }
+        for (; i < n; ++i) {
             int32_t id;
             if (stack > 0) {
                 id = wild + pieces - stack;
                 --stack;
             } else if (taken < passed_) [[likely]] {
                 id = ids[taken++];
-                if (static_cast<uint32_t>(id - wild) < static_cast<uint32_t>(pieces)) {
+                if (isWild(id)) {
                     id = wild;
                     stack = pieces - 1;
                 }
             } else {
-                taken_ = taken;
-                nextIconWild_ = 0;
-                id = slowCell();
-                taken = taken_;
-                stack = nextIconWild_;
+                id = slow();
             }
             put(reel, i, n, id);
         }
@@ -211,7 +242,7 @@ int32_t StripStream::walk(const StripShape& shape, Put put) {
 int32_t StripStream::build(const StripShape& shape, std::span<const int32_t> prevFace, bool iconsSet, Strips& out) {
     for (int reel = 0; reel < kReelCount; ++reel) out[reel].assign(static_cast<size_t>(shape.cells(reel)), 0);
     if (rules_.symbolCount() == 0) return 0;
-    return walk(shape, [&](int reel, int i, int, int32_t id) {
+    return walk<false>(shape, [&](int reel, int i, int, int32_t id) {
         out[reel][static_cast<size_t>(i)] =
             iconsSet && i < kRowCount ? prevFace[reel * kRowCount + (kRowCount - 1 - i)] : id;
     });
@@ -224,8 +255,7 @@ int32_t StripStream::buildFace(const StripShape& shape, std::span<const int32_t>
         std::fill(rows, rows + kFaceSize, 0);
         return 0;
     }
-    return walk(shape, [&](int reel, int i, int n, int32_t id) {
-        if (i < n - kRowCount) return;  // hidden: it only moves the stream and the stack on
+    return walk<true>(shape, [&](int reel, int i, int n, int32_t id) {
         rows[reel * kRowCount + n - 1 - i] =
             iconsSet && i < kRowCount ? prevFace[reel * kRowCount + (kRowCount - 1 - i)] : id;
     });

@@ -92,7 +92,7 @@ private:
     }
     int32_t slowCell();
     void fill();
-    template <class Put>
+    template <bool SkipHidden, class Put>
     int32_t walk(const StripShape& shape, Put put);
 
     const StripRules& rules_;
