@@ -177,9 +177,9 @@ uint64_t onGrid(long double share) {
 
 }  // namespace
 
-// Vose's alias method: column i keeps outcome i with its own chance times
-// the column count, and lends the rest of the column to one outcome that has
-// more than its share.
+// Vose's alias method over 2^bits columns: column i keeps outcome i with its
+// own chance times the column count, and lends the rest of the column to
+// one outcome that has more than its share; spare columns lend all of theirs.
 void FaceSampler::addTable(const std::vector<std::pair<uint64_t, long double>>& outcomes) {
     std::vector<std::pair<uint64_t, long double>> kept;
     long double total = 0;
@@ -190,23 +190,30 @@ void FaceSampler::addTable(const std::vector<std::pair<uint64_t, long double>>& 
         }
     Table t;
     t.columns = static_cast<uint32_t>(columns_.size());
-    t.count = static_cast<uint32_t>(std::max<size_t>(kept.size(), 1));
     t.certain = kept.size() <= 1;
-    const size_t n = kept.size();
+    if (t.certain) {
+        const uint64_t only = kept.empty() ? 0 : kept[0].first;
+        columns_.push_back({UINT64_MAX, {only, only}});
+        tables_.push_back(t);
+        return;
+    }
+    while ((size_t{1} << t.bits) < kept.size()) ++t.bits;
+    const size_t n = size_t{1} << t.bits;
+    kept.resize(n, {0, 0.0L});
     std::vector<long double> scaled(n);
     std::vector<size_t> small, large;
     for (size_t i = 0; i < n; ++i) {
         scaled[i] = kept[i].second / total * static_cast<long double>(n);
         (scaled[i] < 1 ? small : large).push_back(i);
     }
-    std::vector<Column> columns(t.count);
+    std::vector<Column> columns(n);
     for (size_t i = 0; i < n; ++i) columns[i] = {UINT64_MAX, {kept[i].first, kept[i].first}};
     while (!small.empty() && !large.empty()) {
-        const size_t s = small.back(), l = large.back();
+        const size_t lender = small.back(), l = large.back();
         small.pop_back();
-        columns[s].threshold = onGrid(scaled[s]);
-        columns[s].outcome[1] = kept[l].first;
-        scaled[l] = (scaled[l] + scaled[s]) - 1;
+        columns[lender].threshold = onGrid(scaled[lender]);
+        columns[lender].outcome[1] = kept[l].first;
+        scaled[l] = (scaled[l] + scaled[lender]) - 1;
         if (scaled[l] < 1) {
             large.pop_back();
             small.push_back(l);
@@ -243,76 +250,71 @@ FaceSampler::FaceSampler(const StripRules& rules, const StripShape& shape, int c
     for (int state = 0; state < pieces_; ++state) addTable(outcomesFrom(odds, rules.wildIconID, state, span_));
 }
 
+int32_t FaceSampler::jump(int reel, int32_t from, uint64_t x) const {
+    const uint64_t* cdf = &jump_[static_cast<size_t>((reel * pieces_ + from) * pieces_)];
+    int32_t to = 0;
+    while (x >= cdf[to]) ++to;
+    return to;
+}
+
+// The usual case, written out: two cells a draw. Almost every draw starts
+// with no stack under way; that case branches off on its own, so the
+// processor runs ahead on it instead of waiting for each outcome's state
+// before the next table can be read.
+void FaceSampler::drawPairs(Random& random, int32_t* cells) const {
+    Random r = random;  // a copy of its own, so no call or store makes it go back to memory
+    const Table& none = tables_[0];
+    const Column* free = &columns_[none.columns];
+    const int bits = none.bits;
+    const bool freeDrawn = !none.certain;
+    const uint64_t* jumps = jumps_ ? jump_.data() : nullptr;
+    const int pieces = pieces_;
+    auto from = [&](int32_t state) { return state == 0 && freeDrawn ? pick(free, bits, r.next()) : take(state, r); };
+    int32_t state = 0;  // every build starts with no stack being placed
+    for (int reel = 0; reel < kReelCount; ++reel, cells += kRowCount) {
+        if (jumps) {
+            const uint64_t x = r.next();
+            // From no stack, a draw below the first bound stays with none.
+            if (state != 0 || x >= jumps[reel * pieces * pieces]) [[unlikely]]
+                state = jump(reel, state, x);
+        }
+        // Cells n - 4 to n - 1 of the strip are rows 3 to 0.
+        const uint64_t low = from(state);
+        const uint64_t high = from(static_cast<int32_t>(low >> 48));
+        state = static_cast<int32_t>(high >> 48);
+        cells[3] = static_cast<int32_t>(low & 0xFFFFFF);
+        cells[2] = static_cast<int32_t>((low >> 24) & 0xFFFFFF);
+        cells[1] = static_cast<int32_t>(high & 0xFFFFFF);
+        cells[0] = static_cast<int32_t>((high >> 24) & 0xFFFFFF);
+    }
+    random = r;
+}
+
 void FaceSampler::draw(Random& random, std::span<const int32_t> previous, bool firstBuild,
                        std::span<int32_t> face) const {
     if (empty_) {
         std::fill(face.begin(), face.begin() + kFaceSize, 0);
         return;
     }
-    __extension__ typedef unsigned __int128 u128;  // __extension__ keeps -Wpedantic quiet
-    // Everything in locals, the generator's state too: a store to the face
-    // could otherwise be taken for a change to a member, and each read again.
+    // Drawn from a local copy: the generator's state stays in registers.
     Random r = random;
-    const Table* tables = tables_.data();
-    const Column* columns = columns_.data();
-    const uint64_t* jump = jump_.data();
-    const int pieces = pieces_;
-    const bool pairs = span_ == 2, jumps = jumps_, carries = carries_ && !firstBuild;
-    const StripShape shape = shape_;
-    auto pick = [&](const Column* c, uint32_t count) {
-        const u128 m = static_cast<u128>(r.next()) * count;
-        const Column& p = c[static_cast<size_t>(m >> 64)];
-        // An index, not a branch: which side of the threshold a draw falls is a coin toss.
-        return p.outcome[static_cast<uint64_t>(m) >= p.threshold];
-    };
-    // Almost every draw starts with no stack under way: that case branches
-    // off on its own, so the processor runs ahead on it instead of waiting
-    // for each outcome's state before the next table can be read.
-    const Column* free = columns + tables[0].columns;
-    const uint32_t freeCount = tables[0].count;
-    const bool freeDrawn = !tables[0].certain;
-    auto take = [&](int32_t from) {
-        if (from == 0 && freeDrawn) [[likely]]
-            return pick(free, freeCount);
-        const Table& t = tables[from];
-        const Column* c = columns + t.columns;
-        return t.certain ? c->outcome[0] : pick(c, t.count);
-    };
-    auto symbolAt = [](uint64_t o, int k) { return static_cast<int32_t>((o >> (24 * k)) & 0xFFFFFF); };
     int32_t* cells = face.data();
-    int32_t state = 0;  // every build starts with no stack being placed
-    for (int reel = 0; reel < kReelCount; ++reel) {
-        if (jumps) {
-            const uint64_t x = r.next();
-            const uint64_t* cdf = jump + static_cast<size_t>(reel * pieces * pieces);
-            if (state != 0) [[unlikely]]
-                cdf += static_cast<size_t>(state * pieces);
-            int32_t to = 0;
-            while (x >= cdf[to]) ++to;
-            state = to;
-        }
-        // Cells n - 4 to n - 1 of the strip are rows 3 to 0.
-        int32_t* out = cells + reel * kRowCount;
-        if (pairs) {
-            const uint64_t low = take(state);
-            const uint64_t high = take(static_cast<int32_t>(low >> 48));
-            state = static_cast<int32_t>(high >> 48);
-            out[3] = symbolAt(low, 0);
-            out[2] = symbolAt(low, 1);
-            out[1] = symbolAt(high, 0);
-            out[0] = symbolAt(high, 1);
-        } else {
+    if (span_ == 2) {
+        drawPairs(r, cells);
+    } else {
+        int32_t state = 0;
+        for (int reel = 0; reel < kReelCount; ++reel)
             for (int row = kRowCount - 1; row >= 0; --row) {
-                const uint64_t o = take(state);
+                if (row == kRowCount - 1 && jumps_) state = jump(reel, state, r.next());
+                const uint64_t o = take(state, r);
                 state = static_cast<int32_t>(o >> 48);
-                out[row] = symbolAt(o, 0);
+                cells[reel * kRowCount + row] = static_cast<int32_t>(o & 0xFFFFFF);
             }
-        }
     }
     random = r;
-    if (carries)
+    if (carries_ && !firstBuild)
         for (int reel = 0; reel < kReelCount; ++reel) {
-            const int n = shape.cells(reel);
+            const int n = shape_.cells(reel);
             for (int cell = std::max(0, n - kRowCount); cell < kRowCount; ++cell)
                 cells[reel * kRowCount + n - 1 - cell] =
                     previous[static_cast<size_t>(reel * kRowCount + kRowCount - 1 - cell)];

@@ -92,12 +92,26 @@ private:
         uint64_t threshold = 0;    // low parts below it give outcome[0], the rest outcome[1] (x 2^-64)
         uint64_t outcome[2] = {};  // the column's own and the one it lends the rest of it to
     };
+    // 2^bits columns: a draw's top bits pick the column, the rest (shifted
+    // up) are its low part. Spare columns lend all of themselves.
     struct Table {
-        uint32_t columns = 0, count = 1;  // columns_[columns .. columns + count)
-        bool certain = true;              // one outcome: no draw
+        uint32_t columns = 0;  // its first in columns_
+        int bits = 0;
+        bool certain = true;  // one outcome: no draw
     };
 
     void addTable(const std::vector<std::pair<uint64_t, long double>>& outcomes);
+    static uint64_t pick(const Column* columns, int bits, uint64_t x) {
+        const Column& c = columns[x >> (64 - bits)];
+        // An index, not a branch: which side of the threshold a draw falls is a coin toss.
+        return c.outcome[(x << bits) >= c.threshold];
+    }
+    uint64_t take(int32_t from, Random& r) const {
+        const Table& t = tables_[static_cast<size_t>(from)];
+        return t.certain ? columns_[t.columns].outcome[0] : pick(&columns_[t.columns], t.bits, r.next());
+    }
+    int32_t jump(int reel, int32_t from, uint64_t x) const;
+    void drawPairs(Random& r, int32_t* cells) const;
 
     bool empty_ = true;
     int pieces_ = 1;
