@@ -51,6 +51,15 @@ void GameStats::merge(const GameStats& o) {
     pickBonuses += o.pickBonuses;
     pickBonusesFromOffers += o.pickBonusesFromOffers;
     externalGames += o.externalGames;
+    wheelGames += o.wheelGames;
+    memoryGames += o.memoryGames;
+    diceGames += o.diceGames;
+    raceGames += o.raceGames;
+    wheelSum += o.wheelSum;
+    memorySum += o.memorySum;
+    diceSum += o.diceSum;
+    raceSum += o.raceSum;
+    wholeSquares += o.wholeSquares;
     fiveOfKind += o.fiveOfKind;
     bigWins += o.bigWins;
     endlessRounds += o.endlessRounds;
@@ -79,6 +88,12 @@ double GameStats::stdDev() const {
 
 double GameStats::rtpCI95() const {
     return spins ? 1.959963984540054 * stdDev() / std::sqrt(static_cast<double>(spins)) : 0;
+}
+
+double GameStats::wholeCI95() const {
+    return spins ? 1.959963984540054 * deviation(sum + scenesSum(), wholeSquares, spins) /
+                       std::sqrt(static_cast<double>(spins))
+                 : 0;
 }
 
 double GameStats::lineStdDev() const {
@@ -220,6 +235,7 @@ private:
 // What one paid spin and all it leads to pay, in coins.
 struct PaidSpin {
     double line = 0, free = 0, pickSymbols = 0, pickOffer = 0;
+    double scenes = 0;     // the scene games it leads to, at their mean prizes
     bool feature = false;  // free spins or a bonus game from the paid spin's own symbols
 };
 
@@ -305,13 +321,13 @@ private:
         if (o.bonus.any()) {
             ++stats.bonusTriggers;
             if (!free) paid.feature = true;
-            playBonus(o.bonus, paid.pickSymbols, record);
+            playBonus(o.bonus, paid, paid.pickSymbols, record);
         }
         // The offer's panel allows nothing but taking it.
         if (o.offer && m_.options_.bonusOffer) {
             ++stats.offers;
             record.offerBonus = takeBonusOffer(round_);
-            if (playBonus(record.offerBonus, paid.pickOffer, record)) ++stats.pickBonusesFromOffers;
+            if (playBonus(record.offerBonus, paid, paid.pickOffer, record)) ++stats.pickBonusesFromOffers;
         }
         if (o.freeSpinsAwarded > 0) {
             stats.freeSpinsAwarded += static_cast<uint64_t>(o.freeSpinsAwarded);
@@ -329,11 +345,35 @@ private:
         }
     }
 
-    // A bonus game the rotation chose: the pick bonus adds its expected pay,
-    // the others are counted. True for the pick bonus.
-    bool playBonus(const BonusCall& call, double& into, SpinRecord& record) {
+    // A bonus game the rotation chose: the pick bonus adds its expected pay
+    // to `into`, a scene game its mean prize to the paid spin's scenes. True
+    // for the pick bonus.
+    bool playBonus(const BonusCall& call, PaidSpin& paid, double& into, SpinRecord& record) {
         if (!call.pickBonus()) {
             ++stats.externalGames;
+            const ScenePrizes& prizes = m_.options_.scenePrizes;
+            double prize = 0;
+            switch (static_cast<BonusGame>(call.game)) {
+                case BonusGame::Wheel:
+                    ++stats.wheelGames;
+                    stats.wheelSum += (prize = prizes.wheel) / m_.totalBet();
+                    break;
+                case BonusGame::Memory:
+                    ++stats.memoryGames;
+                    stats.memorySum += (prize = prizes.memory) / m_.totalBet();
+                    break;
+                case BonusGame::Dice:
+                    ++stats.diceGames;
+                    stats.diceSum += (prize = prizes.dice) / m_.totalBet();
+                    break;
+                case BonusGame::HorseRace:
+                    ++stats.raceGames;
+                    stats.raceSum += (prize = prizes.race) / m_.totalBet();
+                    break;
+                case BonusGame::PickBonus:
+                    break;
+            }
+            paid.scenes += prize;
             return false;
         }
         ++stats.pickBonuses;
@@ -377,6 +417,8 @@ void GameMath::playWith(uint64_t spins, Random& random, GameStats& into, const W
         ++stats.spins;
         stats.sum += x;
         stats.sumSquares += x * x;
+        const double whole = x + paid.scenes / totalBet;
+        stats.wholeSquares += whole * whole;
         stats.lineSum += lineReturn;
         stats.lineSquares += lineReturn * lineReturn;
         stats.freeSum += paid.free / totalBet;
