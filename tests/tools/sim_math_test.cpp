@@ -416,6 +416,28 @@ TEST(GameMath, TablesGiveWhatCalculatePayoutGivesOverWholeRuns) {
         }
 }
 
+// The table of a machine's whole game per bet index plays one game at every
+// bet: it must be the very game built for that bet, figure for figure.
+TEST(GameMath, TheGameAtAnotherBetIsTheGameBuiltForIt) {
+    const MachineInfo& m = defaultMachine();
+    GameOptions options;
+    options.scenePrizes = {1875, 2916, 0, 3333};
+    const GameMath lowest(m, options);
+    for (int bet : {0, 3, 6}) {
+        GameOptions at = options;
+        at.betIndex = bet;
+        GameStats built, rebet;
+        Random a(12), b(12);
+        GameMath(m, at).play(30000, a, built);
+        GameMath(lowest, m, bet).play(30000, b, rebet);
+        EXPECT_EQ(built.sum, rebet.sum) << bet;
+        EXPECT_EQ(built.raceSum, rebet.raceSum) << bet;
+        EXPECT_EQ(built.histogram, rebet.histogram) << bet;
+        EXPECT_EQ(a, b);
+        EXPECT_GT(built.raceGames, 0u);
+    }
+}
+
 TEST(GameMath, RunsOfOneSeedAndStreamAreTheSame) {
     const MachineInfo& m = defaultMachine();
     const GameMath math(m, {});

@@ -18,21 +18,19 @@ constexpr double kZ95 = 1.959963984540054;
 constexpr const char* kColours[] = {"red", "black"};
 constexpr const char* kSuits[] = {"Spade", "Heart", "Diamond", "Club"};
 
+// The deck's records, held as plain pointers: a visit's pile is refilled a
+// million times, and the records are the same ones the deck shares.
+using Pile = std::vector<const CardDef*>;
+
 // A visit's deck as the game makes it at the first guess: refilled in its
 // fixed order, then shuffled.
-std::vector<CardRef> freshDeck(const std::vector<CardRef>& standard, Random& game) {
-    std::vector<CardRef> pile = standard;
+void freshDeck(const Pile& standard, Random& game, Pile& pile) {
+    pile = standard;
     shufflePile(pile, game);
-    return pile;
 }
 
-// The colour with more cards left in `pile`; at random when they are even.
-const char* countedColour(const std::vector<CardRef>& pile, Random& player) {
-    int red = 0;
-    for (const CardRef& c : pile) red += std::string_view(cardColour(c->Symbol)) == "red";
-    const int black = static_cast<int>(pile.size()) - red;
-    if (red != black) return red > black ? "red" : "black";
-    return kColours[player.range(0, 2)];
+bool isRed(const CardDef& card) {
+    return std::string_view(cardColour(card.Symbol)) == "red";
 }
 
 nlohmann::ordered_json tallyJson(const GuessTally& t, double fair) {
@@ -79,23 +77,25 @@ double GuessTally::halfInterval() const {
 
 DoubleUpRun playDoubleUp(uint64_t guesses, uint64_t seed) {
     DoubleUpRun run;
-    const std::vector<CardRef> standard = standardCards();
+    const std::vector<CardRef> records = standardCards();
+    Pile standard, pile;
+    for (const CardRef& c : records) standard.push_back(c.get());
     // The deck draws from the game's source; the players decide on streams of their own.
     Random game(seed), player(seed);
     player.jump();
     while (run.all.guesses < guesses) {
         ++run.visits;
-        std::vector<CardRef> pile = freshDeck(standard, game);
+        freshDeck(standard, game, pile);
         for (int k = 0; k < kGuessesPerVisit && run.all.guesses < guesses; ++k) {
-            const CardRef card = drawTop(pile);
+            const CardDef& card = *drawTop(pile);
             bool won;
             if (player.range(0, 2) == 0) {
-                won = colourRight(kColours[player.range(0, 2)], *card);
+                won = colourRight(kColours[player.range(0, 2)], card);
                 run.colour.add(won, kColourWin);
                 run.all.add(won, kColourWin);
                 (k == 0 ? run.firstCards : run.laterCards).add(won, kColourWin);
             } else {
-                won = suitRight(kSuits[player.range(0, 4)], *card);
+                won = suitRight(kSuits[player.range(0, 4)], card);
                 run.suit.add(won, kSuitWin);
                 run.all.add(won, kSuitWin);
                 (k == 0 ? run.firstCards : run.laterCards).add(won, kSuitWin);
@@ -103,18 +103,19 @@ DoubleUpRun playDoubleUp(uint64_t guesses, uint64_t seed) {
             if (!won) break;  // the stake is gone and the visit over
         }
     }
+    // The counting player's visits, on streams of their own.
     Random countingGame(seed), counter(seed);
-    countingGame.jump();
-    countingGame.jump();
-    counter.jump();
-    counter.jump();
-    counter.jump();
+    for (int j = 0; j < 2; ++j) countingGame.jump();
+    for (int j = 0; j < 3; ++j) counter.jump();
     while (run.counting.guesses < guesses) {
-        std::vector<CardRef> pile = freshDeck(standard, countingGame);
+        freshDeck(standard, countingGame, pile);
+        int red = kStandardDeckSize / 2, black = kStandardDeckSize / 2;
         for (int k = 0; k < kGuessesPerVisit && run.counting.guesses < guesses; ++k) {
-            const char* call = countedColour(pile, counter);
-            const CardRef card = drawTop(pile);
-            const bool won = colourRight(call, *card);
+            // The colour with more cards left; at random when they are even.
+            const char* call = red != black ? (red > black ? "red" : "black") : kColours[counter.range(0, 2)];
+            const CardDef& card = *drawTop(pile);
+            (isRed(card) ? red : black) -= 1;
+            const bool won = colourRight(call, card);
             run.counting.add(won, kColourWin);
             if (!won) break;
         }

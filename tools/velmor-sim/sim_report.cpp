@@ -246,14 +246,17 @@ std::string exactText(const ExactReport& r) {
 
 namespace {
 
-RunResult simulate(const MachineInfo& m, const GameOptions& g, const Options& o, int threads, uint64_t spins) {
-    const GameMath math(m, g);
+RunResult simulate(const GameMath& math, const Options& o, int threads, uint64_t spins) {
     RunSetup setup;
     setup.spins = spins;
     setup.seed = o.seed;
     setup.threads = threads;
     setup.progress = o.progress.value_or(::isatty(2) != 0);
     return runGame(math, setup);
+}
+
+RunResult simulate(const MachineInfo& m, const GameOptions& g, const Options& o, int threads, uint64_t spins) {
+    return simulate(GameMath(m, g), o, threads, spins);
 }
 
 }  // namespace
@@ -473,14 +476,14 @@ std::vector<BetIndexRtp> rtpPerBetIndex(const MachineInfo& m, const Options& o, 
                                         int threads) {
     std::vector<BetIndexRtp> rows;
     const uint64_t spins = o.spins ? o.spins : 10000000;
+    GameOptions g;
+    g.lineCount = o.lines;
+    g.bonusItems = o.bonusItems;
+    g.scenePrizes = prizes.prizes;
+    const GameMath lowest(m, g);
     for (int i = 0; i <= m.maxBet; ++i) {
-        GameOptions g;
-        g.lineCount = o.lines;
-        g.bonusItems = o.bonusItems;
-        g.betIndex = i;
-        g.scenePrizes = prizes.prizes;
-        const GameMath math(m, g);
-        rows.push_back({i, math.lineBet(), math.totalBet(), simulate(m, g, o, threads, spins).stats});
+        const GameMath math(lowest, m, i);
+        rows.push_back({i, math.lineBet(), math.totalBet(), simulate(math, o, threads, spins).stats});
     }
     return rows;
 }

@@ -28,9 +28,10 @@ void shufflePile(std::vector<Card>& pile, Random& random) {
 }
 
 // The top card (the end of the pile), taken off it; none when it is empty.
-inline CardRef drawTop(std::vector<CardRef>& pile) {
-    if (pile.empty()) return nullptr;
-    CardRef top = std::move(pile.back());
+template <class Card>
+Card drawTop(std::vector<Card>& pile) {
+    if (pile.empty()) return Card{};
+    Card top = std::move(pile.back());
     pile.pop_back();
     return top;
 }

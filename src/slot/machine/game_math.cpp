@@ -183,6 +183,21 @@ GameMath::GameMath(const MachineInfo& machine, const GameOptions& options) : opt
     fast_ = std::make_unique<Fast>(Fast{FaceSampler(stripRules_, shape_), LineTable(payoutRules_, lines_, settings_)});
 }
 
+GameMath::GameMath(const GameMath& other, const MachineInfo& machine, int betIndex)
+    : options_(other.options_),
+      items_(other.items_),
+      winningAmounts_(other.winningAmounts_),
+      stripRules_(other.stripRules_),
+      shape_(other.shape_),
+      payoutRules_(other.payoutRules_),
+      settings_(other.settings_),
+      lines_(other.lines_) {
+    options_.betIndex = betIndex;
+    lineBet_ = machine.betAmounts.at(static_cast<size_t>(betIndex));
+    settings_.lineBet = lineBet_;
+    fast_ = std::make_unique<Fast>(Fast{other.fast_->sampler, other.fast_->table.withLineBet(lineBet_)});
+}
+
 GameMath::~GameMath() = default;
 
 void GameMath::play(uint64_t spins, Random& random, GameStats& stats, std::atomic<uint64_t>* progress,

@@ -136,6 +136,9 @@ public:
     // `machine` must be a loaded (valid) machine; options are checked by
     // the caller (betIndex within the ladder, 1 to 40 lines).
     GameMath(const MachineInfo& machine, const GameOptions& options);
+    // The same game at another line bet (the machine's ladder at `betIndex`):
+    // its tables are the other's, which only the bet's value changes.
+    GameMath(const GameMath& other, const MachineInfo& machine, int betIndex);
     ~GameMath();
 
     // Plays `spins` paid spins on a fresh table (a new player at the slot's

@@ -83,6 +83,12 @@ uint32_t LineTable::fold(int32_t (&c)[kReelCount], int fixed) {
     return block << kFlagBits;
 }
 
+LineTable LineTable::withLineBet(float lineBet) const {
+    LineTable t = *this;
+    t.settings_.lineBet = lineBet;
+    return t;
+}
+
 PayoutSummary LineTable::evaluate(std::span<const int32_t> face) const {
     PayoutSummary out;
     const int32_t* f = face.data();

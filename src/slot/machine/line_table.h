@@ -27,6 +27,9 @@ public:
     // What CalculatePayout returns for `face` with these settings, bit for bit.
     PayoutSummary evaluate(std::span<const int32_t> face) const;
 
+    // The same table for another line bet: the verdicts do not depend on it.
+    LineTable withLineBet(float lineBet) const;
+
 private:
     // An entry: a settled verdict (kDecided, with kFive, kPays and the index
     // of its multiplier in multipliers_ above the flags), or the block of
