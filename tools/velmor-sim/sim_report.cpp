@@ -369,7 +369,7 @@ void writeBetIndexes(std::ostringstream& md, const std::vector<BetIndexRtp>& row
           "bonus) is a multiple of the line bet, so its share of the stake is the same at every bet: "
        << percent(low.rtp()) << " here. The scene games are not: the wheel of fortune, the memory game and the horse "
        << "race pay prizes in coins that do not follow the stake (the race always stakes 1,000 coins, the wheel's "
-          "slices and the memory pictures carry fixed amounts), and the dice table pays nothing. One comes in about "
+          "slices and the memory pictures carry fixed amounts), and the dice table pays nothing. A scene game comes about once in "
        << format("%.0f", games > 0 ? 1 / games : 0) << " paid spins whatever the bet and pays "
        << format("%.0f", meanPrize) << " coins on average, so at a total bet of " << shortest(rows.front().totalBet)
        << " coins the scene games add " << percent(low.scenesSum() / static_cast<double>(low.spins))
