@@ -53,6 +53,7 @@ LineTable::LineTable(const PayoutRules& rules, std::span<const LineInfo> lines, 
     for (size_t pair = 0; pair < livePair_.size(); ++pair)
         for (int third = 0; third < s; ++third)
             if (starts_[pair * s + third] != kDecided) livePair_[pair] = ~uint64_t{0};
+    valueLines();
 }
 
 // The entry for lines that start with the first `fixed` cells: settled when
@@ -86,7 +87,18 @@ uint32_t LineTable::fold(int32_t (&c)[kReelCount], int fixed) {
 LineTable LineTable::withLineBet(float lineBet) const {
     LineTable t = *this;
     t.settings_.lineBet = lineBet;
+    t.valueLines();
     return t;
+}
+
+void LineTable::valueLines() {
+    lineValues_.clear();
+    for (float m : multipliers_) {
+        float v = m * settings_.lineBet;  // the same float steps as CalculatePayout
+        if (settings_.doubleWinPayout) v *= 2;
+        if (settings_.tripleWinPayout) v *= 3;
+        lineValues_.push_back(v);
+    }
 }
 
 PayoutSummary LineTable::evaluate(std::span<const int32_t> face) const {
@@ -118,16 +130,6 @@ PayoutSummary LineTable::evaluate(std::span<const int32_t> face) const {
     auto add = [&](float multiplier) {
         if (const float v = value(multiplier); v > 0) total += v;
     };
-    // The same sum without a branch: with a line bet above 0 a tabled
-    // multiplier gives a value above 0 or exactly 0, and adding 0 leaves a
-    // sum of positives as it is.
-    const bool positiveBet = lineBet > 0;
-    auto addAlways = [&](float multiplier) {
-        if (positiveBet)
-            total += value(multiplier);
-        else
-            add(multiplier);
-    };
     if (tabled_) {
         // Only the lines whose first two symbols can still pay are read: the
         // sixteen pairs of a row of the first reel and a row of the second.
@@ -157,6 +159,12 @@ PayoutSummary LineTable::evaluate(std::span<const int32_t> face) const {
         pairsOf(3);
         const uint32_t* starts = starts_.data();
         const uint32_t* tree = tree_.data();
+        // With a line bet above 0 every tabled value is above 0 or exactly 0
+        // (worked out as CalculatePayout works it out, when the table was
+        // made), and adding 0 leaves a sum of positives as it is: no branch
+        // on whether a line pays, a coin toss among these lines.
+        const float* values = lineValues_.data();
+        const bool positiveBet = lineBet > 0;
         for (; live; live &= live - 1) {
             const int j = std::countr_zero(live);
             const std::array<uint8_t, 5>& c = cells_[static_cast<size_t>(j)];
@@ -164,11 +172,11 @@ PayoutSummary LineTable::evaluate(std::span<const int32_t> face) const {
             // An open run: the next cells decide.
             if (!(e & kDecided)) [[unlikely]]
                 for (int k = 3; !(e & kDecided); ++k) e = tree[(e >> kFlagBits) * s + static_cast<size_t>(f[c[k]])];
-            // No branch on whether the line pays (a coin toss among these
-            // lines): one that does not adds its multiplier 0, which changes
-            // no sum.
             five |= (e & kFive) != 0;
-            addAlways(multipliers_[e >> kFlagBits]);
+            if (positiveBet)
+                total += values[e >> kFlagBits];
+            else
+                add(multipliers_[e >> kFlagBits]);
         }
     } else {
         for (int j = 0; j < lines; ++j) {

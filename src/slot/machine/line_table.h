@@ -38,6 +38,7 @@ private:
     static constexpr int kFlagBits = 3;
 
     uint32_t fold(int32_t (&cells)[kReelCount], int fixed);
+    void valueLines();
 
     PayoutRules rules_;
     PayoutSettings settings_;
@@ -46,6 +47,7 @@ private:
     std::vector<uint32_t> starts_;  // [(c1 * symbols + c2) * symbols + c3]
     std::vector<uint32_t> tree_;    // blocks of `symbols` entries
     std::vector<float> multipliers_;
+    std::vector<float> lineValues_;              // per multiplier: what a line pays at the settings' bet and boosts
     std::vector<std::array<uint8_t, 5>> cells_;  // face index of each line's cells, reading order
     // The lines by their first two cells, a row of each of the first two
     // reels read (row on the first * 4 + row on the second): the lines that
