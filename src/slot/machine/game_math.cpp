@@ -147,14 +147,12 @@ const BinTables& binTables() {
 }  // namespace
 
 int histogramBin(double r) {
-    if (!(r > 0)) return 0;
+    // Few branches: whether a spin returned anything is a coin toss.
     const BinTables& t = binTables();
-    const uint64_t key = std::bit_cast<uint64_t>(r) >> BinTables::kShift;
-    if (key < t.lowKey) return 1;
-    if (key >= t.highKey) return kHistogramBins - 1;
+    const uint64_t key = std::clamp(std::bit_cast<uint64_t>(r) >> BinTables::kShift, t.lowKey, t.highKey - 1);
     int b = t.byKey[static_cast<size_t>(key - t.lowKey)];
-    if (b < kHistogramBins - 1 && r >= t.edge[static_cast<size_t>(b + 1)]) ++b;
-    return b;
+    b += b < kHistogramBins - 1 && r >= t.edge[static_cast<size_t>(b + 1)];
+    return r > 0 ? b : 0;
 }
 
 double histogramLow(int bin) {
@@ -322,8 +320,12 @@ private:
     void spinOnce(PaidSpin& paid) {
         const bool free = round_.scatterSpinning;
         beginSpin(round_);
-        SpinRecord record;
+        // The stream's own record, filled afresh: clearing a new one every spin costs more than the spin's settling.
+        SpinRecord& record = record_;
         record.freeSpin = free;
+        record.offerBonus = {};
+        record.chests = {};
+        record.picks = 0;
         record.payout = drawAndEvaluate();
         const PayoutSummary& r = record.payout;
         const uint64_t dealtBefore = stats.pickBonuses;
@@ -412,6 +414,7 @@ private:
     const Watchers& watchers_;
     RoundState round_;
     StripStream builds_;  // the exact stream's builds
+    SpinRecord record_;
     std::array<int32_t, kFaceSize> faces_[2]{};
     int shown_ = 0;
     std::vector<float> arrangement_;

@@ -53,7 +53,48 @@ LineTable::LineTable(const PayoutRules& rules, std::span<const LineInfo> lines, 
     for (size_t pair = 0; pair < livePair_.size(); ++pair)
         for (int third = 0; third < s; ++third)
             if (starts_[pair * s + third] != kDecided) livePair_[pair] = ~uint64_t{0};
+    // Machines whose tables do not fit the walk's entries read every line in full.
+    tabled_ = walkable();
     valueLines();
+}
+
+// Every entry gets the block of the next cell: an open run's own, and for a
+// settled verdict a block of its own that holds it for every symbol. A line
+// then takes its fourth and fifth cells' steps whether they can still matter
+// or not, and no branch asks which (the answer is a coin toss among the
+// lines worth reading).
+bool LineTable::walkable() {
+    const size_t s = static_cast<size_t>(symbols_);
+    const size_t open = tree_.size() / s;
+    std::vector<uint32_t> verdicts;  // the settled verdicts in the order their blocks follow the open ones
+    auto encode = [&](uint32_t e, uint32_t& out) {
+        uint32_t block;
+        if (e & kDecided) {
+            if (e >> kFlagBits >= (uint32_t{1} << (kBlockShift - kFlagBits))) return false;
+            auto at = std::find(verdicts.begin(), verdicts.end(), e);
+            if (at == verdicts.end()) at = verdicts.insert(verdicts.end(), e);
+            block = static_cast<uint32_t>(open + static_cast<size_t>(at - verdicts.begin()));
+        } else {
+            block = e >> kFlagBits;
+            e = 0;
+        }
+        if (block >= (uint32_t{1} << (32 - kBlockShift))) return false;
+        out = block << kBlockShift | e;
+        return true;
+    };
+    std::vector<uint32_t> starts(starts_.size()), walk(tree_.size());
+    for (size_t i = 0; i < starts_.size(); ++i)
+        if (!encode(starts_[i], starts[i])) return false;
+    for (size_t i = 0; i < tree_.size(); ++i)
+        if (!encode(tree_[i], walk[i])) return false;
+    for (size_t v = 0; v < verdicts.size(); ++v) {
+        uint32_t self = 0;
+        if (!encode(verdicts[v], self)) return false;
+        walk.insert(walk.end(), s, self);
+    }
+    starts_ = std::move(starts);
+    tree_ = std::move(walk);
+    return true;
 }
 
 // The entry for lines that start with the first `fixed` cells: settled when
@@ -169,14 +210,15 @@ PayoutSummary LineTable::evaluate(std::span<const int32_t> face) const {
             const int j = std::countr_zero(live);
             const std::array<uint8_t, 5>& c = cells_[static_cast<size_t>(j)];
             uint32_t e = starts[row[pairOf_[static_cast<size_t>(j)]] + static_cast<size_t>(f[c[2]])];
-            // An open run: the next cells decide.
-            if (!(e & kDecided)) [[unlikely]]
-                for (int k = 3; !(e & kDecided); ++k) e = tree[(e >> kFlagBits) * s + static_cast<size_t>(f[c[k]])];
+            // The fourth and fifth cells: an open run's verdict, a settled one's itself.
+            e = tree[(e >> kBlockShift) * s + static_cast<size_t>(f[c[3]])];
+            e = tree[(e >> kBlockShift) * s + static_cast<size_t>(f[c[4]])];
+            const uint32_t index = (e & kVerdict) >> kFlagBits;
             five |= (e & kFive) != 0;
             if (positiveBet)
-                total += values[e >> kFlagBits];
+                total += values[index];
             else
-                add(multipliers_[e >> kFlagBits]);
+                add(multipliers_[index]);
         }
     } else {
         for (int j = 0; j < lines; ++j) {

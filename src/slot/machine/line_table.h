@@ -31,14 +31,20 @@ public:
     LineTable withLineBet(float lineBet) const;
 
 private:
-    // An entry: a settled verdict (kDecided, with kFive, kPays and the index
-    // of its multiplier in multipliers_ above the flags), or the block of
-    // tree_ where the next cell decides (kDecided clear).
+    // While the tables are folded, an entry is a settled verdict (kDecided,
+    // with kFive, kPays and the index of its multiplier in multipliers_ above
+    // the flags), or the block of tree_ where the next cell decides (kDecided
+    // clear).
     static constexpr uint32_t kDecided = 1, kFive = 2, kPays = 4;
     static constexpr int kFlagBits = 3;
+    // Once the tables are made (walkable()), an entry holds the block of the
+    // next cell above kBlockShift and its verdict below (0 while the run is open).
+    static constexpr int kBlockShift = 16;
+    static constexpr uint32_t kVerdict = (uint32_t{1} << kBlockShift) - 1;
 
     uint32_t fold(int32_t (&cells)[kReelCount], int fixed);
     void valueLines();
+    bool walkable();
 
     PayoutRules rules_;
     PayoutSettings settings_;
