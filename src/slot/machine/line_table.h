@@ -6,8 +6,10 @@
 // almost every line whatever the last two hold, so readLine's verdict on
 // every five-symbol line is folded once into a table of three-cell starts;
 // a start that leaves the run open points to a block for the fourth cell,
-// and so on. A face's lines are then a lookup or two each. Bonus symbols
-// are counted with bit masks, and only on faces that hold three or more.
+// and so on. A face reads only the lines whose first two symbols could still
+// pay, three lookups each, and sums them without a branch on the outcome.
+// Bonus and scatter cells are counted in one sum; bonus symbols are masked
+// line by line only on faces that hold three or more.
 #pragma once
 
 #include <array>
