@@ -170,22 +170,28 @@ TEST(DrawCell, CountedAcceptanceGivesTheFloatTestsDraws) {
     }
 }
 
+// A machine's strips at random: any count of symbols (the candidate span a
+// power of two or not), classes, stacks of one to four pieces, strips of
+// four cells and up.
+std::pair<StripRules, StripShape> randomStrips(Random& dice) {
+    const int count = dice.range(2, 26);
+    std::vector<IconInfo> icons(static_cast<size_t>(count));
+    for (IconInfo& i : icons) i.frequency = static_cast<Frequency>(dice.range(0, 4));
+    const int wild = dice.range(0, count - 1);
+    const int pieces = std::min(dice.range(1, 5), count - wild);
+    for (int k = 0; k < pieces; ++k) icons[static_cast<size_t>(wild + k)].iconType = IconType::Wild;
+    icons[static_cast<size_t>(wild)].numOfWilds = pieces;
+    const StripRules rules = StripRules::from(icons, wild);
+    const StripShape shape{dice.range(4, 31), dice.range(0, 6)};
+    return {rules, shape};
+}
+
 // buildStrips takes its draws in batches; drawCell, cell by cell, is what
-// they must add up to. Random machines: any count of symbols (the candidate
-// span a power of two or not), classes, stacks of one to four pieces, strips
-// of four cells and up.
+// they must add up to, on random machines.
 TEST(BuildStrips, BatchedDrawsAreDrawCellsDraws) {
     Random dice(2718);
     for (int machine = 0; machine < 300; ++machine) {
-        const int count = dice.range(2, 26);
-        std::vector<IconInfo> icons(static_cast<size_t>(count));
-        for (IconInfo& i : icons) i.frequency = static_cast<Frequency>(dice.range(0, 4));
-        const int wild = dice.range(0, count - 1);
-        const int pieces = std::min(dice.range(1, 5), count - wild);
-        for (int k = 0; k < pieces; ++k) icons[static_cast<size_t>(wild + k)].iconType = IconType::Wild;
-        icons[static_cast<size_t>(wild)].numOfWilds = pieces;
-        const StripRules rules = StripRules::from(icons, wild);
-        const StripShape shape{dice.range(4, 31), dice.range(0, 6)};
+        const auto [rules, shape] = randomStrips(dice);
 
         Random batched(static_cast<uint64_t>(machine)), single(static_cast<uint64_t>(machine));
         Strips strips;
@@ -215,15 +221,7 @@ TEST(BuildStrips, BatchedDrawsAreDrawCellsDraws) {
 TEST(StripStream, BuildsOneAfterAnotherAreDrawCellsDraws) {
     Random dice(31416);
     for (int machine = 0; machine < 200; ++machine) {
-        const int count = dice.range(2, 26);
-        std::vector<IconInfo> icons(static_cast<size_t>(count));
-        for (IconInfo& i : icons) i.frequency = static_cast<Frequency>(dice.range(0, 4));
-        const int wild = dice.range(0, count - 1);
-        const int pieces = std::min(dice.range(1, 5), count - wild);
-        for (int k = 0; k < pieces; ++k) icons[static_cast<size_t>(wild + k)].iconType = IconType::Wild;
-        icons[static_cast<size_t>(wild)].numOfWilds = pieces;
-        const StripRules rules = StripRules::from(icons, wild);
-        const StripShape shape{dice.range(4, 31), dice.range(0, 6)};
+        const auto [rules, shape] = randomStrips(dice);
         const uint64_t handOff = machine % 2 ? uint64_t{1} << 63 : 0;
 
         Random streamed(static_cast<uint64_t>(machine)), single(static_cast<uint64_t>(machine));

@@ -245,6 +245,33 @@ private:
     Checkpoint run_;
 };
 
+// Where a scene game of the rotation is counted and what it pays.
+struct SceneTally {
+    uint64_t GameStats::*visits;
+    double GameStats::*sum;
+    double ScenePrizes::*prize;
+};
+
+const SceneTally* sceneTally(int32_t game) {
+    static constexpr SceneTally kWheel{&GameStats::wheelGames, &GameStats::wheelSum, &ScenePrizes::wheel},
+        kMemory{&GameStats::memoryGames, &GameStats::memorySum, &ScenePrizes::memory},
+        kDice{&GameStats::diceGames, &GameStats::diceSum, &ScenePrizes::dice},
+        kRace{&GameStats::raceGames, &GameStats::raceSum, &ScenePrizes::race};
+    switch (static_cast<BonusGame>(game)) {
+        case BonusGame::Wheel:
+            return &kWheel;
+        case BonusGame::Memory:
+            return &kMemory;
+        case BonusGame::Dice:
+            return &kDice;
+        case BonusGame::HorseRace:
+            return &kRace;
+        case BonusGame::PickBonus:
+            break;
+    }
+    return nullptr;
+}
+
 // What one paid spin and all it leads to pay, in coins.
 struct PaidSpin {
     double line = 0, free = 0, pickSymbols = 0, pickOffer = 0;
@@ -368,29 +395,12 @@ private:
     bool playBonus(const BonusCall& call, PaidSpin& paid, double& into, SpinRecord& record) {
         if (!call.pickBonus()) {
             ++stats.externalGames;
-            const ScenePrizes& prizes = m_.options_.scenePrizes;
-            double prize = 0;
-            switch (static_cast<BonusGame>(call.game)) {
-                case BonusGame::Wheel:
-                    ++stats.wheelGames;
-                    stats.wheelSum += (prize = prizes.wheel) / m_.totalBet();
-                    break;
-                case BonusGame::Memory:
-                    ++stats.memoryGames;
-                    stats.memorySum += (prize = prizes.memory) / m_.totalBet();
-                    break;
-                case BonusGame::Dice:
-                    ++stats.diceGames;
-                    stats.diceSum += (prize = prizes.dice) / m_.totalBet();
-                    break;
-                case BonusGame::HorseRace:
-                    ++stats.raceGames;
-                    stats.raceSum += (prize = prizes.race) / m_.totalBet();
-                    break;
-                case BonusGame::PickBonus:
-                    break;
+            if (const SceneTally* t = sceneTally(call.game)) {
+                const double prize = m_.options_.scenePrizes.*t->prize;
+                ++(stats.*t->visits);
+                stats.*t->sum += prize / m_.totalBet();
+                paid.scenes += prize;
             }
-            paid.scenes += prize;
             return false;
         }
         ++stats.pickBonuses;
