@@ -296,12 +296,12 @@ void FaceSampler::draw(Random& random, std::span<const int32_t> previous, bool f
         std::fill(face.begin(), face.begin() + kFaceSize, 0);
         return;
     }
-    // Drawn from a local copy: the generator's state stays in registers.
-    Random r = random;
     int32_t* cells = face.data();
     if (span_ == 2) {
-        drawPairs(r, cells);
+        drawPairs(random, cells);
     } else {
+        // Drawn from a local copy: the generator's state stays in registers.
+        Random r = random;
         int32_t state = 0;
         for (int reel = 0; reel < kReelCount; ++reel)
             for (int row = kRowCount - 1; row >= 0; --row) {
@@ -310,8 +310,8 @@ void FaceSampler::draw(Random& random, std::span<const int32_t> previous, bool f
                 state = static_cast<int32_t>(o >> 48);
                 cells[reel * kRowCount + row] = static_cast<int32_t>(o & 0xFFFFFF);
             }
+        random = r;
     }
-    random = r;
     if (carries_ && !firstBuild)
         for (int reel = 0; reel < kReelCount; ++reel) {
             const int n = shape_.cells(reel);
