@@ -83,8 +83,6 @@ public:
     // `firstBuild` draws every cell, as the slot's first build does.
     void draw(Random& random, std::span<const int32_t> previous, bool firstBuild, std::span<int32_t> face) const;
 
-    int cellsPerDraw() const { return span_; }
-
 private:
     // An outcome packed in a word: first cell, second cell (24 bits each),
     // state after them (16 bits).

@@ -10,11 +10,11 @@
 // their own whose prizes are not part of a machine file: each is valued at
 // the mean prize the caller gives for it (worked out from that game's own
 // rules and content), counted apart from what the slot scene pays. Their
-// prizes do not follow the stake. A pick bonus is valued by its expectation given the
-// chests as dealt: the player opens `picks` of the closed chests, any of
-// them alike, so each pick is worth the mean of the dealt values. The deal
-// itself is played out: the chests' order is shuffled on every pick bonus,
-// from the same random stream, as the game does.
+// prizes do not follow the stake. A pick bonus is valued by its expectation
+// given the chests as dealt: the player opens `picks` of the closed chests,
+// any of them alike, so each pick is worth the mean of the dealt values.
+// The deal itself is played out: the chests' order is shuffled on every
+// pick bonus, from the same random stream, as the game does.
 #pragma once
 
 #include <array>
