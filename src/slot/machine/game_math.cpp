@@ -144,15 +144,18 @@ const BinTables& binTables() {
     return tables;
 }
 
-}  // namespace
-
-int histogramBin(double r) {
-    // Few branches: whether a spin returned anything is a coin toss.
-    const BinTables& t = binTables();
+// Few branches: whether a spin returned anything is a coin toss.
+inline int binOf(const BinTables& t, double r) {
     const uint64_t key = std::clamp(std::bit_cast<uint64_t>(r) >> BinTables::kShift, t.lowKey, t.highKey - 1);
     int b = t.byKey[static_cast<size_t>(key - t.lowKey)];
     b += b < kHistogramBins - 1 && r >= t.edge[static_cast<size_t>(b + 1)];
     return r > 0 ? b : 0;
+}
+
+}  // namespace
+
+int histogramBin(double r) {
+    return binOf(binTables(), r);
 }
 
 double histogramLow(int bin) {
@@ -436,26 +439,28 @@ void GameMath::playWith(uint64_t spins, Random& random, GameStats& into, const W
     Stream<Exact, GamePayout> stream(*this, random, watchers);
     GameStats& stats = stream.stats;
     Convergence convergence(spins);
-    const double totalBet = static_cast<double>(lineBet_) * options_.lineCount;
+    // Coins into total bets by one multiplication: a division a sum costs more than the rest of the tally.
+    const double perTotalBet = 1 / (static_cast<double>(lineBet_) * options_.lineCount);
+    const BinTables& bins = binTables();
     uint64_t reported = 0;
     for (uint64_t spin = 0; spin < spins; ++spin) {
         const PaidSpin paid = stream.playRound();
-        const double x = (paid.line + paid.free + paid.pickSymbols + paid.pickOffer) / totalBet;
-        const double lineReturn = paid.line / totalBet;
+        const double x = (paid.line + paid.free + paid.pickSymbols + paid.pickOffer) * perTotalBet;
+        const double lineReturn = paid.line * perTotalBet;
         ++stats.spins;
         stats.sum += x;
         stats.sumSquares += x * x;
-        const double whole = x + paid.scenes / totalBet;
+        const double whole = x + paid.scenes * perTotalBet;
         stats.wholeSquares += whole * whole;
         stats.lineSum += lineReturn;
         stats.lineSquares += lineReturn * lineReturn;
-        stats.freeSum += paid.free / totalBet;
-        stats.pickSymbolSum += paid.pickSymbols / totalBet;
-        stats.pickOfferSum += paid.pickOffer / totalBet;
+        stats.freeSum += paid.free * perTotalBet;
+        stats.pickSymbolSum += paid.pickSymbols * perTotalBet;
+        stats.pickOfferSum += paid.pickOffer * perTotalBet;
         stats.maxReturn = std::max(stats.maxReturn, x);
         stats.lineHits += paid.line > 0;
         stats.hits += (paid.line > 0) | paid.feature;
-        ++stats.histogram[static_cast<size_t>(histogramBin(x))];
+        ++stats.histogram[static_cast<size_t>(binOf(bins, x))];
         convergence.add(spin + 1, x, stats.convergence);
         if (watchers.progress && spin + 1 - reported >= kProgressStep) {
             watchers.progress->fetch_add(spin + 1 - reported, std::memory_order_relaxed);
