@@ -86,16 +86,25 @@ std::string percent(double share) {
 
 }  // namespace
 
-int runMemoryBonus(const Options& o) {
-    const std::string path = o.deck.empty() ? defaultMemoryDeckPath() : o.deck;
+bool readMemoryDeck(const std::string& path, MemoryDeck& deck, std::string& error) {
     const MemoryDeckLoad load = loadMemoryDeck(path);
     if (!load.ok()) {
-        std::string first = load.errors.empty() ? path + ": not a deck file" : load.errors.front();
-        if (load.errors.size() > 1) first += " (and " + std::to_string(load.errors.size() - 1) + " more)";
-        std::fprintf(stderr, "velmor-sim: %s\n", first.c_str());
+        error = load.errors.empty() ? path + ": not a deck file" : load.errors.front();
+        if (load.errors.size() > 1) error += " (and " + std::to_string(load.errors.size() - 1) + " more)";
+        return false;
+    }
+    deck = *load.deck;
+    return true;
+}
+
+int runMemoryBonus(const Options& o) {
+    const std::string path = o.deck.empty() ? defaultMemoryDeckPath() : o.deck;
+    MemoryDeck deck;
+    std::string error;
+    if (!readMemoryDeck(path, deck, error)) {
+        std::fprintf(stderr, "velmor-sim: %s\n", error.c_str());
         return 2;
     }
-    const MemoryDeck& deck = *load.deck;
     const int n = static_cast<int>(deck.pictures.size());
 
     Random random(o.seed);

@@ -28,6 +28,26 @@ std::string rewardName(const RewardItem& r) {
 
 }  // namespace
 
+double expectedWheelReward(const SpinWheelSetup& setup) {
+    const auto count = static_cast<int32_t>(setup.rewarItem.size());
+    double sum = 0;
+    for (int32_t i = 0; i < count; ++i) sum += coinReward(setup, i).value_or(0);
+    return count > 0 ? sum / count : 0;
+}
+
+bool readWheelSetup(const std::string& path, SpinWheelSetup& setup, std::string& error) {
+    const WheelSetupLoad load = loadWheelSetup(path);
+    if (load.missing || !load.ok()) {
+        error = load.missing ? path + ": no such file" : load.errors.front();
+        if (load.errors.size() > 1)
+            error += " (and " + std::to_string(load.errors.size() - 1) + " more " +
+                     (load.errors.size() == 2 ? "fault" : "faults") + ")";
+        return false;
+    }
+    setup = load.setup;
+    return true;
+}
+
 WheelRun runWheel(const SpinWheelSetup& setup, uint64_t turns, uint64_t seed) {
     WheelRun run;
     run.turns = turns;
@@ -48,8 +68,7 @@ WheelRun runWheel(const SpinWheelSetup& setup, uint64_t turns, uint64_t seed) {
     run.meanReward = mean;
     run.rewardSd = turns > 1 ? std::sqrt(m2 / static_cast<double>(turns - 1)) : 0;
     run.halfInterval = turns > 0 ? kZ95 * run.rewardSd / std::sqrt(static_cast<double>(turns)) : 0;
-    for (int32_t i = 0; i < count; ++i) run.expectedReward += coinReward(setup, i).value_or(0);
-    run.expectedReward /= count;
+    run.expectedReward = expectedWheelReward(setup);
     run.fit = chiSquareUniform(run.slices);
     return run;
 }
@@ -101,20 +120,17 @@ std::string wheelText(const WheelRun& run, const SpinWheelSetup& setup, const st
 
 int runWheelBonus(const Options& o) {
     const std::string path = o.setup.empty() ? defaultWheelSetupPath() : o.setup;
-    const WheelSetupLoad load = loadWheelSetup(path);
-    if (load.missing || !load.ok()) {
-        std::string first = load.missing ? path + ": no such file" : load.errors.front();
-        if (load.errors.size() > 1)
-            first += " (and " + std::to_string(load.errors.size() - 1) + " more " +
-                     (load.errors.size() == 2 ? "fault" : "faults") + ")";
-        std::fprintf(stderr, "velmor-sim: %s\n", first.c_str());
+    SpinWheelSetup setup;
+    std::string error;
+    if (!readWheelSetup(path, setup, error)) {
+        std::fprintf(stderr, "velmor-sim: %s\n", error.c_str());
         return 2;
     }
-    const WheelRun run = runWheel(load.setup, o.spins, o.seed);
+    const WheelRun run = runWheel(setup, o.spins, o.seed);
     if (o.json)
-        std::cout << wheelJson(run, load.setup, path, o.seed).dump(2) << '\n';
+        std::cout << wheelJson(run, setup, path, o.seed).dump(2) << '\n';
     else
-        std::cout << wheelText(run, load.setup, path, o.seed);
+        std::cout << wheelText(run, setup, path, o.seed);
     return 0;
 }
 

@@ -22,6 +22,14 @@ struct WheelRun {
     ChiSquare fit;
 };
 
+// The coins a turn pays on average: every slice is equally likely and only
+// coin rewards pay.
+double expectedWheelReward(const Quillon::SpinWheelSetup& setup);
+
+// Reads a setup file (empty: the shipped one) into `setup`; false with one
+// line in `error` for a missing or bad file.
+bool readWheelSetup(const std::string& path, Quillon::SpinWheelSetup& setup, std::string& error);
+
 // Plays `turns` turns with the game's draw and reward rules on one random stream.
 WheelRun runWheel(const Quillon::SpinWheelSetup& setup, uint64_t turns, uint64_t seed);
 

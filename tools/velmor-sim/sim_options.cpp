@@ -11,27 +11,37 @@ const char* const kUsage =
     "usage: velmor-sim run   [--machine FILE] --spins N [--seed S] [--threads T] [--bet I] [--lines L]\n"
     "                        [--exact-stream] [--game-payout] [--json] [--plot OUT.svg] [--progress | --no-progress]\n"
     "                        [--double] [--triple] [--more-bonus] [--more-scatter] [--no-offer] [--bonus-items K]\n"
+    "                        [--setup FILE] [--deck FILE]\n"
     "       velmor-sim exact [--machine FILE] [--lines L] [--json] [--double] [--triple] [--more-bonus]\n"
     "                        [--more-scatter]\n"
-    "       velmor-sim table [--machine FILE] [--lines L] [--spins N] [--seed S] [--threads T] [--bonus-items K]\n"
-    "                        [--progress | --no-progress]\n"
+    "       velmor-sim table [--machine FILE | --all] [--docs DIR] [--lines L] [--spins N] [--seed S] [--threads T]\n"
+    "                        [--bonus-items K] [--setup FILE] [--deck FILE] [--progress | --no-progress]\n"
     "       velmor-sim bonus race --visits N [--seed S] [--horse COLOUR] [--fps F] [--json]\n"
     "       velmor-sim bonus memory --visits N [--seed S] [--deck FILE] [--json]\n"
     "       velmor-sim bonus wheel --spins N [--seed S] [--setup FILE] [--json]\n"
+    "       velmor-sim bonus doubleup --guesses N [--seed S] [--json]\n"
     "\n"
     "run    plays N paid spins of the whole game: line wins, free spins with their re-triggers, and the\n"
     "       bonus rotation (one bonus game in five is the pick bonus, valued by its expectation from the\n"
-    "       dealt chests; the other four are scenes of their own and are counted, not valued). The\n"
-    "       bonus-spin offer after 30 spin requests is taken, as the game's panel allows nothing else.\n"
+    "       dealt chests; the other four are scenes of their own, each valued at its mean prize as\n"
+    "       velmor-sim bonus works it out: the wheel from its setup, the memory game from its pictures'\n"
+    "       values, the horse race from its pay table, the dice table at 0). rtp is what the slot scene\n"
+    "       pays; rtpWholeGame adds the scene games. The bonus-spin offer after 30 spin requests is taken,\n"
+    "       as the game's panel allows nothing else.\n"
     "exact  the base game's line-pay RTP and free-spin odds, worked out from the strip rules.\n"
-    "table  the machine's pay table with each run's odds and share of the RTP, and the RTP per bet index\n"
-    "       (as Markdown).\n"
+    "table  the machine's pay table with each run's odds and share of the RTP, and per bet index the\n"
+    "       whole game's RTP with each part's share (as Markdown). --all: the RTP per bet index of every\n"
+    "       machine in the machines folder; --docs DIR: each machine's numbers written to\n"
+    "       DIR/machine-NAME.md as well.\n"
     "bonus  plays N visits of a bonus game with its own rules and random draws, without a window.\n"
     "       race: the horse race; where the backed horse finishes (uniform by symmetry) and the mean pay.\n"
     "       memory: the memory game, cards turned in a random order; the prize distribution, the mean\n"
     "       prize and the mean number of cards turned.\n"
     "       wheel: N turns of the wheel of fortune; the count per slice, the mean coin reward with its 95 %\n"
     "       interval, and a chi-square test of the slice counts against equal chances.\n"
+    "       doubleup: N guesses of the double-up with the game's deck, shuffled once a visit; how often a\n"
+    "       colour (x2) and a suit (x4) guess is right and what a guess does to the stake, for a player who\n"
+    "       guesses at random and for one who counts the visit's cards.\n"
     "\n"
     "  --machine FILE   machine file (default: the game's default machine)\n"
     "  --spins N        paid spins: a whole number, 1e7 or 10M style (table: default 10M)\n"
@@ -55,10 +65,13 @@ const char* const kUsage =
     "  --no-offer       leave the bonus-spin offer out\n"
     "  --bonus-items K  chests on the pick-bonus screen (default: one per winning amount)\n"
     "  --visits N       bonus: visits to play (a whole number, 1e5 or 60k style)\n"
+    "  --guesses N      doubleup: guesses to make (a whole number, 1e6 or 1M style)\n"
     "  --horse COLOUR   race: always back Blue, Cyan, Green, Pink, Red or Yellow (default: one at random)\n"
     "  --fps F          race: frames a second of the played frame loop, 10 to 240 (default 60)\n"
-    "  --deck FILE      memory: the deck file (default: the game's own)\n"
-    "  --setup FILE     wheel: the setup file (default: the shipped one)\n"
+    "  --deck FILE      memory, run, table: the memory game's deck file (default: the game's own)\n"
+    "  --all            table: every machine file in the machines folder\n"
+    "  --docs DIR       table: write each machine's numbers to DIR/machine-NAME.md\n"
+    "  --setup FILE     wheel, run, table: the wheel's setup file (default: the shipped one)\n"
     "Bad options or a bad machine file: one line on standard error and exit code 2.\n";
 
 namespace {
@@ -68,6 +81,7 @@ struct OptionTable {
     Options& o;
     bool spinsGiven = false;
     bool visitsGiven = false;
+    bool guessesGiven = false;
 
     std::string count(const std::string& v) {
         if (!parseCount(v, o.spins) || o.spins == 0)
@@ -126,6 +140,14 @@ struct OptionTable {
                     visitsGiven = true;
                     return std::string();
                 });
+            else if (n == "--guesses")
+                line.value(n, [this](const std::string& v) {
+                    if (!parseCount(v, o.guesses) || o.guesses == 0 || o.guesses > 1000000000)
+                        return "--guesses must be a whole number from 1 to 1G (like 1000000, 1e6 or 1M), not '" + v +
+                               "'";
+                    guessesGiven = true;
+                    return std::string();
+                });
             else if (n == "--horse")
                 line.value(n, [this](const std::string& v) {
                     o.horse = v;
@@ -140,6 +162,11 @@ struct OptionTable {
                 line.value(n, [this](const std::string& v) {
                     o.setup = v;
                     return v.empty() ? std::string("--setup needs a file name, not an empty one") : std::string();
+                });
+            else if (n == "--docs")
+                line.value(n, [this](const std::string& v) {
+                    o.docs = v;
+                    return v.empty() ? std::string("--docs needs a folder, not an empty name") : std::string();
                 });
             else if (n == "--fps")
                 line.value(n, [this](const std::string& v) {
@@ -169,6 +196,7 @@ struct OptionTable {
         if (n == "--triple") return [this] { o.triplePay = true; };
         if (n == "--more-bonus") return [this] { o.moreBonus = true; };
         if (n == "--more-scatter") return [this] { o.moreScatter = true; };
+        if (n == "--all") return [this] { o.all = true; };
         return [this] { o.bonusOffer = false; };  // --no-offer
     }
 };
@@ -183,6 +211,7 @@ const std::vector<BonusGame> kBonusGames = {
     {"race", "--visits", {"--visits", "--seed", "--horse", "--fps", "--json", "--help"}},
     {"memory", "--visits", {"--visits", "--seed", "--deck", "--json", "--help"}},
     {"wheel", "--spins", {"--spins", "--seed", "--setup", "--json", "--help"}},
+    {"doubleup", "--guesses", {"--guesses", "--seed", "--json", "--help"}},
 };
 
 const BonusGame* findBonusGame(const std::string& name) {
@@ -202,7 +231,10 @@ const std::vector<std::string> kBoosts = {"--double", "--triple", "--more-bonus"
 const std::vector<std::string> kRunOnly = {"--spins",    "--seed",         "--threads",     "--bet",
                                            "--json",     "--exact-stream", "--game-payout", "--plot",
                                            "--progress", "--no-progress",  "--no-offer",    "--bonus-items"};
-const std::vector<std::string> kBonusOnly = {"--visits", "--horse", "--fps", "--deck", "--setup"};
+const std::vector<std::string> kBonusOnly = {"--visits", "--guesses", "--horse", "--fps", "--deck", "--setup"};
+const std::vector<std::string> kTableOnly = {"--all", "--docs"};
+// The content that values the scene games of the rotation.
+const std::vector<std::string> kPrizes = {"--setup", "--deck"};
 
 // The options each command takes.
 std::vector<std::string> optionsOf(Command c) {
@@ -211,11 +243,14 @@ std::vector<std::string> optionsOf(Command c) {
     if (c == Command::Run) {
         add(kBoosts);
         add(kRunOnly);
+        add(kPrizes);
     } else if (c == Command::Exact) {
         add(kBoosts);
         add({"--json"});
     } else {
         add({"--spins", "--seed", "--threads", "--bonus-items", "--progress", "--no-progress"});
+        add(kPrizes);
+        add(kTableOnly);
     }
     return names;
 }
@@ -273,7 +308,7 @@ Parsed parseOptions(const std::vector<std::string>& args) {
         first = 2;
     }
     std::vector<std::string> others;
-    for (const auto& group : {kCommon, kBoosts, kRunOnly, kBonusOnly})
+    for (const auto& group : {kCommon, kBoosts, kRunOnly, kBonusOnly, kTableOnly})
         for (const std::string& n : group)
             if (std::find(takes.begin(), takes.end(), n) == takes.end() &&
                 std::find(others.begin(), others.end(), n) == others.end())
@@ -285,8 +320,13 @@ Parsed parseOptions(const std::vector<std::string>& args) {
     r.error = line.parse(args, first);
     if (!r.error.empty() || o.command == Command::Help) return r;
     if (chosen == Command::Run && !table.spinsGiven) r.error = "run needs --spins N (see --help)";
+    if (chosen == Command::Table && o.all && !o.machine.empty())
+        r.error = "table --all measures every machine of the machines folder: leave --machine out";
     if (game) {
-        const bool counted = std::string(game->counted) == "--spins" ? table.spinsGiven : table.visitsGiven;
+        const std::string counter = game->counted;
+        const bool counted = counter == "--spins"     ? table.spinsGiven
+                             : counter == "--guesses" ? table.guessesGiven
+                                                      : table.visitsGiven;
         if (!counted) r.error = name + " needs " + game->counted + " N (see --help)";
     }
     return r;

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <sstream>
 
+#include "sim_bonus_doubleup.h"
 #include "slot/machine/face_odds.h"
 #include "svg_plot.h"
 
@@ -98,6 +99,19 @@ nlohmann::ordered_json runJson(const RunReport& r) {
     j["rtpFreeSpins"] = n ? s.freeSum / n : 0;
     j["rtpPickBonus"] = n ? (s.pickSymbolSum + s.pickOfferSum) / n : 0;
     j["rtpPickBonusFromOffers"] = n ? s.pickOfferSum / n : 0;
+    // The scene games at their mean prizes, beside what the slot scene pays.
+    j["rtpWheel"] = n ? s.wheelSum / n : 0;
+    j["rtpMemory"] = n ? s.memorySum / n : 0;
+    j["rtpRace"] = n ? s.raceSum / n : 0;
+    j["rtpDice"] = n ? s.diceSum / n : 0;
+    j["rtpWholeGame"] = s.rtpWholeGame();
+    j["rtpWholeGameCI95"] = s.wholeCI95();
+    nlohmann::ordered_json scenes = prizesJson(r.prizes);
+    scenes["wheel"]["visits"] = s.wheelGames;
+    scenes["memory"]["visits"] = s.memoryGames;
+    scenes["race"]["visits"] = s.raceGames;
+    scenes["dice"]["visits"] = s.diceGames;
+    j["sceneGames"] = scenes;
     j["hitFrequency"] = per(s.hits, s.spins);
     j["lineHitFrequency"] = per(s.lineHits, s.spins);
     j["freeSpinTriggerRate"] = per(s.freeSpinTriggers, s.spins);
@@ -134,7 +148,7 @@ std::string runText(const RunReport& r) {
         std::snprintf(buf, sizeof buf, "  %-26s %-16s %s\n", label.c_str(), value.c_str(), note.c_str());
         o << buf;
     };
-    row("RTP", percent(d("rtp")), "+/- " + percent(d("rtpCI95")) + " (95 % interval)");
+    row("RTP", percent(d("rtp")), "+/- " + percent(d("rtpCI95")) + " (95 % interval): what the slot scene pays");
     row("  line wins", percent(d("rtpLine")));
     row("  free spins", percent(d("rtpFreeSpins")));
     row("  pick bonus", percent(d("rtpPickBonus")),
@@ -147,7 +161,17 @@ std::string runText(const RunReport& r) {
     if (r.game.bonusOffer) row("bonus-spin offer", oneIn(d("bonusOfferRate")));
     row("pick bonus", oneIn(d("pickBonusRate")),
         std::to_string(r.math.pickItems()) + " chests; one bonus game in five in the rotation");
-    row("external bonus games", oneIn(d("externalGameRate")), "not valued: their scenes pay their own prizes");
+    row("scene bonus games", oneIn(d("externalGameRate")), "valued at their mean prizes, which do not follow the bet:");
+    auto scene = [&](const char* name, const char* key, uint64_t visits, double prize) {
+        row(std::string("  ") + name, percent(d(key)),
+            grouped(visits) + (visits == 1 ? " visit" : " visits") + " at " + format("%.2f", prize) + " coins");
+    };
+    scene("wheel of fortune", "rtpWheel", s.wheelGames, r.prizes.prizes.wheel);
+    scene("memory game", "rtpMemory", s.memoryGames, r.prizes.prizes.memory);
+    scene("horse race", "rtpRace", s.raceGames, r.prizes.prizes.race);
+    scene("dice table", "rtpDice", s.diceGames, r.prizes.prizes.dice);
+    row("whole game", percent(d("rtpWholeGame")),
+        "+/- " + percent(d("rtpWholeGameCI95")) + ": the slot scene and the scene games");
     row("five of a kind", oneIn(d("fiveOfKindRate")));
     row("big win (> 200 line bets)", oneIn(d("bigWinRate")));
     row("largest spin", format("%.1f", d("maxWinMultiple")) + " total bets");
@@ -222,14 +246,17 @@ std::string exactText(const ExactReport& r) {
 
 namespace {
 
-RunResult simulate(const MachineInfo& m, const GameOptions& g, const Options& o, int threads, uint64_t spins) {
-    const GameMath math(m, g);
+RunResult simulate(const GameMath& math, const Options& o, int threads, uint64_t spins) {
     RunSetup setup;
     setup.spins = spins;
     setup.seed = o.seed;
     setup.threads = threads;
     setup.progress = o.progress.value_or(::isatty(2) != 0);
     return runGame(math, setup);
+}
+
+RunResult simulate(const MachineInfo& m, const GameOptions& g, const Options& o, int threads, uint64_t spins) {
+    return simulate(GameMath(m, g), o, threads, spins);
 }
 
 }  // namespace
@@ -281,21 +308,36 @@ void writePayTable(std::ostringstream& md, const MachineInfo& m, const Options& 
        << oneIn(exact.odds.freeSpinChance) << " |\n\n";
 }
 
-void writeWholeGame(std::ostringstream& md, const Options& o, const GameStats& s, const GameMath& math) {
+void writeWholeGame(std::ostringstream& md, const Options& o, const GameStats& s, const GameMath& math,
+                    const PrizeSources& prizes) {
     const double n = static_cast<double>(s.spins);
     md << "## The whole game (simulated)\n\n";
-    md << grouped(s.spins) << " paid spins, seed " << o.seed << ", fast path. Free spins play with their re-triggers; "
-       << "a bonus game comes from three or more bonus symbols on an active line and from the bonus-spin offer (after "
-          "30 spin requests, at the first spin without a line win; the offer's panel can only be taken). The rotation "
-          "makes one bonus game in five the pick bonus, valued at its expectation from the dealt chests ("
-       << math.pickItems() << " chests, each pick worth the mean chest); the other four are scenes of their own, "
-       << "counted below but not valued here.\n\n";
+    md << grouped(s.spins) << " paid spins at bet index 0, seed " << o.seed
+       << ", fast path. Free spins play with their "
+       << "re-triggers; a bonus game comes from three or more bonus symbols on an active line and from the bonus-spin "
+          "offer (after 30 spin requests, at the first spin without a line win; the offer's panel can only be taken). "
+          "The rotation makes one bonus game in five the pick bonus, valued at its expectation from the dealt chests ("
+       << math.pickItems() << " chests, each pick worth the mean chest); the other four are scenes of their own, each "
+       << "valued at its mean prize as `velmor-sim bonus` works it out from the game's own rules and content: the "
+          "wheel of fortune "
+       << format("%.2f", prizes.prizes.wheel) << " coins (the mean of its 16 equally likely rewards"
+       << (prizes.wheelPaidTurns ? ", one turn a visit" : "") << "), the memory game "
+       << format("%.2f", prizes.prizes.memory) << " (the mean of its pictures' values: each is as likely to pay), the "
+       << "horse race " << format("%.2f", prizes.prizes.race) << " (its 1,000-coin stake times 10, 5, 2, 1, 1, 1 for "
+       << "the six places, each as likely), the dice table " << format("%.0f", prizes.prizes.dice)
+       << " (it is played for points).\n\n";
     md << "| part | RTP |\n|---|---:|\n";
     md << "| line wins | " << percent(s.lineSum / n) << " |\n";
     md << "| free spins | " << percent(s.freeSum / n) << " |\n";
     md << "| pick bonus from bonus symbols | " << percent(s.pickSymbolSum / n) << " |\n";
     md << "| pick bonus from the offer | " << percent(s.pickOfferSum / n) << " |\n";
-    md << "| **total** | **" << percent(s.rtp()) << "** ± " << percent(s.rtpCI95()) << " |\n\n";
+    md << "| **the slot scene** | **" << percent(s.rtp()) << "** ± " << percent(s.rtpCI95()) << " |\n";
+    md << "| wheel of fortune (" << oneIn(per(s.wheelGames, s.spins)) << " paid spins) | " << percent(s.wheelSum / n)
+       << " |\n";
+    md << "| memory game (" << oneIn(per(s.memoryGames, s.spins)) << ") | " << percent(s.memorySum / n) << " |\n";
+    md << "| horse race (" << oneIn(per(s.raceGames, s.spins)) << ") | " << percent(s.raceSum / n) << " |\n";
+    md << "| dice table (" << oneIn(per(s.diceGames, s.spins)) << ") | " << percent(s.diceSum / n) << " |\n";
+    md << "| **total** | **" << percent(s.rtpWholeGame()) << "** ± " << percent(s.wholeCI95()) << " |\n\n";
     md << "| measure | value |\n|---|---:|\n";
     md << "| hit frequency (a line win, free spins or a bonus game from symbols) | " << percent(per(s.hits, s.spins), 1)
        << " |\n";
@@ -306,29 +348,80 @@ void writeWholeGame(std::ostringstream& md, const Options& o, const GameStats& s
        << " paid spins |\n";
     md << "| bonus-spin offer | " << oneIn(per(s.offers, s.spins)) << " paid spins |\n";
     md << "| pick bonus | " << oneIn(per(s.pickBonuses, s.spins)) << " paid spins |\n";
-    md << "| external bonus games | " << oneIn(per(s.externalGames, s.spins)) << " paid spins |\n";
+    md << "| scene bonus games | " << oneIn(per(s.externalGames, s.spins)) << " paid spins |\n";
     md << "| five of a kind | " << oneIn(per(s.fiveOfKind, s.spins)) << " paid spins |\n";
     md << "| big win (above 200 line bets) | " << oneIn(per(s.bigWins, s.spins)) << " paid spins |\n";
-    md << "| largest return of one paid spin | " << format("%.1f", s.maxReturn) << " total bets |\n";
-    md << "| standard deviation per paid spin | " << format("%.2f", s.stdDev()) << " total bets |\n";
+    md << "| largest return of one paid spin (the slot scene) | " << format("%.1f", s.maxReturn) << " total bets |\n";
+    md << "| standard deviation per paid spin (the slot scene) | " << format("%.2f", s.stdDev()) << " total bets |\n";
     md << "| volatility index (90 %) | " << format("%.2f", kZ90 * s.stdDev()) << " |\n\n";
 }
 
-void writeBetIndexes(std::ostringstream& md, const MachineInfo& m, const Options& o, const GameStats& s) {
+void writeBetIndexes(std::ostringstream& md, const std::vector<BetIndexRtp>& rows, const PrizeSources& prizes) {
     md << "## RTP per bet index\n\n";
-    md << "Every pay inside the slot (lines, free spins, the pick bonus) is a multiple of the line bet, so its share "
-          "is the same at every index. The external bonus games pay fixed prizes: their share falls as the bet "
-          "rises, by the amount in the last column for every 1,000 coins an external game pays on average.\n\n";
-    md << "| bet index | line bet | total bet | RTP in the slot | external games: per 1,000 coins of prize |\n"
-          "|---:|---:|---:|---:|---:|\n";
-    const double external = per(s.externalGames, s.spins);
-    for (int i = 0; i <= m.maxBet; ++i) {
-        const double lineBet = m.betAmounts[static_cast<size_t>(i)];
-        const double totalBet = lineBet * o.lines;
-        md << "| " << i << " | " << shortest(static_cast<float>(lineBet)) << " | "
-           << shortest(static_cast<float>(totalBet)) << " | " << percent(s.rtp()) << " | +"
-           << percent(external * 1000 / totalBet) << " |\n";
-    }
+    md << "Simulated at each index with the same seed and spins, so every index sees the same faces and the same "
+          "bonus games; the scene games at their mean prizes.\n\n";
+    md << betIndexTable(rows) << "\n";
+    const GameStats& low = rows.front().stats;
+    const GameStats& high = rows.back().stats;
+    const double games = per(low.externalGames, low.spins);
+    const double meanPrize = low.externalGames ? low.scenesSum() * rows.front().totalBet / low.externalGames : 0;
+    md << "**Why the return falls as the bet rises.** Everything the slot scene pays (line wins, free spins, the pick "
+          "bonus) is a multiple of the line bet, so its share of the stake is the same at every bet: "
+       << percent(low.rtp()) << " here. The scene games are not: the wheel of fortune, the memory game and the horse "
+       << "race pay prizes in coins that do not follow the stake (the race always stakes 1,000 coins, the wheel's "
+          "slices and the memory pictures carry fixed amounts), and the dice table pays nothing. A scene game comes about once in "
+       << format("%.0f", games > 0 ? 1 / games : 0) << " paid spins whatever the bet and pays "
+       << format("%.0f", meanPrize) << " coins on average, so at a total bet of " << shortest(rows.front().totalBet)
+       << " coins the scene games add " << percent(low.scenesSum() / static_cast<double>(low.spins))
+       << " to the return, and at " << shortest(rows.back().totalBet) << " coins "
+       << percent(high.scenesSum() / static_cast<double>(high.spins)) << ".\n\n";
+    md << "**What a slot maker can tune, within the game's rules.** How often the bonus games come: the bonus "
+          "symbol's frequency class in the machine file sets how often three land on a line (the bonus-spin offer "
+          "after 30 spin requests and the rotation's order are the game's own rules). What the wheel pays: its 16 "
+          "rewards in `"
+       << prizes.wheelSetup << "` (every slice is as likely, so a visit pays the mean of the coin rewards; the other "
+       << "kinds pay nothing). What the memory game pays: its pictures' values in `" << prizes.memoryDeck
+       << "` (every picture is as likely to pay; up to 9 pictures). The pick bonus's `winningAmounts` are multiples "
+          "of the line bet: they move the slot scene's share at every bet alike. The horse race's 1,000-coin stake "
+          "and its multipliers are the race's rules, not content, and the dice table is played for points. The "
+          "shipped wheel ("
+       << format("%.0f", prizes.prizes.wheel) << " coins a visit) and memory game ("
+       << format("%.0f", prizes.prizes.memory) << ") are kept at or below the race's "
+       << format("%.0f", prizes.prizes.race) << ".\n";
+}
+
+std::string factorWithInterval(const GuessTally& t) {
+    return "x" + format("%.4f", t.meanFactor()) + " (" + format("%.4f", t.meanFactor() - t.halfInterval()) + " to " +
+           format("%.4f", t.meanFactor() + t.halfInterval()) + ")";
+}
+
+void writeDoubleUp(std::ostringstream& md, const Options& o) {
+    constexpr uint64_t kGuesses = 1000000;
+    const DoubleUpRun run = playDoubleUp(kGuesses, o.seed);
+    md << "\n## The double-up (simulated)\n\n";
+    md << "After a winning spin the player may stake the whole win on the next card: a right colour doubles it, a "
+          "right suit quadruples it, a wrong guess loses it, and a joker doubles it whatever the card. Played through "
+          "the game's own deck (the standard 52, shuffled once a visit at its first guess and drawn from the top "
+          "without putting back) and its rule of a guess: "
+       << grouped(kGuesses) << " guesses of a player who guesses at random, up to " << kGuessesPerVisit
+       << " a visit (`velmor-sim bonus doubleup --guesses 1M --seed " << o.seed << "`).\n\n";
+    md << "| guess | guesses | right | a fair game | the stake per guess (95 % interval) |\n|---|---:|---:|---:|---|\n";
+    md << "| colour (x2) | " << grouped(run.colour.guesses) << " | " << percent(run.colour.rightShare()) << " | 50 % | "
+       << factorWithInterval(run.colour) << " |\n";
+    md << "| suit (x4) | " << grouped(run.suit.guesses) << " | " << percent(run.suit.rightShare()) << " | 25 % | "
+       << factorWithInterval(run.suit) << " |\n";
+    md << "| every guess | " << grouped(run.all.guesses) << " | " << percent(run.all.rightShare()) << " | | "
+       << factorWithInterval(run.all) << " |\n";
+    md << "| a visit's first card | " << grouped(run.firstCards.guesses) << " | "
+       << percent(run.firstCards.rightShare()) << " | | " << factorWithInterval(run.firstCards) << " |\n";
+    md << "| the cards after it | " << grouped(run.laterCards.guesses) << " | " << percent(run.laterCards.rightShare())
+       << " | | " << factorWithInterval(run.laterCards) << " |\n\n";
+    md << "So the double-up is fair by construction, and the figures bear it out rather than assume it: a guess "
+          "gives back its stake on average (x2 at 1 in 2, x4 at 1 in 4), jokers aside, which only add, so doubling "
+          "up leaves the machine's return as it is. One edge the figures show: the deck is not "
+          "refilled within a visit, so a player who counts the cards dealt and calls the colour with more of them "
+          "left is right "
+       << percent(run.counting.rightShare()) << " of the time, " << factorWithInterval(run.counting) << " per guess.\n";
 }
 
 void writeLineCounts(std::ostringstream& md, const MachineInfo& m, const GameOptions& base, const Options& o,
@@ -336,7 +429,9 @@ void writeLineCounts(std::ostringstream& md, const MachineInfo& m, const GameOpt
     md << "\n## RTP by active lines (simulated, same seed)\n\n";
     md << "A line win and the free spins scale with the lines played, but the bonus-spin offer comes every 30 spin "
           "requests whatever the lines, and its pick bonus pays in line bets: with fewer lines it weighs more in "
-          "the total bet.\n\n| lines | RTP | pick bonus share | hit frequency |\n|---:|---:|---:|---:|\n";
+          "the total bet. The RTP here is what the slot scene pays.\n\n| lines | RTP | pick bonus share | hit "
+          "frequency "
+          "|\n|---:|---:|---:|---:|\n";
     for (int lines : {1, 5, 10, 20, 30, 40}) {
         GameOptions g = base;
         g.lineCount = lines;
@@ -349,8 +444,8 @@ void writeLineCounts(std::ostringstream& md, const MachineInfo& m, const GameOpt
 
 void writeBoosts(std::ostringstream& md, const MachineInfo& m, const GameOptions& base, const Options& o, int threads,
                  uint64_t spins, const GameStats& s) {
-    md << "\n## Boosts (simulated, same seed)\n\n| boost | RTP | free spins start | pick bonus "
-          "|\n|---|---:|---:|---:|\n";
+    md << "\n## Boosts (simulated, same seed)\n\nThe RTP here is what the slot scene pays.\n\n| boost | RTP | free "
+          "spins start | pick bonus |\n|---|---:|---:|---:|\n";
     md << "| none | " << percent(s.rtp()) << " | " << oneIn(per(s.freeSpinTriggers, s.spins)) << " | "
        << oneIn(per(s.pickBonuses, s.spins)) << " |\n";
     for (int b = 0; b < 4; ++b) {
@@ -377,11 +472,45 @@ void writeBoosts(std::ostringstream& md, const MachineInfo& m, const GameOptions
 
 }  // namespace
 
-bool parTable(const MachineInfo& m, const std::string& path, const Options& o, int threads, std::string& out,
-              std::string& error) {
+std::vector<BetIndexRtp> rtpPerBetIndex(const MachineInfo& m, const Options& o, const PrizeSources& prizes,
+                                        int threads) {
+    std::vector<BetIndexRtp> rows;
+    const uint64_t spins = o.spins ? o.spins : 10000000;
+    GameOptions g;
+    g.lineCount = o.lines;
+    g.bonusItems = o.bonusItems;
+    g.scenePrizes = prizes.prizes;
+    const GameMath lowest(m, g);
+    for (int i = 0; i <= m.maxBet; ++i) {
+        const GameMath math(lowest, m, i);
+        rows.push_back({i, math.lineBet(), math.totalBet(), simulate(math, o, threads, spins).stats});
+    }
+    return rows;
+}
+
+std::string betIndexTable(const std::vector<BetIndexRtp>& rows) {
+    std::ostringstream md;
+    md << "| bet index | line bet | total bet | line wins | free spins | pick bonus | **slot scene** | wheel | memory "
+          "| "
+          "race | dice | **whole game** |\n|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n";
+    for (const BetIndexRtp& r : rows) {
+        const GameStats& s = r.stats;
+        const double n = s.spins ? static_cast<double>(s.spins) : 1;
+        md << "| " << r.betIndex << " | " << shortest(r.lineBet) << " | " << shortest(r.totalBet) << " | "
+           << percent(s.lineSum / n) << " | " << percent(s.freeSum / n) << " | "
+           << percent((s.pickSymbolSum + s.pickOfferSum) / n) << " | **" << percent(s.rtp()) << "** | "
+           << percent(s.wheelSum / n) << " | " << percent(s.memorySum / n) << " | " << percent(s.raceSum / n) << " | "
+           << percent(s.diceSum / n) << " | **" << percent(s.rtpWholeGame()) << "** |\n";
+    }
+    return md.str();
+}
+
+bool parTable(const MachineInfo& m, const std::string& path, const Options& o, const PrizeSources& prizes, int threads,
+              std::string& out, std::string& error, std::vector<BetIndexRtp>* rowsOut) {
     GameOptions base;
     base.lineCount = o.lines;
     base.bonusItems = o.bonusItems;
+    base.scenePrizes = prizes.prizes;
     ExactReport exact;
     if (!exactOdds(m, base, exact, error)) return false;
     const uint64_t spins = o.spins ? o.spins : 10000000;
@@ -389,11 +518,13 @@ bool parTable(const MachineInfo& m, const std::string& path, const Options& o, i
 
     std::ostringstream md;
     md << "# " << title << ": the numbers\n\n";
-    md << "Generated by `velmor-sim table --machine " << path << " --lines " << o.lines << " --spins " << spins
-       << " --seed " << o.seed << (o.bonusItems ? " --bonus-items " + std::to_string(o.bonusItems) : "")
-       << "`; the same command gives the same file to the last digit, on any number of threads. Do not edit it by "
-          "hand: change the machine "
-          "file and run the command again.\n\n";
+    const std::string tail = " --lines " + std::to_string(o.lines) + " --spins " + std::to_string(spins) + " --seed " +
+                             std::to_string(o.seed) +
+                             (o.bonusItems ? " --bonus-items " + std::to_string(o.bonusItems) : "");
+    md << "Generated by `velmor-sim table --all --docs docs" << tail << "` (this machine alone: `velmor-sim table "
+       << "--machine " << path << tail << "`); the same command gives the same file to the last digit, on any number "
+       << "of threads. Do not edit it by hand: change the machine file (or the bonus games' content) and run the "
+          "command again.\n\n";
 
     md << "The base game's line pays and scatter odds are worked out exactly from the strip-building rules "
           "(every cell a weighted draw, the stacked wild placed piece by piece, also across reels); the whole "
@@ -401,13 +532,15 @@ bool parTable(const MachineInfo& m, const std::string& path, const Options& o, i
 
     writeReels(md, m, o);
     writePayTable(md, m, o, exact);
-    const RunResult whole = simulate(m, base, o, threads, spins);
-    const GameStats& s = whole.stats;
-    writeWholeGame(md, o, s, GameMath(m, base));
-    writeBetIndexes(md, m, o, s);
+    const std::vector<BetIndexRtp> rows = rtpPerBetIndex(m, o, prizes, threads);
+    const GameStats& s = rows.front().stats;
+    writeWholeGame(md, o, s, GameMath(m, base), prizes);
+    writeBetIndexes(md, rows, prizes);
+    writeDoubleUp(md, o);
     writeLineCounts(md, m, base, o, threads, spins, s);
     writeBoosts(md, m, base, o, threads, spins, s);
     out = md.str();
+    if (rowsOut) *rowsOut = rows;
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include "bonus/cards/card.h"
 #include "bonus/cards/card_deck.h"
 #include "bonus/cards/card_stock.h"
+#include "bonus/doubleup/guess_rules.h"
 #include "platform/animation.h"
 #include "platform/audio_source.h"
 #include "platform/camera.h"
@@ -203,7 +204,7 @@ void CardGame::CheckColor() {
     Card* last = card(lastCard);
     if (!last) return;  // a deck without cards: nothing to judge
     if (selectedColor == GetCardColor(*last))
-        won(2);
+        won(kColourWin);
     else
         lost();
 }
@@ -213,7 +214,7 @@ void CardGame::CheckSymbol() {
     Card* last = card(lastCard);
     if (!last) return;
     if (selectedSymbol == GetCardSymbol(*last))
-        won(4);
+        won(kSuitWin);
     else
         lost();
 }
@@ -261,7 +262,7 @@ void CardGame::Joker() {
     } else {
         fivejokerbr += 1;
         OnHitMe();  // a card is dealt; its colour is not looked at
-        won(2);
+        won(kJokerWin);
     }
     if (userData) userData->jokerBr = jokers;
     showJokers();
@@ -393,8 +394,7 @@ size_t CardGame::cardsLeft() const {
 }
 
 std::string CardGame::GetCardColor(const Card& c) {
-    const std::string& suit = c.Definition ? c.Definition->Symbol : std::string();
-    return suit == "Heart" || suit == "Diamond" ? "red" : "black";
+    return cardColour(c.Definition ? std::string_view(c.Definition->Symbol) : std::string_view());
 }
 
 std::string CardGame::GetCardSymbol(const Card& c) {

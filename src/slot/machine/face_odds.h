@@ -63,33 +63,66 @@ struct CellSource {
 CellSource cellSource(const StripShape& shape, int reel, int row);
 
 // Draws faces with the strip builder's distribution using only the draws
-// that decide them: one chain jump per reel and one draw per visible cell.
-// Not the builder's stream: use buildStrips for the game's very faces.
+// that decide them. Per reel: one draw jumps the chain over the hidden cells
+// below the visible four, and the four are drawn two at a time, each draw
+// picking a (first symbol, second symbol, state after them) among all such
+// outcomes with their chances given the state before; a face takes fifteen
+// draws. (Machines whose pair tables would be too big draw one cell at a
+// time the same way.) A draw picks its outcome from an alias table: its
+// high part chooses a column, its low part one of the column's two outcomes,
+// with no search and no branch; the tables of the usual states fit the
+// first-level cache. An outcome that is certain (a stack's pieces being
+// placed) takes no draw, as the builder takes none for a placed piece. Not
+// the builder's stream: use buildStrips for the game's very faces.
 class FaceSampler {
 public:
-    FaceSampler(const StripRules& rules, const StripShape& shape);
+    // `cellsPerDraw` 1 or 2; 0 picks 2 unless the tables would be too big.
+    FaceSampler(const StripRules& rules, const StripShape& shape, int cellsPerDraw = 0);
 
     // `previous` is the face before (cells 0 to 3 of each strip repeat it);
     // `firstBuild` draws every cell, as the slot's first build does.
     void draw(Random& random, std::span<const int32_t> previous, bool firstBuild, std::span<int32_t> face) const;
 
 private:
-    // A fresh draw: the top bits of one 64-bit draw pick a bucket, and
-    // almost every bucket lies wholly inside one symbol's share (the rest
-    // are settled against the cumulative shares), so a draw is one lookup.
-    static constexpr int kBucketBits = 12;
-    static constexpr uint16_t kStraddles = 0x8000;
-    std::vector<uint16_t> bucket_;  // first symbol of the bucket, kStraddles if it is not the only one
-    std::vector<uint64_t> below_;   // below_[id]: draws under it show ids up to id (x 2^-64)
-    int32_t wildIconID_ = 0;
-    int pieces_ = 1;
-    bool empty_ = true;
-    StripShape shape_;
-    // jump_[reel][state * pieces + k]: cumulative chance, from `state` at the
-    // reel's first cell, of being in state <= k at its first visible cell.
-    std::vector<std::vector<double>> jump_;
+    // An outcome packed in a word: first cell, second cell (24 bits each),
+    // state after them (16 bits).
+    struct Column {
+        uint64_t threshold = 0;    // low parts below it give outcome[0], the rest outcome[1] (x 2^-64)
+        uint64_t outcome[2] = {};  // the column's own and the one it lends the rest of it to
+    };
+    // 2^bits columns: a draw's top bits pick the column, the rest (shifted
+    // up) are its low part. Spare columns lend all of themselves.
+    struct Table {
+        uint32_t columns = 0;  // its first in columns_
+        int bits = 0;
+        bool certain = true;  // one outcome: no draw
+    };
 
-    int32_t freshDraw(Random& random, int& state) const;
+    void addTable(const std::vector<std::pair<uint64_t, long double>>& outcomes);
+    static uint64_t pick(const Column* columns, int bits, uint64_t x) {
+        const Column& c = columns[x >> (64 - bits)];
+        // An index, not a branch: which side of the threshold a draw falls is a coin toss.
+        return c.outcome[(x << bits) >= c.threshold];
+    }
+    uint64_t take(int32_t from, Random& r) const {
+        const Table& t = tables_[static_cast<size_t>(from)];
+        return t.certain ? columns_[t.columns].outcome[0] : pick(&columns_[t.columns], t.bits, r.next());
+    }
+    int32_t jump(int reel, int32_t from, uint64_t x) const;
+    void drawPairs(Random& r, int32_t* cells) const;
+
+    bool empty_ = true;
+    int pieces_ = 1;
+    int span_ = 2;  // cells per draw
+    StripShape shape_;
+    bool carries_ = false;  // some strip is shorter than eight cells: its low cells repeat the face before
+    bool jumps_ = false;    // a stack can be under way where a reel's visible cells begin
+    // jump_[(reel * pieces + from) * pieces + to]: the chance, from `from` at
+    // the reel's first cell, of state `to` or below at its first visible one
+    // (x 2^64, the last one past every draw).
+    std::vector<uint64_t> jump_;
+    std::vector<Table> tables_;  // per state before the cells
+    std::vector<Column> columns_;
 };
 
 }  // namespace velmor

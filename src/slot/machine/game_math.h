@@ -7,12 +7,14 @@
 // its free spins, and from the bonus-spin offer that comes after thirty
 // spin requests once a spin wins nothing on the lines). The rotation plays
 // the pick bonus for one bonus game in five; the other four are scenes of
-// their own whose prizes are not part of a machine file, so they are
-// counted, not valued. A pick bonus is valued by its expectation given the
-// chests as dealt: the player opens `picks` of the closed chests, any of
-// them alike, so each pick is worth the mean of the dealt values. The deal
-// itself is played out: the chests' order is shuffled on every pick bonus,
-// from the same random stream, as the game does.
+// their own whose prizes are not part of a machine file: each is valued at
+// the mean prize the caller gives for it (worked out from that game's own
+// rules and content), counted apart from what the slot scene pays. Their
+// prizes do not follow the stake. A pick bonus is valued by its expectation
+// given the chests as dealt: the player opens `picks` of the closed chests,
+// any of them alike, so each pick is worth the mean of the dealt values.
+// The deal itself is played out: the chests' order is shuffled on every
+// pick bonus, from the same random stream, as the game does.
 #pragma once
 
 #include <array>
@@ -33,6 +35,11 @@
 
 namespace velmor {
 
+// What a visit to each scene game of the rotation pays on average, in coins.
+struct ScenePrizes {
+    double wheel = 0, memory = 0, dice = 0, race = 0;
+};
+
 struct GameOptions {
     int lineCount = kLineCount;
     int betIndex = 0;
@@ -47,6 +54,7 @@ struct GameOptions {
     bool bonusOffer = true;                // the offer after thirty spin requests is taken
     int bonusItems = 0;                    // chests on the pick-bonus screen; 0: one per winning amount
     int firstBonusGame = kFirstBonusGame;  // a new player's stored rotation position
+    ScenePrizes scenePrizes;               // 0: the scene games are counted, not valued
 };
 
 // Applies the boosts that change the strips: the bonus symbol (first Bonus
@@ -75,15 +83,24 @@ struct GameStats {
     uint64_t bonusTriggers = 0;  // three or more bonus symbols on an active line, free spins too
     uint64_t offers = 0;         // bonus-spin offers taken
     uint64_t pickBonuses = 0, pickBonusesFromOffers = 0, externalGames = 0;
+    // The scene games by game, and what they pay at their mean prizes (in
+    // total bets, like every sum here; not part of `sum`).
+    uint64_t wheelGames = 0, memoryGames = 0, diceGames = 0, raceGames = 0;
+    double wheelSum = 0, memorySum = 0, diceSum = 0, raceSum = 0;
+    double wholeSquares = 0;  // of the paid spins' whole-game returns: the slot's and the scene games'
+
     uint64_t fiveOfKind = 0, bigWins = 0;  // spins, free spins too
     uint64_t endlessRounds = 0;            // free spins that kept re-triggering, cut at 100,000
     std::vector<uint64_t> histogram;       // paid spins by return, see histogramBin
     std::vector<Checkpoint> convergence;   // running sums at steps through the run, even on a log scale
 
     void merge(const GameStats& other);
-    double rtp() const { return spins ? sum / spins : 0; }
-    double stdDev() const;   // per paid spin, in total bets
-    double rtpCI95() const;  // half-width of the 95 % interval of the RTP
+    double rtp() const { return spins ? sum / spins : 0; }  // what the slot scene pays
+    double scenesSum() const { return wheelSum + memorySum + diceSum + raceSum; }
+    double rtpWholeGame() const { return spins ? (sum + scenesSum()) / spins : 0; }
+    double wholeCI95() const;  // half-width of the 95 % interval of rtpWholeGame
+    double stdDev() const;     // per paid spin, in total bets
+    double rtpCI95() const;    // half-width of the 95 % interval of the RTP
     double lineStdDev() const;
 };
 
@@ -119,6 +136,9 @@ public:
     // `machine` must be a loaded (valid) machine; options are checked by
     // the caller (betIndex within the ladder, 1 to 40 lines).
     GameMath(const MachineInfo& machine, const GameOptions& options);
+    // The same game at another line bet (the machine's ladder at `betIndex`):
+    // its tables are the other's, which only the bet's value changes.
+    GameMath(const GameMath& other, const MachineInfo& machine, int betIndex);
     ~GameMath();
 
     // Plays `spins` paid spins on a fresh table (a new player at the slot's

@@ -1,5 +1,6 @@
 #include "slot/machine/strip_builder.h"
 
+#include <algorithm>
 #include <bit>
 
 namespace velmor {
@@ -72,124 +73,198 @@ int32_t drawCell(const StripRules& rules, Random& random, int32_t& nextIconWild)
     return id;
 }
 
-namespace {
+// The batch of tries. Each try of drawCell takes two draws: a candidate
+// (Lemire's method over the candidates) and its acceptance test. A batch
+// makes up to 64 tries at once and lists the candidates that pass, so the
+// builds walk from one accepted try to the next without a hard-to-guess
+// branch per try. The rare try whose candidate draw could need a redraw under
+// Lemire's method (its low word below the span, odds of span in 2^64) ends
+// the batch before it: drawCell takes it.
+StripStream::StripStream(const StripRules& rules, Random& source, uint64_t handOffBelow)
+    : rules_(rules), random_(source) {
+    const int candidates = static_cast<int>(rules.symbolCount()) - 1;
+    usable_ = candidates >= 1 && rules.acceptPieces == rules.numOfWilds;
+    if (!usable_) return;
+    span_ = static_cast<uint64_t>(candidates);
+    handOff_ = std::max(span_, handOffBelow);
+    limit_.resize(span_);
+    for (int id = 0; id < candidates; ++id) {
+        const int32_t f = rules.frequency[id];
+        if (f < 0 || f > 3) {
+            usable_ = false;  // drawCell takes the float test for it
+            return;
+        }
+        limit_[id] = rules.acceptBelow[rules.inWildRange(id)][f];
+    }
+}
 
-// A build's draws taken ahead in batches. Each try of drawCell takes two
-// draws: a candidate (Lemire's method over the candidates) and its
-// acceptance test. A batch makes 64 tries at once and notes which pass, so
-// the build walks from one accepted try to the next without a hard-to-guess
-// branch per try; it then hands the stream back just past the last try it
-// used. The rare try whose candidate draw could need a redraw under Lemire's
-// method (its low word below the span, odds of span in 2^64) ends the batched
-// walk: the stream is set back before that try and drawCell goes on.
-class TryBatch {
-public:
-    static constexpr int kTries = 64;
+StripStream::~StripStream() {
+    sync();
+}
 
-    TryBatch(const StripRules& rules, Random& random) : random_(random) {
-        const int candidates = static_cast<int>(rules.symbolCount()) - 1;
-        usable_ = candidates >= 1 && rules.acceptPieces == rules.numOfWilds;
-        if (!usable_) return;
-        span_ = static_cast<uint64_t>(candidates);
-        limit_.resize(span_);
-        for (int id = 0; id < candidates; ++id) {
-            const int32_t f = rules.frequency[id];
-            if (f < 0 || f > 3) {
-                usable_ = false;  // drawCell takes the float test for it
-                return;
+void StripStream::fill() {
+    __extension__ typedef unsigned __int128 u128;  // __extension__ keeps -Wpedantic quiet
+    // Drawn from a local copy: the generator's state stays in registers.
+    Random r = random_;
+    start_ = r;
+    const uint32_t* limit = limit_.data();
+    const uint64_t span = span_, handOff = handOff_;
+    int passed = 0, k = 0;
+    stopped_ = false;
+    // One try; false when the batch must end before it.
+    auto attempt = [&]() {
+        const u128 m = static_cast<u128>(r.next()) * span;
+        if (static_cast<uint64_t>(m) < handOff) [[unlikely]]
+            return false;
+        const auto id = static_cast<int32_t>(m >> 64);
+        id_[passed] = id;
+        passed += (r.next() >> 40) < limit[id];
+        return true;
+    };
+    // Two a turn: the generator's four words then stay in the same registers.
+    for (; k < kTries; k += 2) {
+        if (!attempt()) break;
+        if (!attempt()) {
+            ++k;
+            break;
+        }
+    }
+    if (k < kTries) {
+        // The batch ends before try k: the stream goes back to it.
+        r = start_;
+        for (int i = 0; i < 2 * k; ++i) r.next();
+        stopped_ = true;
+    }
+    random_ = r;
+    passed_ = passed;
+    taken_ = 0;
+    open_ = true;
+}
+
+void StripStream::sync() {
+    if (!open_) return;
+    // Just past the last try used: the accepted one last taken, or none.
+    // The batch's tries are made again to find it; syncs are rare.
+    __extension__ typedef unsigned __int128 u128;  // __extension__ keeps -Wpedantic quiet
+    random_ = start_;
+    for (int accepted = 0; accepted < taken_;) {
+        const auto id = static_cast<size_t>((static_cast<u128>(random_.next()) * span_) >> 64);
+        accepted += (random_.next() >> 40) < limit_[id];
+    }
+    open_ = false;
+    passed_ = taken_ = 0;
+}
+
+int32_t StripStream::slowCell() {
+    if (usable_) {
+        // The batch is used up: a new one, unless it ended at a try drawCell must take.
+        const bool stopped = open_ && stopped_;
+        open_ = false;
+        if (!stopped) {
+            fill();
+            if (taken_ < passed_) return takeTry();
+            open_ = false;  // no try passed before the batch stopped: the stream is at its end
+            if (!stopped_) return slowCell();
+        }
+    }
+    return drawCell(rules_, random_, nextIconWild_);
+}
+
+// Every cell of a build in order, handed to `put(reel, cell, cells, symbol)`;
+// with `SkipHidden`, only the four visible cells of each strip are: the
+// hidden ones below them only move the stream and the stack on, so they are
+// passed over, one accepted try each, stopping only where a wild starts a
+// stack. The walk keeps its counters in locals (the stores `put` makes could
+// be the stream's own, as far as the compiler knows) and hands them back to
+// the members around the slow path.
+template <bool SkipHidden, class Put>
+int32_t StripStream::walk(const StripShape& shape, Put put) {
+    const int32_t wild = rules_.wildIconID, pieces = rules_.numOfWilds;
+    int32_t stack = 0;
+    int taken = taken_;
+    const int32_t* ids = id_;
+    auto isWild = [&](int32_t id) { return static_cast<uint32_t>(id - wild) < static_cast<uint32_t>(pieces); };
+    auto slow = [&]() {
+        taken_ = taken;
+        nextIconWild_ = 0;
+        const int32_t id = slowCell();
+        taken = taken_;
+        stack = nextIconWild_;
+        return id;
+    };
+    for (int reel = 0; reel < kReelCount; ++reel) {
+        const int n = shape.cells(reel);
+        int i = 0;
+        if constexpr (SkipHidden) {
+            for (const int hidden = std::max(0, n - kRowCount); i < hidden;) {
+                if (stack > 0) {
+                    const int k = std::min(hidden - i, stack);
+                    stack -= k;
+                    i += k;
+                } else if (taken < passed_) {
+                    const int end = taken + std::min(hidden - i, passed_ - taken);
+                    const int from = taken;
+                    while (taken < end && !isWild(ids[taken])) ++taken;
+                    i += taken - from;
+                    if (taken < end) {
+                        ++taken;
+                        ++i;
+                        stack = pieces - 1;
+                    }
+                } else {
+                    slow();
+                    ++i;
+                }
             }
-            limit_[id] = rules.acceptBelow[rules.inWildRange(id)][f];
         }
-        fill();
-    }
-
-    bool usable() const { return usable_; }
-
-    // The candidate of the next accepted try; false when drawCell must take
-    // over (the stream is then just past the last try used).
-    bool next(int32_t& id) {
-        for (;;) {
-            const uint64_t ahead = used_ < kTries ? ~uint64_t{0} << used_ : 0;
-            const uint64_t passed = accepted_ & ahead, risky = irregular_ & ahead;
-            if (passed) {
-                const int k = std::countr_zero(passed);
-                if (risky && std::countr_zero(risky) <= k) break;
-                id = id_[k];
-                used_ = k + 1;
-                return true;
+        for (; i < n; ++i) {
+            int32_t id;
+            if (stack > 0) {
+                id = wild + pieces - stack;
+                --stack;
+            } else if (taken < passed_) [[likely]] {
+                id = ids[taken++];
+                if (isWild(id)) {
+                    id = wild;
+                    stack = pieces - 1;
+                }
+            } else {
+                id = slow();
             }
-            if (risky) break;
-            fill();  // every try of this batch failed: the stream is past them all
-        }
-        handBack();
-        usable_ = false;
-        return false;
-    }
-
-    // Leaves the stream just past the last try used.
-    void handBack() {
-        if (!usable_) return;
-        random_ = start_;
-        for (int i = 0; i < 2 * used_; ++i) random_.next();
-    }
-
-private:
-    void fill() {
-        __extension__ typedef unsigned __int128 u128;  // __extension__ keeps -Wpedantic quiet
-        start_ = random_;
-        accepted_ = irregular_ = 0;
-        used_ = 0;
-        for (int k = 0; k < kTries; ++k) {
-            const u128 m = static_cast<u128>(random_.next()) * span_;
-            const int32_t id = static_cast<int32_t>(m >> 64);
-            id_[k] = id;
-            irregular_ |= static_cast<uint64_t>(static_cast<uint64_t>(m) < span_) << k;
-            accepted_ |= static_cast<uint64_t>((random_.next() >> 40) < limit_[id]) << k;
+            put(reel, i, n, id);
         }
     }
+    taken_ = taken;
+    nextIconWild_ = stack;
+    return stack;
+}
 
-    Random& random_;
-    Random start_;
-    bool usable_ = false;
-    uint64_t span_ = 0;
-    std::vector<uint32_t> limit_;  // per candidate: the acceptance count of its class
-    uint64_t accepted_ = 0, irregular_ = 0;
-    int32_t id_[kTries];
-    int used_ = 0;
-};
+int32_t StripStream::build(const StripShape& shape, std::span<const int32_t> prevFace, bool iconsSet, Strips& out) {
+    for (int reel = 0; reel < kReelCount; ++reel) out[reel].assign(static_cast<size_t>(shape.cells(reel)), 0);
+    if (rules_.symbolCount() == 0) return 0;
+    return walk<false>(shape, [&](int reel, int i, int, int32_t id) {
+        out[reel][static_cast<size_t>(i)] =
+            iconsSet && i < kRowCount ? prevFace[reel * kRowCount + (kRowCount - 1 - i)] : id;
+    });
+}
 
-}  // namespace
+int32_t StripStream::buildFace(const StripShape& shape, std::span<const int32_t> prevFace, bool iconsSet,
+                               std::span<int32_t> face) {
+    int32_t* rows = face.data();
+    if (rules_.symbolCount() == 0) {
+        std::fill(rows, rows + kFaceSize, 0);
+        return 0;
+    }
+    return walk<true>(shape, [&](int reel, int i, int n, int32_t id) {
+        rows[reel * kRowCount + n - 1 - i] =
+            iconsSet && i < kRowCount ? prevFace[reel * kRowCount + (kRowCount - 1 - i)] : id;
+    });
+}
 
 int32_t buildStrips(const StripRules& rules, const StripShape& shape, Random& source, std::span<const int32_t> prevFace,
                     bool iconsSet, Strips& out) {
-    // Drawn from a local copy, handed back at the end: the generator's state
-    // then stays in registers through the hundred-odd draws of a build.
-    Random random = source;
-    TryBatch batch(rules, random);
-    int32_t nextIconWild = 0;
-    for (int reel = 0; reel < kReelCount; ++reel) {
-        const int n = shape.cells(reel);
-        std::vector<int32_t>& strip = out[reel];
-        strip.assign(static_cast<size_t>(n), 0);
-        if (rules.symbolCount() == 0) continue;
-        for (int i = 0; i < n; ++i) {
-            // drawCell's draw, its tries taken from the batch while it can.
-            int32_t drawn;
-            if (nextIconWild > 0 || !batch.usable() || !batch.next(drawn)) {
-                drawn = drawCell(rules, random, nextIconWild);
-            } else if (rules.inWildRange(drawn)) {
-                drawn = rules.wildIconID;
-                nextIconWild = rules.numOfWilds - 1;
-            }
-            if (iconsSet && i < kRowCount)
-                strip[i] = prevFace[reel * kRowCount + (kRowCount - 1 - i)];
-            else
-                strip[i] = drawn;
-        }
-    }
-    batch.handBack();
-    source = random;
-    return nextIconWild;
+    StripStream stream(rules, source);
+    return stream.build(shape, prevFace, iconsSet, out);
 }
 
 void faceOf(const Strips& strips, std::span<int32_t> face) {

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <tuple>
 #include <vector>
 
+#include "bonus/cards/deck_rules.h"
 #include "cards_fixture.h"
 #include "platform/log.h"
 #include "platform/random.h"
@@ -105,6 +107,31 @@ TEST_F(CardDeckTest, TheShuffleDrawsOverTheWholePile) {
         unchanged += deck->m_cards == std::vector<CardRef>{a, b, c};
     }
     EXPECT_NEAR(unchanged, rounds * 4 / 27, 300);
+}
+
+// velmor-sim deals with the deck's rules alone, without a scene: they must
+// be the deck's own, card for card and draw for draw.
+TEST_F(CardDeckTest, TheRulesAloneDealWhatTheDeckDeals) {
+    deck->Initialize();
+    deck->Reset();
+    std::vector<CardRef> pile = standardCards(atlas, stock);
+    ASSERT_EQ(pile.size(), deck->m_cards.size());
+    for (size_t i = 0; i < pile.size(); ++i) {
+        const CardDef &a = *pile[i], &b = *deck->m_cards[i];
+        EXPECT_EQ(std::tie(a.Text, a.Symbol, a.Pattern, a.Image, a.Atlas, a.Stock),
+                  std::tie(b.Text, b.Symbol, b.Pattern, b.Image, b.Atlas, b.Stock))
+            << i;
+    }
+    Random forDeck(9), forRules(9);
+    deck->Shuffle(forDeck);
+    shufflePile(pile, forRules);
+    EXPECT_EQ(forDeck, forRules) << "the same draws";
+    for (int k = 0; k < 52; ++k) {
+        const CardRef fromDeck = deck->Pop(), fromRules = drawTop(pile);
+        ASSERT_TRUE(fromDeck && fromRules);
+        EXPECT_EQ(fromDeck->Symbol + fromDeck->Text, fromRules->Symbol + fromRules->Text) << k;
+    }
+    EXPECT_EQ(drawTop(pile), nullptr);
 }
 
 }  // namespace
