@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "ads/server_replies.h"
-#include "platform/utf8.h"
+#include "platform/log.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string_view reply(reinterpret_cast<const char*>(data), size);
@@ -25,6 +25,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (!plan.numOfNet || static_cast<long long>(plan.networksOff.size()) > *plan.numOfNet) std::abort();
         if (*plan.netPosition + 2 + plan.networksOff.size() > plan.values.size()) std::abort();
     }
-    (void)velmor::escapedForLog(reply, 64);
+    (void)velmor::log::excerpt(reply, 64);
     return 0;
 }

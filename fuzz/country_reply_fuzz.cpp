@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "ads/server_replies.h"
+#include "platform/log.h"
 #include "platform/utf8.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -22,6 +23,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } else if (asked || reply.find('|') != std::string_view::npos) {
         std::abort();
     }
-    if (!velmor::isValidUtf8(velmor::escapedForLog(reply, velmor::kQuotedReply))) std::abort();
+    if (!velmor::isValidUtf8(velmor::log::excerpt(reply, velmor::kQuotedReply))) std::abort();
     return 0;
 }

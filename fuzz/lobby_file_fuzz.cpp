@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "lobby/lobby_file.h"
-#include "slot/machine.h"
+#include "slot/machine/machine.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const std::string machines = velmor::machinesDirectory();

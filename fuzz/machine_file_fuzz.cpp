@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "slot/machine.h"
+#include "slot/machine/machine.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     velmor::MachineLoad load =

@@ -9,10 +9,10 @@
 #include <chrono>
 #include <vector>
 
-#include "app/demo_scene.h"
 #include "app/scenes.h"
 #include "art/sprites.h"
 #include "backend/sdl/offscreen.h"
+#include "engine_demo/demo_scene.h"
 #include "platform/camera.h"
 #include "platform/engine.h"
 #include "platform/line_renderer.h"

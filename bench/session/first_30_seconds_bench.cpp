@@ -31,7 +31,7 @@ void BM_FirstThirtySeconds(benchmark::State& state) {
             break;
         }
         const int code =
-            runVelmor({"--headless", "--seed", "36", "--data-dir", folder, "--script", VELMOR_DEMO_SCRIPT}, &report);
+            runVelmor({"--headless", "--seed", "36", "--data-dir", folder, "--script", VELMOR_DEMO_SCRIPT}, nullptr, &report);
         std::error_code ec;
         std::filesystem::remove_all(folder, ec);
         if (code != 0) {

@@ -1,6 +1,9 @@
 // What a simulated spin costs: the face draw and its evaluation on each
 // path, and whole paid spins (free spins and bonus rotation included) on one
-// thread and on all of them.
+// thread and on all of them. The goals are measured on velmor-sim itself,
+// with enough spins that start-up does not count: `velmor-sim run --spins
+// 20M --threads 1` (fast path, and with --exact-stream), and --threads T
+// with T x 20M spins for the scaling.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -8,12 +11,12 @@
 #include <thread>
 #include <vector>
 
-#include "slot/face_odds.h"
-#include "slot/game_math.h"
-#include "slot/line_table.h"
-#include "slot/machine.h"
-#include "slot/payout.h"
-#include "slot/strip_builder.h"
+#include "slot/machine/face_odds.h"
+#include "slot/machine/game_math.h"
+#include "slot/machine/line_table.h"
+#include "slot/machine/machine.h"
+#include "slot/machine/payout.h"
+#include "slot/machine/strip_builder.h"
 
 namespace velmor {
 namespace {
@@ -97,7 +100,7 @@ void paidSpins(benchmark::State& state, bool exact) {
     GameOptions options;
     options.exactStream = exact;
     const GameMath math(machine(), options);
-    const uint64_t perThread = exact ? 100000 : 500000;
+    const uint64_t perThread = exact ? 500000 : 2000000;
     for (auto _ : state) {
         std::vector<std::thread> workers;
         std::vector<GameStats> stats(static_cast<size_t>(threads));

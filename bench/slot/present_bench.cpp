@@ -11,14 +11,15 @@
 #include <chrono>
 #include <vector>
 
+#include "support/percentiles.h"
 #include "backend/headless/headless_runner.h"
 #include "backend/sdl/offscreen.h"
 #include "platform/camera.h"
 #include "platform/engine.h"
 #include "profile/profile_template.h"
 #include "profile/user_data.h"
-#include "slot/slot_scene.h"
-#include "slot/velmor_slots.h"
+#include "slot/controller/velmor_slots.h"
+#include "slot/scene/slot_scene.h"
 #include "support/percentiles.h"
 
 namespace velmor {

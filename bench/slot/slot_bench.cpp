@@ -10,11 +10,11 @@
 #include "platform/engine.h"
 #include "profile/profile_template.h"
 #include "profile/user_data.h"
-#include "slot/machine.h"
-#include "slot/payout.h"
-#include "slot/slot_scene.h"
-#include "slot/strip_builder.h"
-#include "slot/velmor_slots.h"
+#include "slot/controller/velmor_slots.h"
+#include "slot/machine/machine.h"
+#include "slot/machine/payout.h"
+#include "slot/machine/strip_builder.h"
+#include "slot/scene/slot_scene.h"
 
 namespace velmor {
 namespace {

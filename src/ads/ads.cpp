@@ -1,13 +1,13 @@
 #include "ads/ads.h"
 
+#include <nlohmann/json.hpp>
+
 #include "ads/consent.h"
 #include "ads/server_replies.h"
 #include "ads/test_ads.h"
 #include "config/game_config.h"
 #include "platform/engine.h"
 #include "platform/log.h"
-#include "platform/utf8.h"
-#include "profile/user_data.h"
 
 namespace velmor {
 
@@ -55,7 +55,6 @@ void Ads::onCreate() {
 
     bundle = config.bundle;
     videoAppId = config.videoAppId;
-    userData = object().get<UserData>();
     numberOfSource = kNumberOfSource;
     URL = adConfigEndpoint(config) + "?bundle=" + bundle;
     state = 0;
@@ -141,7 +140,7 @@ Routine Ads::LoadAdConfig() {
     AdReplyPlan plan = parseAdReply(request->text());
     for (const std::string& why : plan.rejected) log::warning("ad configuration: ", why, "; ignored");
     if (!plan.accepted) {
-        if (values) log::info("ad configuration ignored: ", escapedForLog(request->text(), kQuotedReply));
+        if (values) log::info("ad configuration ignored: ", log::excerpt(request->text(), kQuotedReply));
         co_return;
     }
     SetAdsSource(plan);
@@ -159,7 +158,7 @@ void Ads::SetAdsSource(const AdReplyPlan& plan) {
     if (netPosition >= 1 && plan.numOfNet) numOfNet = *plan.numOfNet;
     for (const std::string& network : plan.networksOff) {
         mediationAds->sdk().switchOffNetwork(network);
-        log::info(escapedForLog(network, kQuotedReply));
+        log::info(log::excerpt(network, kQuotedReply));
     }
 }
 
@@ -181,7 +180,7 @@ void Ads::KeyFromServer(const AdReplyPlan& plan) {
 }
 
 bool Ads::blockAllAds() const {
-    return userData && userData->BlockAllAds;
+    return blockedBy && blockedBy();
 }
 bool Ads::consentFlag() const {
     return Consent::AgreeBool;

@@ -14,6 +14,7 @@
 // The video-ads SDK is only used on Android and never after a failed request.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -26,14 +27,15 @@
 namespace velmor {
 
 class AdSdks;
-class UserData;
 struct AdReplyPlan;
 
 class Ads : public Behavior, public Scriptable {
 public:
     std::unique_ptr<MobileAdsAdapter> mobileAds;
     std::unique_ptr<MediationAdapter> mediationAds;
-    UserData* userData = nullptr;
+    // The profile's BlockAllAds, read through this when it is given (the
+    // profile's template gives it); without it ads are never blocked.
+    std::function<bool()> blockedBy;
     int bannerSource = 0, interstitialSource = 0, videoSource = 0, videoSource2 = 0;
     int numberOfSource = 0;
     int netPosition = 0, numOfNet = 0;

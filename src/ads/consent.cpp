@@ -1,13 +1,13 @@
 #include "ads/consent.h"
 
+#include <nlohmann/json.hpp>
+
 #include "ads/server_replies.h"
 #include "config/game_config.h"
 #include "platform/engine.h"
 #include "platform/log.h"
-#include "platform/utf8.h"
 #include "platform/ui.h"
 #include "platform/ui_layout.h"
-#include "profile/user_data.h"
 
 namespace velmor {
 
@@ -24,7 +24,6 @@ void Consent::onCreate() {
 }
 
 void Consent::onStart() {
-    if (GameObject player = engine().findWithTag("Player")) userData = player.get<UserData>();
     AgreeBool = storedAgreement();
     startRoutine(SetEU());
 }
@@ -37,18 +36,13 @@ void Consent::declareOperations(Operations& ops) {
     ops.addRoutine("SetEU", [this] { return SetEU(); });
 }
 
-// Without a profile in the scene the store is read the same way: only the integer 1 is true.
+// A flag as the profile stores its flags: only the integer 1 is true.
 bool Consent::storedAgreement() {
-    if (userData) return userData->GetBoolPrefs(kAgreeKey);
     return engine().prefs().getInt(kAgreeKey) == 1;
 }
 
 void Consent::storeAgreement() {
-    if (userData) {
-        userData->SetBoolPrefs(kAgreeKey, true);
-    } else {
-        engine().prefs().setInt(kAgreeKey, 1);
-    }
+    engine().prefs().setInt(kAgreeKey, 1);
 }
 
 void Consent::Agree() {
@@ -116,7 +110,7 @@ Routine Consent::LoadWebSetings() {
         co_await waitRequest(request);
         // Quitting cancels the lookup; that is no answer to act on, and nothing is stored.
         if (engine().quitDone()) co_return;
-        log::info("country lookup: ", escapedForLog(request->text(), kQuotedReply));
+        log::info("country lookup: ", log::excerpt(request->text(), kQuotedReply));
         if (!request->error().empty()) {
             state = 2;
         } else {

@@ -21,7 +21,6 @@
 namespace velmor {
 
 class HttpRequest;
-class UserData;
 
 class Consent : public Behavior, public Scriptable {
 public:
@@ -33,7 +32,6 @@ public:
     GameObject TermsOfServicePanel;  // hidden until the lookup asks for consent
     static bool AgreeBool;
     static bool windowClosed;
-    UserData* userData = nullptr;
     std::string URL;
     int state = 0;  // 2: the lookup failed
     std::optional<std::vector<std::string>> values;

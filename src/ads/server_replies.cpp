@@ -3,7 +3,7 @@
 #include <charconv>
 
 #include "config/game_config.h"
-#include "platform/utf8.h"
+#include "platform/log.h"
 
 namespace velmor {
 
@@ -74,7 +74,7 @@ AdReplyPlan parseAdReply(std::string_view reply) {
             long long last = static_cast<long long>(*plan.netPosition) + 1 + *plan.numOfNet;
             for (long long i = *plan.netPosition + 2; i <= last && i < count; ++i) {
                 if (std::string why = networkNameProblem(v[i]); !why.empty())
-                    plan.rejected.push_back("network name " + escapedForLog(v[i], kQuotedReply) + ": " + why);
+                    plan.rejected.push_back("network name " + log::excerpt(v[i], kQuotedReply) + ": " + why);
                 else
                     plan.networksOff.push_back(v[i]);
             }
@@ -87,7 +87,7 @@ AdReplyPlan parseAdReply(std::string_view reply) {
         if (why.empty())
             into = value;
         else  // ids are masked in logs, even ones that are not quite ids
-            plan.rejected.push_back(key + " " + maskId(escapedForLog(value, kQuotedReply)) + ": " + why);
+            plan.rejected.push_back(key + " " + maskId(log::excerpt(value, kQuotedReply)) + ": " + why);
     };
     for (int i = 0; i + 1 < count; ++i) {
         const std::string& f = v[i];

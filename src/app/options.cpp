@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "cli/command_line.h"
+
 namespace velmor {
 
 namespace fs = std::filesystem;
@@ -16,7 +18,8 @@ std::string usageText() {
            "                     (1/60 s a frame, as fast as the machine allows), no sound\n"
            "  --seconds S        run S seconds of game time, then quit as the player would;\n"
            "                     headless without it: until the script quits, or 10 s\n"
-           "  --seed N           seed of the game's random source (default 1)\n"
+           "  --seed N           seed of the game's random source, to replay a run exactly\n"
+           "                     (default: a new seed from the system each launch; it is logged)\n"
            "  --scene NAME       start in this scene\n"
            "  --data-dir DIR     where saved data lives (default $XDG_DATA_HOME/velmor-slots,\n"
            "                     else ~/.local/share/velmor-slots)\n"
@@ -28,6 +31,8 @@ std::string usageText() {
            "  --dump-state FILE  on exit, write the game's state as JSON\n"
            "  --stats            on exit, print how long frames took to make (p50, p99, max,\n"
            "                     frames over 16.7 ms), the time to the first frame and peak memory\n"
+           "  --mix-wav FILE     headless: record what the game sounds like on the game\n"
+           "                     clock as a WAV file, and log its peak level\n"
            "  --help, --version\n"
            "Keys: F11 full screen, Escape back.\n";
 }
@@ -58,6 +63,8 @@ std::string readableFile(const std::string& option, const std::string& path) {
     std::error_code ec;
     if (!fs::exists(path, ec)) return option + ": no file '" + path + "'";
     if (fs::is_directory(path, ec)) return option + ": '" + path + "' is a folder, not a file";
+    // Opening a FIFO would wait for a writer; a device would never end.
+    if (!fs::is_regular_file(path, ec)) return option + ": '" + path + "' is not a regular file";
     std::ifstream in(path);
     if (!in) return option + ": cannot read '" + path + "'";
     return {};
@@ -68,92 +75,64 @@ std::string readableFile(const std::string& option, const std::string& path) {
 ParsedOptions parseOptions(const std::vector<std::string>& args) {
     ParsedOptions r;
     AppOptions& o = r.options;
-    for (size_t i = 0; i < args.size(); ++i) {
-        std::string a = args[i];
-        std::optional<std::string> inlineValue;
-        if (a.rfind("--", 0) == 0) {
-            if (size_t eq = a.find('='); eq != std::string::npos) {
-                inlineValue = a.substr(eq + 1);
-                a = a.substr(0, eq);
-            }
-        }
-        auto value = [&](std::string& out) -> bool {
-            if (inlineValue) {
-                out = *inlineValue;
-            } else if (i + 1 < args.size()) {
-                out = args[++i];
-            } else {
-                r.error = a + " needs a value";
-                return false;
-            }
-            if (out.empty()) {
-                r.error = a + " needs a non-empty value";
-                return false;
-            }
-            return true;
-        };
-        auto flag = [&]() {
-            if (inlineValue) r.error = a + " takes no value";
-            return !inlineValue;
-        };
-        std::string v;
-        if (a == "--help" || a == "-h") {
-            if (!flag()) return r;
-            o.help = true;
-        } else if (a == "--version") {
-            if (!flag()) return r;
-            o.version = true;
-        } else if (a == "--headless") {
-            if (!flag()) return r;
-            o.headless = true;
-        } else if (a == "--stats") {
-            if (!flag()) return r;
-            o.stats = true;
-        } else if (a == "--seconds") {
-            if (!value(v)) return r;
-            double s = 0;
-            if (!parseSeconds(v, s)) {
-                r.error = "--seconds needs a number of seconds of 0 or more, not '" + v + "'";
-                return r;
-            }
-            o.seconds = s;
-        } else if (a == "--seed") {
-            if (!value(v)) return r;
-            if (!parseSeed(v, o.seed)) {
-                r.error = "--seed needs a whole number from 0 to 18446744073709551615, not '" + v + "'";
-                return r;
-            }
-        } else if (a == "--scene") {
-            if (!value(o.scene)) return r;
-        } else if (a == "--data-dir") {
-            if (!value(o.dataDir)) return r;
-        } else if (a == "--script") {
-            if (!value(o.scriptPath)) return r;
-            if (std::string e = readableFile(a, o.scriptPath); !e.empty()) {
-                r.error = e;
-                return r;
-            }
-        } else if (a == "--config") {
-            if (!value(o.configPath)) return r;
-            if (std::string e = readableFile(a, o.configPath); !e.empty()) {
-                r.error = e;
-                return r;
-            }
-        } else if (a == "--dump-state") {
-            if (!value(o.dumpStatePath)) return r;
-            std::error_code ec;
-            if (fs::is_directory(o.dumpStatePath, ec)) {
-                r.error = "--dump-state: '" + o.dumpStatePath + "' is a folder, not a file";
-                return r;
-            }
-        } else if (a.rfind("-", 0) == 0) {
-            r.error = "unknown option '" + args[i] + "' (see --help)";
-            return r;
-        } else {
-            r.error = "unexpected argument '" + a + "' (see --help)";
-            return r;
-        }
-    }
+    CommandLineStyle style;
+    style.valueSeeHelp = "";
+    style.inlineValues = true;
+    style.nonEmptyValues = true;
+    style.positionalIsUnknownOption = false;
+    CommandLine line(style);
+    line.flag(
+        "--help", [&] { o.help = true; }, "-h");
+    line.flag("--version", [&] { o.version = true; });
+    line.flag("--headless", [&] { o.headless = true; });
+    line.flag("--stats", [&] { o.stats = true; });
+    line.value("--seconds", [&](const std::string& v) {
+        double s = 0;
+        if (!parseSeconds(v, s)) return "--seconds needs a number of seconds of 0 or more, not '" + v + "'";
+        // Frames are counted in a long at 60 a second; past this a run could not be held to its length.
+        if (s > kLongestRunSeconds)
+            return "--seconds must be at most " + std::to_string(static_cast<long>(kLongestRunSeconds)) +
+                   " (about 115 days of game time), not '" + v + "'";
+        o.seconds = s;
+        return std::string();
+    });
+    line.value("--seed", [&](const std::string& v) {
+        uint64_t seed = 0;
+        if (!parseSeed(v, seed)) return "--seed needs a whole number from 0 to 18446744073709551615, not '" + v + "'";
+        o.seed = seed;
+        return std::string();
+    });
+    line.value("--scene", [&](const std::string& v) {
+        o.scene = v;
+        return std::string();
+    });
+    line.value("--data-dir", [&](const std::string& v) {
+        o.dataDir = v;
+        return std::string();
+    });
+    line.value("--script", [&](const std::string& v) {
+        o.scriptPath = v;
+        return readableFile("--script", v);
+    });
+    line.value("--config", [&](const std::string& v) {
+        o.configPath = v;
+        return readableFile("--config", v);
+    });
+    line.value("--dump-state", [&](const std::string& v) {
+        o.dumpStatePath = v;
+        std::error_code ec;
+        if (fs::is_directory(v, ec)) return "--dump-state: '" + v + "' is a folder, not a file";
+        return std::string();
+    });
+    line.value("--mix-wav", [&](const std::string& v) {
+        o.mixPath = v;
+        std::error_code ec;
+        if (fs::is_directory(v, ec)) return "--mix-wav: '" + v + "' is a folder, not a file";
+        return std::string();
+    });
+    r.error = line.parse(args);
+    if (r.error.empty() && !o.mixPath.empty() && !o.headless)
+        r.error = "--mix-wav records a headless run: give --headless too";
     return r;
 }
 

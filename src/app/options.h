@@ -9,17 +9,21 @@
 
 namespace velmor {
 
+// The longest run --seconds may ask for.
+inline constexpr double kLongestRunSeconds = 1e7;
+
 struct AppOptions {
     bool help = false;
     bool version = false;
     bool headless = false;
     bool stats = false;  // print frame-work, start-up and memory figures at exit
     std::optional<double> seconds;
-    uint64_t seed = 1;
-    std::string scene;    // empty: the game's start scene
-    std::string dataDir;  // empty: the default folder (dataFolder())
+    std::optional<uint64_t> seed;  // none: a seed from the system, so every launch plays its own spins
+    std::string scene;             // empty: the game's start scene
+    std::string dataDir;           // empty: the default folder (dataFolder())
     std::string scriptPath;
     std::string dumpStatePath;
+    std::string mixPath;     // headless: write what the game sounds like here (WAV)
     std::string configPath;  // kept for the slot configuration loader
 };
 

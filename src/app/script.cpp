@@ -5,12 +5,12 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 
 #include "platform/engine.h"
-#include "platform/scriptable.h"
+#include "platform/json_reader.h"
 #include "platform/log.h"
+#include "platform/scriptable.h"
 #include "platform/ui.h"
 
 namespace velmor {
@@ -131,15 +131,14 @@ ParsedScript parseScript(const std::string& text, const std::string& source) {
 }
 
 ParsedScript loadScript(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    // A script is a few hundred lines; the cap keeps /dev/zero or a huge file from filling memory.
+    FileText file = readDataFile(path, kScriptCap);
+    if (!file.ok()) {
         ParsedScript r;
-        r.error = path + ": cannot read the script";
+        r.error = path + ": " + file.problem + (file.problem == "no such file" ? "" : " (a script)");
         return r;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return parseScript(text.str(), path);
+    return parseScript(file.text, path);
 }
 
 std::optional<Vec2> findControl(const Engine& engine, const std::string& name) {

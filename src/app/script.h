@@ -33,7 +33,9 @@ struct ParsedScript {
 };
 
 ParsedScript parseScript(const std::string& text, const std::string& source);
+// Reads a script file of at most kScriptCap bytes (a plain file: not a FIFO or device).
 ParsedScript loadScript(const std::string& path);
+inline constexpr size_t kScriptCap = 256 * 1024;
 
 // Plays a script in the frame loop. Commands run in order once their time
 // has come; each press, click or key takes two frames (down, then up), and

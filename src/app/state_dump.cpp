@@ -1,16 +1,18 @@
 #include "app/state_dump.h"
 
 #include <fstream>
+#include <nlohmann/json.hpp>
 
 #include "platform/engine.h"
-#include "platform/scriptable.h"
 #include "platform/log.h"
+#include "platform/scriptable.h"
 
 namespace velmor {
 
 nlohmann::json stateOf(const Engine& engine) {
     nlohmann::json out = nlohmann::json::object();
     out["scene"] = engine.activeScene();
+    out["seed"] = engine.seed();
     for (Scriptable* i : engine.world().findComponents<Scriptable>(true)) i->inspect(out);
     return out;
 }

@@ -2,7 +2,7 @@
 // what every Scriptable component adds (the profile, the slot controller...).
 #pragma once
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 
 namespace velmor {

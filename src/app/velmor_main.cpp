@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 #include <optional>
+#include <random>
 
 #include "app/options.h"
 #include "app/run_stats.h"
@@ -14,6 +15,7 @@
 #include "backend/sdl/art_rasterizer.h"
 #include "backend/sdl/fonts.h"
 #include "backend/sdl/game_loop.h"
+#include "backend/sdl/mixdown.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 
@@ -26,6 +28,18 @@ int fail(const std::string& problem) {
     return 2;
 }
 
+// Every launch plays spins of its own unless --seed asks for a replay.
+uint64_t systemSeed() {
+    std::random_device entropy;
+    return (static_cast<uint64_t>(entropy()) << 32) ^ entropy();
+}
+
+std::string fixed(double value, int decimals) {
+    char buffer[48];
+    std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
+    return buffer;
+}
+
 std::string sceneList(const Engine& engine) {
     std::string list;
     for (const std::string& n : engine.sceneNames()) list += (list.empty() ? "" : ", ") + n;
@@ -34,11 +48,7 @@ std::string sceneList(const Engine& engine) {
 
 }  // namespace
 
-int runVelmor(const std::vector<std::string>& args) {
-    return runVelmor(args, nullptr);
-}
-
-int runVelmor(const std::vector<std::string>& args, LoopReport* reportOut) {
+int runVelmor(const std::vector<std::string>& args, void (*moreScenes)(Engine&), LoopReport* reportOut) {
     auto started = std::chrono::steady_clock::now();
     ParsedOptions parsed = parseOptions(args);
     if (!parsed.error.empty()) return fail(parsed.error);
@@ -62,19 +72,22 @@ int runVelmor(const std::vector<std::string>& args, LoopReport* reportOut) {
     }
 
     EngineConfig config;
-    config.seed = o.seed;
+    config.seed = o.seed ? *o.seed : systemSeed();
     Engine engine(config);
     registerGameScenes(engine, o);
+    if (moreScenes) moreScenes(engine);
     std::string scene = o.scene.empty() ? defaultStartScene(engine) : o.scene;
     if (!engine.hasScene(scene)) return fail("unknown scene '" + scene + "' (scenes: " + sceneList(engine) + ")");
 
     int sink = addStderrSink();
+    log::info("random seed ", engine.seed(), o.seed ? "" : " (from the system; --seed replays this run)");
     int code = 0;
     {
         AppServices services(engine, o, dataDir);
 
         LoopConfig loop;
         loop.headless = o.headless;
+        loop.mixPath = o.mixPath;
         if (o.seconds) {
             loop.seconds = *o.seconds;
         } else if (o.headless) {
@@ -111,6 +124,14 @@ int runVelmor(const std::vector<std::string>& args, LoopReport* reportOut) {
                 *reportOut = report;
                 reportOut->firstFrameSeconds = toFirst;  // from the start of the run
             }
+        }
+        if (!o.mixPath.empty() && report.error.empty()) {
+            if (report.mixWritten)
+                log::info("mix: ", fixed(report.mixSeconds, 2), " s written to ", o.mixPath, "; peak ",
+                          fixed(decibelsFullScale(report.mixPeak), 2), " dBFS (", fixed(report.mixPeak, 4),
+                          " of full scale), ", report.mixClipped, " samples past full scale");
+            else
+                code = code ? code : 1;
         }
         if (player.filesFailed() > 0) {
             log::error(player.filesFailed(), " screenshot or state file(s) the script asked for could not be written");

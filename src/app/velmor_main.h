@@ -9,10 +9,12 @@
 
 namespace velmor {
 
+class Engine;
 struct LoopReport;
 
-int runVelmor(const std::vector<std::string>& args);
-// The same, handing back the frame loop's report of the run (benchmarks).
-int runVelmor(const std::vector<std::string>& args, LoopReport* report);
+// `moreScenes`, when given, registers scenes beside the game's (an example program's); `report`, when given,
+// receives the frame loop's report of the run (benchmarks).
+int runVelmor(const std::vector<std::string>& args, void (*moreScenes)(Engine&) = nullptr,
+              LoopReport* report = nullptr);
 
 }  // namespace velmor

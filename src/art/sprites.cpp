@@ -37,6 +37,8 @@ const char* effectName(ArtEffect e) {
             return "darken";
         case ArtEffect::Tint:
             return "tint";
+        case ArtEffect::MotionBlur:
+            return "motion blur";
     }
     return "?";
 }
@@ -236,6 +238,9 @@ std::vector<SpriteId> animationFrames(Assets& assets, SpriteId base, ArtEffect s
                 break;
             case ArtEffect::Tint:
                 d.tint = lerp(Color::white(), palette::gold, wave);
+                break;
+            case ArtEffect::MotionBlur:
+                d.amount = baseDesc.height * 0.1f * wave;
                 break;
             case ArtEffect::None:
                 break;

@@ -1,7 +1,5 @@
 #include "config/game_config.h"
 
-#include "platform/data_dir.h"
-
 #include <algorithm>
 #include <cctype>
 #include <fstream>
@@ -9,13 +7,13 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "platform/data_dir.h"
+#include "platform/json_reader.h"
 #include "platform/log.h"
 
 namespace velmor {
 
 namespace {
-
-constexpr size_t kMaxFileBytes = 1 << 20;
 
 bool allOf(std::string_view s, const std::function<bool(char)>& ok) {
     return std::all_of(s.begin(), s.end(), ok);
@@ -187,53 +185,45 @@ GameConfig defaultGameConfig() {
 
 ConfigLoad parseGameConfig(std::string_view text, std::string_view fileName) {
     ConfigLoad out{defaultGameConfig(), {}};
-    std::string file(fileName);
-    if (text.size() > kMaxFileBytes) {
-        out.problems.push_back(file + ": larger than 1 MiB; not read");
-        return out;
-    }
-    nlohmann::json doc = nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
-    if (doc.is_discarded()) {
-        out.problems.push_back(file + ": not valid JSON");
-        return out;
-    }
-    if (!doc.is_object()) {
-        out.problems.push_back(file + ": must be a JSON object, not " + std::string(jsonTypeName(doc)));
-        return out;
-    }
-    for (auto it = doc.begin(); it != doc.end(); ++it) {
-        const std::string& key = it.key();
-        auto field = std::find_if(fields().begin(), fields().end(), [&](const Field& f) { return key == f.name; });
-        if (field == fields().end()) {
-            out.problems.push_back(file + ":" + key + ": unknown field, ignored");
-            continue;
+    JsonReader r{std::string(fileName)};
+    nlohmann::json doc;
+    std::string detail;
+    if (std::string big = sizeProblem(text.size()); !big.empty()) {
+        r.failFile(big);
+    } else if (!JsonReader::parse(text, doc, detail)) {
+        r.failFile("not valid JSON");
+    } else if (!doc.is_object()) {
+        r.failFile("must be a JSON object, not " + std::string(jsonTypeName(doc)));
+    } else {
+        for (auto it = doc.begin(); it != doc.end(); ++it) {
+            const std::string& key = it.key();
+            auto field = std::find_if(fields().begin(), fields().end(), [&](const Field& f) { return key == f.name; });
+            if (field == fields().end()) {
+                r.fail(key, "unknown field, ignored");
+                continue;
+            }
+            if (!it->is_string()) {
+                r.fail(key, "must be a text, not " + std::string(jsonTypeName(*it)));
+                continue;
+            }
+            std::string value = it->get<std::string>();
+            std::string why = field->check(value);
+            if (!why.empty()) {
+                r.fail(key, why + "; the built-in value is used");
+                continue;
+            }
+            out.config.*(field->member) = std::move(value);
         }
-        if (!it->is_string()) {
-            out.problems.push_back(file + ":" + key + ": must be a text, not " + std::string(jsonTypeName(*it)));
-            continue;
-        }
-        std::string value = it->get<std::string>();
-        std::string why = field->check(value);
-        if (!why.empty()) {
-            out.problems.push_back(file + ":" + key + ": " + why + "; the built-in value is used");
-            continue;
-        }
-        out.config.*(field->member) = std::move(value);
     }
+    out.problems = std::move(r.errors);
     return out;
 }
 
 ConfigLoad loadGameConfig(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return {defaultGameConfig(), {path + ": cannot be read; the built-in configuration is used"}};
-    std::string text;
-    char buffer[8192];
-    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
-        text.append(buffer, static_cast<size_t>(in.gcount()));
-        if (text.size() > kMaxFileBytes) break;
-    }
-    if (in.bad()) return {defaultGameConfig(), {path + ": cannot be read; the built-in configuration is used"}};
-    return parseGameConfig(text, path);
+    FileText file = readDataFile(path);
+    if (file.ok()) return parseGameConfig(file.text, path);
+    if (file.problem.starts_with("larger")) return {defaultGameConfig(), {path + ": " + file.problem}};
+    return {defaultGameConfig(), {path + ": cannot be read; the built-in configuration is used"}};
 }
 
 const GameConfig& gameConfig() {

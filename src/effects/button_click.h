@@ -1,5 +1,7 @@
 // ButtonClick: a press on its object's collider plays the click sound of
 // another object (one shared sound source serves every button of a screen).
+// A press that lands on screen UI drawn over the button is the UI's, and
+// makes no click here.
 #pragma once
 
 #include "platform/behavior.h"

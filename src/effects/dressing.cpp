@@ -62,7 +62,7 @@ std::vector<GameObject> addMarquee(Engine& engine, GameObject parent, Vec3 from,
     const float bulbScale = style.bulbSize / engine.assets().spriteSize(look).x;
     for (int i = 0; i < count; ++i) {
         const float t = count > 1 ? static_cast<float>(i) / (count - 1) : 0.5f;
-        GameObject bulb = addSprite(engine, "Bulb " + std::to_string(i + 1), {}, look, 5, parent);
+        GameObject bulb = addSprite(engine, "Bulb " + std::to_string(i + 1), {}, look, style.sortingOrder, parent);
         bulb.setLocalPosition(lerp(from, to, t));
         bulb.setLocalScale({bulbScale, bulbScale, 1});
         auto& light = bulb.add<Light>();
@@ -99,11 +99,11 @@ ColliderButton& addClickButton(Engine& engine, const std::string& name, Vec3 at,
     return button;
 }
 
-GameObject addSparkBurst(Engine& engine, Vec3 at, Color color, int count) {
+GameObject addSparkBurst(Engine& engine, Vec3 at, Color color, int count, SpriteId look) {
     GameObject o = engine.create("Spark Burst");
     o.setPosition(at);
     auto& p = o.add<ParticleEmitter>();
-    p.sprite = sparkSprite(engine.assets());
+    p.sprite = look ? look : sparkSprite(engine.assets());
     p.burst = count;
     p.rate = 0;
     p.duration = 0.05f;
@@ -126,7 +126,12 @@ GameObject addSparkBurst(Engine& engine, Vec3 at, Color color, int count) {
 
 GameObject addFloatingText(Engine& engine, Vec3 at, const std::string& text, Color color, float height, float seconds,
                            float rise) {
-    GameObject o = addText(engine, "Floating Text", at, text, height, color, TextAnchor::MiddleCenter, 2).object();
+    // The word hides itself when its animation ends; its holder, which stays
+    // active (a hidden object's timers stand still), clears both away.
+    GameObject holder = engine.create("Floating Text");
+    holder.add<DelayDestroy>().delay = seconds + 0.1f;
+    GameObject o = addText(engine, "Word", at, text, height, color, TextAnchor::MiddleCenter, 2).object();
+    o.setParent(holder, true);
     o.add<ChangeSortingOrder>();
     auto& anim = o.add<Animation>();
     AnimationClip clip;
@@ -138,8 +143,7 @@ GameObject addFloatingText(Engine& engine, Vec3 at, const std::string& text, Col
     anim.clips.push_back(std::move(clip));
     anim.autoPlay = "Rise";
     o.add<AnimExit>();
-    o.add<DelayDestroy>().delay = seconds + 0.1f;
-    return o;
+    return holder;
 }
 
 }  // namespace velmor

@@ -26,6 +26,7 @@ struct MarqueeStyle {
     float glowRange = 0.3f;
     // Every other bulb keeps the second period, so the row twinkles instead of blinking as one.
     float period = 0.45f, otherPeriod = 0.6f;
+    int sortingOrder = 5;  // the bulbs' own pictures; their glow comes over everything
 };
 
 // `count` bulbs evenly from `from` to `to` (the ends included), each with a
@@ -43,10 +44,12 @@ ColliderButton& addClickButton(Engine& engine, const std::string& name, Vec3 at,
                                GameObject target, const std::string& operation, GameObject clickSound,
                                const Value& argument = {}, int sortingOrder = 20);
 
-// A one-off burst of `count` sparks thrown up from `at`, destroyed once the last has fallen.
-GameObject addSparkBurst(Engine& engine, Vec3 at, Color color, int count);
+// A one-off burst of `count` sparks thrown up from `at`, destroyed once the
+// last has fallen; `look` draws each (a spark when unset).
+GameObject addSparkBurst(Engine& engine, Vec3 at, Color color, int count, SpriteId look = {});
 
-// A word that rises by `rise` and fades over `seconds`, drawn above the sprites, then destroyed.
+// A word that rises by `rise` and fades over `seconds`, drawn above the
+// sprites, then destroyed with the holder returned (the word is its child).
 GameObject addFloatingText(Engine& engine, Vec3 at, const std::string& text, Color color, float height,
                            float seconds = 1.2f, float rise = 0.8f);
 

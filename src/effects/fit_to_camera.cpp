@@ -23,9 +23,17 @@ void FitToCamera::onCreate() {
     fit();
 }
 
+SpriteId FitToCamera::shownSprite() const {
+    GameObject shown = BgSprite ? BgSprite : object();
+    const SpriteRenderer* renderer = shown.get<SpriteRenderer>();
+    return renderer ? renderer->sprite : SpriteId{};
+}
+
 void FitToCamera::onFrame() {
     const Camera* camera = engine().mainCamera();
-    if (camera && (camera->effectiveAspect() != fittedAspect_ || camera->orthographicSize != fittedHalfHeight_)) fit();
+    if (camera && (camera->effectiveAspect() != fittedAspect_ || camera->orthographicSize != fittedHalfHeight_ ||
+                   !(shownSprite() == fittedSprite_)))
+        fit();
 }
 
 void FitToCamera::fit() {
@@ -42,6 +50,7 @@ void FitToCamera::fit() {
     // over the screen), else the screen's: the shape the view really has.
     fittedAspect_ = camera->effectiveAspect();
     fittedHalfHeight_ = camera->orthographicSize;
+    fittedSprite_ = renderer->sprite;
     ViewFit f;
     if (!fitToView(engine().assets().spriteSize(renderer->sprite), fittedHalfHeight_, fittedAspect_,
                    camera->object().position().xy(), f)) {

@@ -3,6 +3,7 @@
 // than a portrait screen is cut on the right, never shows a gap).
 #pragma once
 
+#include "platform/assets.h"
 #include "platform/behavior.h"
 #include "platform/math.h"
 
@@ -24,12 +25,15 @@ public:
     GameObject BgSprite;
 
     void onCreate() override;
-    // Fits again when the view changes shape (the window resized or turned).
+    // Fits again when the view changes shape (the window resized or turned)
+    // or the background is swapped for another picture.
     void onFrame() override;
 
 private:
     void fit();
+    SpriteId shownSprite() const;
     float fittedAspect_ = 0, fittedHalfHeight_ = 0;
+    SpriteId fittedSprite_{};
 };
 
 }  // namespace velmor

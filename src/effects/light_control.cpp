@@ -1,5 +1,7 @@
 #include "effects/light_control.h"
 
+#include <nlohmann/json.hpp>
+
 #include "platform/gui.h"
 #include "platform/light.h"
 #include "platform/world.h"

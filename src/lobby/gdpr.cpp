@@ -1,5 +1,7 @@
 #include "lobby/gdpr.h"
 
+#include <nlohmann/json.hpp>
+
 #include "config/game_config.h"
 #include "lobby/def_data.h"
 #include "platform/engine.h"

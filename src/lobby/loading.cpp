@@ -1,5 +1,7 @@
 #include "lobby/loading.h"
 
+#include <nlohmann/json.hpp>
+
 #include "lobby/def_data.h"
 #include "platform/engine.h"
 #include "platform/log.h"

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -11,7 +10,8 @@
 #include <sstream>
 
 #include "platform/data_dir.h"
-#include "slot/machine.h"
+#include "platform/json_reader.h"
+#include "slot/machine/machine.h"
 
 namespace velmor {
 
@@ -281,16 +281,14 @@ LobbyFile parseLobbyFile(std::string_view text, const std::string& file, const s
 }
 
 LobbyFile loadLobbyFile(const std::string& path, const std::string& machinesDir) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    FileText file = readDataFile(path);
+    if (!file.ok()) {
         LobbyFile out;
         out.machinesDir = machinesDir;
-        out.errors.push_back(path + ": cannot be read");
+        out.errors.push_back(path + ": " + file.problem);
         return out;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return parseLobbyFile(text.str(), path, machinesDir);
+    return parseLobbyFile(file.text, path, machinesDir);
 }
 
 std::string defaultLobbyPath() {

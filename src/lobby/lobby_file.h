@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/math.h"
-#include "slot/slot_records.h"
+#include "slot/machine/slot_records.h"
 
 namespace velmor {
 

@@ -1,6 +1,7 @@
 #include "lobby/lobby_scenes.h"
 
 #include "ads/ui_build.h"
+#include "art/scene_music.h"
 #include "art/sprites.h"
 #include "lobby/def_data.h"
 #include "lobby/gdpr.h"
@@ -11,7 +12,7 @@
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/ui.h"
-#include "slot/machine.h"
+#include "slot/machine/machine.h"
 
 namespace velmor {
 
@@ -125,6 +126,7 @@ void buildLobby(Engine& e, const LobbyFile& file) {
     f.lockText = ui::label(e, "FeaturedLockText", f.card, {20, 516, 480, 50}, "", 30, Color::rgb8(255, 190, 110));
     f.play = ui::button(e, "PlayButton", f.card, {110, 506, 300, 74}, "PLAY", kYes, root, "PlayFeatured", 36);
     ui::button(e, "BackButton", root, {180, 860, 240, 72}, "BACK", Color::rgb8(85, 96, 112), root, "Back", 30);
+    addSceneMusic(e, Sound::LobbyMusic);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 #include "lobby/machine_choice.h"
 
 #include "platform/preferences.h"
-#include "slot/machine.h"
+#include "slot/machine/machine.h"
 
 namespace velmor {
 

@@ -32,11 +32,11 @@ enum class ArtShape {
     Fill,         // the whole area
     RoundedRect,  // corner radius = `radius` x the shorter side
     Ellipse,
-    Ring,         // ellipse outline, thickness = `radius` x the shorter side
+    Ring,  // ellipse outline, thickness = `radius` x the shorter side
     Diamond,
-    Star,         // five points
-    Triangle,     // pointing up
-    Glyph,        // one or more characters drawn to fit the area
+    Star,      // five points
+    Triangle,  // pointing up
+    Glyph,     // one or more characters drawn to fit the area
 };
 
 enum class ArtFont { Sans, SansBold, Emoji };
@@ -57,8 +57,17 @@ struct ArtLayer {
     float rotation = 0;  // degrees, clockwise
 };
 
+// Another sprite drawn into an area of this one at that area's size: one
+// texture made of several recipes (an atlas), each kept inside its cell.
+struct SpritePart {
+    SpriteId sprite{};
+    Rect area{0, 0, 1, 1};  // a fraction of the image (top-left origin)
+};
+
 // A derived look of another sprite (animation frames are made this way).
-enum class ArtEffect { None, Pulse, Glow, Rotate, Brighten, Darken, Tint };
+// MotionBlur smears it up and down over `amount` pixels each way, as a
+// picture moving fast past the eye.
+enum class ArtEffect { None, Pulse, Glow, Rotate, Brighten, Darken, Tint, MotionBlur };
 
 struct SpriteDesc {
     std::string name;  // unique; adding a second desc of the same name returns the first
@@ -66,7 +75,8 @@ struct SpriteDesc {
     int height = 128;
     float pixelsPerUnit = 100;
     std::vector<ArtLayer> layers;
-    SpriteId base{};  // when set, this sprite is `base` with `effect` applied
+    std::vector<SpritePart> parts;  // drawn over the layers, in order
+    SpriteId base{};                // when set, this sprite is `base` with `effect` applied
     ArtEffect effect = ArtEffect::None;
     float amount = 0;  // effect strength: scale delta, glow px, degrees, brightness...
     Color tint = Color::white();
@@ -76,7 +86,7 @@ enum class Wave { Sine, Square, Triangle, Saw, Noise };
 
 struct Tone {
     Wave wave = Wave::Sine;
-    float start = 0;   // seconds into the clip
+    float start = 0;  // seconds into the clip
     float length = 0.1f;
     float frequency = 440;
     float frequencyEnd = 0;  // 0: constant pitch; else a glide to this

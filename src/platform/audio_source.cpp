@@ -23,6 +23,12 @@ void AudioSource::playOneShot(ClipId c, float volumeScale) {
     e.audio().record(*this, c, true, volume * volumeScale);
 }
 
+void AudioSource::startIfPlayOnCreate() {
+    if (createdPlayed_) return;
+    createdPlayed_ = true;
+    if (playOnCreate && clip && !playing_) play();
+}
+
 void AudioSource::stop() {
     playing_ = false;
     position_ = 0;

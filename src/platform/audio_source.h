@@ -45,6 +45,8 @@ public:
 
     // Advances playback by dt seconds (called by the engine's audio step).
     void advance(float dt, const Assets& assets);
+    // Plays once, in the first audio step after creation, when playOnCreate is set.
+    void startIfPlayOnCreate();
 
 protected:
     void attached() override;
@@ -54,6 +56,7 @@ private:
     bool playing_ = false;
     float position_ = 0;
     uint64_t playSerial_ = 0;
+    bool createdPlayed_ = false;
     std::vector<OneShot> oneShots_;
 };
 

@@ -1,6 +1,7 @@
 #include "platform/engine.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/gui.h"
 #include "platform/log.h"
@@ -19,9 +20,29 @@ void AudioSystem::record(const AudioSource& source, ClipId clip, bool oneShot, f
     if (plays_.size() > 4096) plays_.erase(plays_.begin(), plays_.begin() + 2048);
 }
 
+void AudioSystem::setGroupVolume(AudioGroup g, float v) {
+    volume_[static_cast<int>(g)] = std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 1.0f;
+}
+
+void AudioSystem::duck(AudioGroup g, float level) {
+    float& wanted = duckWanted_[static_cast<int>(g)];
+    wanted = std::min(wanted, std::isfinite(level) ? std::clamp(level, 0.0f, 1.0f) : 1.0f);
+}
+
 void AudioSystem::advance(float dt, const Assets& assets, uint64_t frame) {
     assets_ = &assets;
     frame_ = frame;
+    // A duck takes hold within a few frames and lets go over about half a second.
+    constexpr float kDuckDownPerSecond = 6, kDuckUpPerSecond = 1.5f;
+    for (int g = 0; g < 2; ++g) {
+        const float wanted = duckWanted_[g];
+        float& level = duck_[g];
+        level = wanted < level ? std::max(wanted, level - kDuckDownPerSecond * dt)
+                               : std::min(wanted, level + kDuckUpPerSecond * dt);
+        duckWanted_[g] = 1;
+    }
+    // A source made to play as soon as it exists starts in its first frame.
+    for (AudioSource* s : items()) s->startIfPlayOnCreate();
     if (paused_) return;
     for (AudioSource* s : items()) s->advance(dt, assets);
 }
@@ -260,6 +281,15 @@ void Engine::routeColliders() {
 }
 
 void Engine::runFrame(float dt, const InputState& input) {
+    if (paused_) {
+        // Away: the game stands still. Replies and retried writes are only
+        // taken in, for the routines and the store to find at the resume.
+        delta_ = 0;
+        input_ = {};
+        http_->poll();
+        prefs_->poll();
+        return;
+    }
     inFrame_ = true;
     ++frame_;
     delta_ = dt;
@@ -279,6 +309,7 @@ void Engine::runFrame(float dt, const InputState& input) {
         }
     }
     http_->poll();
+    prefs_->poll();
 
     runPendingStarts();
     routeUi();
@@ -328,6 +359,8 @@ void Engine::forEachBehavior(const char* what, const std::function<void(Behavior
 }
 
 void Engine::pause(bool paused) {
+    if (paused == paused_) return;
+    paused_ = paused;
     forEachBehavior("onPause", [paused](Behavior& b) { b.onPause(paused); });
 }
 

@@ -1,7 +1,7 @@
 // Engine: the frame loop and everything the logic reaches through it.
 //
 // One frame, in this order (runFrame):
-//   1. the clock and input advance; web transfers are polled;
+//   1. the clock and input advance; web transfers and the store's retries are polled;
 //   2. behaviours created since the last frame get onStart (creation order);
 //   3. UI buttons and pointer presses on colliders are routed; then
 //      character controllers entering or leaving trigger boxes are told;
@@ -10,7 +10,8 @@
 //   6. animations, particles and audio playback advance;
 //   7. a requested scene load takes effect;
 //   8. destroyed objects are freed.
-// runGui then runs the GUI pass. There are no threads.
+// runGui then runs the GUI pass. There are no threads. While the application
+// is paused, a frame only does the polling of step 1 (see pause()).
 #pragma once
 
 #include <functional>
@@ -60,8 +61,19 @@ public:
     void setPaused(bool p) { paused_ = p; }
     bool groupMuted(AudioGroup g) const { return muted_[static_cast<int>(g)]; }
     void setGroupMuted(AudioGroup g, bool m) { muted_[static_cast<int>(g)] = m; }
+    // The player's level for a group, 0..1 (a muted group is silent whatever its level).
+    float groupVolume(AudioGroup g) const { return volume_[static_cast<int>(g)]; }
+    void setGroupVolume(AudioGroup g, float v);
+    // Ducking: a request that holds a group at `level` (0..1) for this frame.
+    // Whoever wants the music low under a banner asks every frame it shows;
+    // the group glides down at once and back up once nobody asks, so a scene
+    // that goes away cannot leave the music ducked.
+    void duck(AudioGroup g, float level);
+    float duckLevel(AudioGroup g) const { return duck_[static_cast<int>(g)]; }
+    // What a source of the group is multiplied by in the mix: 0 when muted.
+    float groupGain(AudioGroup g) const { return groupMuted(g) ? 0.0f : groupVolume(g) * duckLevel(g); }
     // Whether a source is heard right now.
-    bool audible(const AudioSource& s) const { return !paused_ && !groupMuted(s.group); }
+    bool audible(const AudioSource& s) const { return !paused_ && groupGain(s.group) > 0; }
 
     void record(const AudioSource& source, ClipId clip, bool oneShot, float volume);
     const std::vector<AudioPlay>& plays() const { return plays_; }
@@ -73,6 +85,9 @@ public:
 private:
     bool paused_ = false;
     bool muted_[2] = {false, false};
+    float volume_[2] = {1, 1};
+    float duck_[2] = {1, 1};
+    float duckWanted_[2] = {1, 1};
     std::vector<AudioPlay> plays_;
     uint64_t serial_ = 0;
     uint64_t frame_ = 0;
@@ -116,6 +131,7 @@ public:
     const Assets& assets() const { return assets_; }
     Random& random() { return random_; }
     AudioSystem& audio() { return audio_; }
+    const AudioSystem& audio() const { return audio_; }
     AnimationSystem& animations() { return animations_; }
     ParticleSystem& particles() { return particles_; }
     // Sprites to have pictures of ahead of their first use (backends that draw take them).
@@ -160,6 +176,8 @@ public:
     // Builds a scene at once; only outside a frame (start-up, tests).
     bool loadSceneNow(std::string_view name);
     const std::string& activeScene() const { return activeScene_; }
+    // The seed the random source started from: with it a run replays exactly.
+    uint64_t seed() const { return config_.seed; }
     const std::string& pendingScene() const { return pendingScene_; }
     uint64_t sceneLoads() const { return sceneLoads_; }
 
@@ -189,8 +207,15 @@ public:
     // Asked of the backend by scenes that must not let the screen dim.
     bool keepScreenOn = false;
 
-    // The application.
+    // The application. While it is paused (minimised, sent to the
+    // background) frames run no logic at all: no entry points, routines,
+    // animations or clocks, and the frame time stands still; only web
+    // transfers and the store's retries go on. Behaviours hear each change
+    // once (onPause), so the state they save at a pause is the state they
+    // find at the resume. Clocks that follow the calendar (SystemServices)
+    // go on meanwhile, of course.
     void pause(bool paused);
+    bool paused() const { return paused_; }
     void quit();
     void requestQuit() { quitRequested_ = true; }
     bool quitRequested() const { return quitRequested_; }
@@ -239,6 +264,7 @@ private:
     GameObject pressedCollider_;
     bool quitRequested_ = false;
     bool quitDone_ = false;
+    bool paused_ = false;
 };
 
 }  // namespace velmor

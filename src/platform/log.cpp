@@ -40,6 +40,7 @@ LogState& state() {
     return s;
 }
 
+
 }  // namespace
 
 namespace log {
@@ -68,10 +69,32 @@ void write(LogLevel lvl, std::string_view text) {
     if (lvl < s.level) return;
     // Lines quote names and texts from outside: no byte of theirs may steer a terminal.
     constexpr size_t kLongestLine = 4096;
-    LogLine line{lvl, escapedForLog(text, kLongestLine)};
+    LogLine line{lvl, excerpt(text, kLongestLine)};
     // Copy: a sink may add or remove sinks while it runs.
     auto sinks = s.sinks;
     for (auto& e : sinks) e.sink(line);
+}
+
+std::string excerpt(std::string_view text, size_t limit) {
+    static const char* hex = "0123456789abcdef";
+    std::string out;
+    size_t i = 0;
+    while (i < text.size() && i < limit) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        size_t n = utf8SequenceLength(text, i);
+        if (n > 1 && i + n > limit) break;  // never cut a character in two
+        if (n == 0 || c < 0x20 || c == 0x7f) {
+            out += "\\x";
+            out += hex[c >> 4];
+            out += hex[c & 15];
+            ++i;
+        } else {
+            out.append(text.substr(i, n));
+            i += n;
+        }
+    }
+    if (i < text.size()) out += "...";
+    return out;
 }
 
 }  // namespace log

@@ -32,6 +32,11 @@ LogLevel level();
 
 void write(LogLevel level, std::string_view text);
 
+// Text from outside the program (a stored value, a file's content) as a log
+// line may quote it: at most `limit` bytes, "..." marking a cut, and every
+// control byte or byte that is not UTF-8 written as \xNN.
+std::string excerpt(std::string_view text, size_t limit = 80);
+
 template <class... Args>
 std::string concat(const Args&... args) {
     std::ostringstream os;

@@ -207,6 +207,16 @@ void collectSprites(const Engine& engine, const Drawables& world, const Projecto
     }
 }
 
+// How far an object's up direction is turned on screen, clockwise in degrees.
+float screenTurn(const Projector& project, GameObject o) {
+    const Vec3 at = o.position();
+    const Vec3 up = o.localToWorld().transformDirection({0, 1, 0});
+    const ScreenPoint a = project(at), b = project(at + up);
+    const float dx = b.p.x - a.p.x, dy = b.p.y - a.p.y;
+    if (std::fabs(dx) < 1e-4f) return dy <= 0 ? 0.0f : 180.0f;
+    return std::atan2(dx, -dy) / kPi * 180;
+}
+
 void collectTexts(const Drawables& world, const Projector& project, const Camera& camera, ClipFinder& clips,
                   std::vector<WorldItem>& out) {
     for (TextMesh* t : world.texts) {
@@ -229,6 +239,7 @@ void collectTexts(const Drawables& world, const Projector& project, const Camera
         cmd.bold = t->bold;
         cmd.outline = t->outline;
         cmd.clip = clips.clipFor(o.id());
+        cmd.rotation = screenTurn(project, o);
         out.push_back({std::move(cmd), t->sortingOrder, s.depth, t->creationOrder()});
     }
 }
@@ -237,18 +248,18 @@ void collectLines(const Drawables& world, const Projector& project, const Camera
                   std::vector<WorldItem>& out) {
     for (LineRenderer* l : world.lines) {
         if (!l->enabled() || l->points.size() < 2 || !project.sees(*l)) continue;
-        std::vector<Vec3> world = l->worldPoints();
-        size_t n = world.size();
+        std::vector<Vec3> points = l->worldPoints();
+        size_t n = points.size();
         std::vector<ScreenPoint> s(n);
         bool visible = true;
         for (size_t i = 0; i < n; ++i) {
-            s[i] = project(world[i]);
+            s[i] = project(points[i]);
             visible = visible && project.visible(s[i]);
         }
         if (!visible) continue;
         // Widths and colours run along the length, as a fraction of the whole.
         std::vector<float> along(n, 0);
-        for (size_t i = 1; i < n; ++i) along[i] = along[i - 1] + length(world[i] - world[i - 1]);
+        for (size_t i = 1; i < n; ++i) along[i] = along[i - 1] + length(points[i] - points[i - 1]);
         float total = along.back();
         DrawCommand cmd;
         cmd.source = DrawSource::Line;
@@ -259,7 +270,7 @@ void collectLines(const Drawables& world, const Projector& project, const Camera
         pairs.reserve(2 * n);
         for (size_t i = 0; i < n; ++i) {
             float t = total > 0 ? along[i] / total : static_cast<float>(i) / (n - 1);
-            float halfWidth = lerp(l->startWidth, l->endWidth, t) * pixelsPerUnitFor(project, camera, world[i]) / 2;
+            float halfWidth = lerp(l->startWidth, l->endWidth, t) * pixelsPerUnitFor(project, camera, points[i]) / 2;
             // Direction: the average of the segments meeting here (a mitre, limited so sharp turns stay tidy).
             Vec2 d0 = i > 0 ? s[i].p - s[i - 1].p : s[i + 1].p - s[i].p;
             Vec2 d1 = i + 1 < n ? s[i + 1].p - s[i].p : d0;

@@ -63,6 +63,7 @@ struct DrawCommand {
     bool bold = false;
     float outline = 0;  // black outline, pixels
     bool wrap = false;  // break lines at the box width
+    float rotation = 0;  // degrees, clockwise on screen, about the box's top-left corner
 };
 
 struct RenderList {

@@ -1,5 +1,6 @@
 // TextMesh: text placed in the world (the slot's displays, labels on objects).
-// Supports the inline markup of rich_text.h.
+// Supports the inline markup of rich_text.h. It turns with its object about
+// the screen axis, like a sprite (a label on a wheel reads along its slice).
 #pragma once
 
 #include <string>

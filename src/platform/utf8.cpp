@@ -2,10 +2,7 @@
 
 namespace velmor {
 
-namespace {
-
-// Length of the well-formed sequence that starts at text[i], or 0.
-size_t sequenceLength(std::string_view text, size_t i) {
+size_t utf8SequenceLength(std::string_view text, size_t i) {
     auto byte = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
     const unsigned char lead = byte(i);
     if (lead < 0x80) return 1;
@@ -31,38 +28,13 @@ size_t sequenceLength(std::string_view text, size_t i) {
     return length;
 }
 
-}  // namespace
-
 bool isValidUtf8(std::string_view text) {
     for (size_t i = 0; i < text.size();) {
-        size_t n = sequenceLength(text, i);
+        size_t n = utf8SequenceLength(text, i);
         if (n == 0) return false;
         i += n;
     }
     return true;
-}
-
-std::string escapedForLog(std::string_view text, size_t limit) {
-    static constexpr char kHex[] = "0123456789abcdef";
-    const std::string_view kept = text.substr(0, limit);
-    std::string out;
-    out.reserve(kept.size() + 3);
-    for (size_t i = 0; i < kept.size();) {
-        const auto u = static_cast<unsigned char>(kept[i]);
-        const size_t n = sequenceLength(kept, i);
-        const bool control = u < 0x20 || u == 0x7f;
-        if (n == 0 || control) {
-            out += "\\x";
-            out.push_back(kHex[u >> 4]);
-            out.push_back(kHex[u & 15]);
-            ++i;
-        } else {
-            out.append(kept.substr(i, n));
-            i += n;
-        }
-    }
-    if (text.size() > limit) out += "...";
-    return out;
 }
 
 }  // namespace velmor

@@ -4,18 +4,15 @@
 #pragma once
 
 #include <cstddef>
-#include <string>
 #include <string_view>
 
 namespace velmor {
 
-// Well-formed UTF-8: no stray continuation bytes, no overlong forms, no
-// surrogates, nothing past U+10FFFF.
-bool isValidUtf8(std::string_view text);
+// Length of the well-formed UTF-8 sequence that starts at text[i], or 0 when
+// none does (a stray continuation byte, an overlong form, a surrogate,
+// anything past U+10FFFF, or a sequence cut short by the end of the text).
+size_t utf8SequenceLength(std::string_view text, size_t i);
 
-// The text made safe for one line of a log or a terminal: control bytes and
-// bytes that are not part of well-formed UTF-8 become "\xNN"; at most `limit`
-// bytes of the text are kept, and a cut is marked with "...".
-std::string escapedForLog(std::string_view text, size_t limit);
+bool isValidUtf8(std::string_view text);
 
 }  // namespace velmor

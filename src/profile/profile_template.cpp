@@ -1,9 +1,11 @@
 #include "profile/profile_template.h"
 
+#include "ads/ads.h"
 #include "art/sounds.h"
 #include "platform/audio_source.h"
 #include "platform/engine.h"
 #include "platform/ui.h"
+#include "profile/store_notice.h"
 #include "profile/user_data.h"
 
 namespace velmor {
@@ -12,6 +14,7 @@ namespace {
 
 constexpr const char* kTemplateName = "UserData";
 constexpr const char* kCloneName = "UserData(Clone)";
+constexpr int kStoreNoticeOrder = 850;
 constexpr float kBarTrackWidth = kExperienceBarBaseWidth * UserData::kExperienceBarFullScale;
 
 const Color kPanelColor = Color::rgb8(46, 28, 92, 235);
@@ -97,7 +100,26 @@ void buildProfile(Engine& e, GameObject root) {
     source.clip = soundClip(assets, Sound::CoinCountUp);
     source.loop = true;  // the count-up sound repeats until the display arrives
 
+    // Hidden until the store's health changes (store_notice.h). Just below
+    // the title bar, between the corners where scenes put their own buttons,
+    // and above every scene's own screen (but under consent and ads).
+    GameObject noticeLayer = e.create("StoreNoticeLayer");
+    noticeLayer.add<UiCanvas>().sortingOrder = kStoreNoticeOrder;
+    noticeLayer.markPersistent();
+    GameObject noticePanel = uiChild(e, noticeLayer, "StoreNotice", {120, kTitleBarHeight + 4, 360, 64});
+    noticePanel.add<UiImage>().cornerRadius = 14;
+    GameObject noticeText = uiChild(e, noticePanel, "StoreNoticeText", {8, 4, 344, 56});
+    label(noticeText, 15, TextAlign::Center, Color::white());
+    noticePanel.setActive(false);
+    auto& notice = root.add<StoreNotice>();
+    notice.panel = noticePanel;
+    notice.label = noticeText;
+
     auto& profile = root.add<UserData>();
+    // The ad layer lives on the profile's object, as long as it, and honours its BlockAllAds.
+    auto& ads = root.add<Ads>();
+    ads.blockedBy = [&profile] { return profile.BlockAllAds; };
+    profile.ads = &ads;
     profile.coinText = coinText;
     profile.levelText = levelText;
     profile.expText = expText;

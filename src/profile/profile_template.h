@@ -10,8 +10,9 @@ class Engine;
 class UserData;
 
 // Registers the template "UserData": a root tagged "Player" carrying the
-// profile, its audio source, and the title bar panels "CoinInfo",
-// "LevelInfo" and "ExpInfo" with their labels and the experience bar.
+// profile, its audio source, the title bar panels "CoinInfo", "LevelInfo"
+// and "ExpInfo" with their labels and the experience bar, and below them the
+// hidden "StoreNotice" line (store_notice.h).
 void registerProfileTemplate(Engine& engine);
 
 // Reference pixels of the title bar (600 x 1024 portrait screen): scenes

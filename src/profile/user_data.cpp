@@ -3,8 +3,9 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <nlohmann/json.hpp>
+#include <utility>
 
-#include "ads/ads.h"
 #include "platform/audio_source.h"
 #include "platform/engine.h"
 #include "platform/log.h"
@@ -12,6 +13,8 @@
 #include "platform/text.h"
 #include "platform/ui.h"
 #include "profile/moment_text.h"
+#include "profile/saved_numbers.h"
+#include "slot/machine/settlement.h"
 
 namespace velmor {
 
@@ -62,34 +65,24 @@ void UserData::onCreate() {
     memoryScore = MemoryScore{};
     freeBonusPeriod = 10800;
     notificationPeriod = 172800;
-    ads = &object().add<Ads>();
     object().markPersistent();
 
     Preferences& p = prefs();
-    if (!p.hasKey("Coins")) {
-        // "Coins" marks a store as set up, so it is written last: a start cut
-        // short in the middle leaves a store that is set up again next time.
-        p.setInt("Level", 1);
-        p.setFloat("Experience", 0);
-        p.setFloat("LastLevelExperience", 0);
-        p.setFloat("ExperienceToLevel", kFirstLevelThreshold);
-        p.setInt("ReviewCounter", 1);
-        p.setInt("BonusGame", 4);
-        p.setInt("InterstitialCounter", 0);
-        p.setFloat("Coins", 1000);
-    }
+    writeFirstRunValues(p);
     if (!p.hasKey("JokerBr")) {
         jokerBr = 1;
         p.setInt("JokerBr", 1);
     }
     LoadPrefs();
+    restoreRound();
     intervalTimer = 4.6f;
     lastFreeBonusDate = GetTimePrefs(kLastFreeBonusKey);
     countRatingPrompt();
-    level = p.getInt("Level");
-    experience = p.getFloat("Experience");
-    lastLevelExperience = p.getFloat("LastLevelExperience");
-    experienceToLevel = p.getFloat("ExperienceToLevel");
+    level = loadSavedInt(p, "Level");
+    experience = loadSavedFloat(p, "Experience");
+    lastLevelExperience = loadSavedFloat(p, "LastLevelExperience");
+    experienceToLevel = loadSavedFloat(p, "ExperienceToLevel");
+    isNextLevel = GetBoolPrefs(kLevelUpPendingKey);
     fluxCoins = coins;
     updateExperienceBar();
     UpdateUserInfo();
@@ -98,8 +91,8 @@ void UserData::onCreate() {
 
 void UserData::countRatingPrompt() {
     Preferences& p = prefs();
-    reviewCounter = p.getInt("ReviewCounter");
-    counterrateUs = p.getInt("rateUsCounter");
+    reviewCounter = loadSavedInt(p, "ReviewCounter");
+    counterrateUs = loadSavedInt(p, "rateUsCounter");
     counterrateUs += 1;
     NextrateUs = 8;
     log::info("Rate Us ", counterrateUs);
@@ -113,11 +106,39 @@ void UserData::countRatingPrompt() {
     p.setInt("ReviewCounter", reviewCounter);
 }
 
+// What the last run left of its round: free spins play on in the slot; a
+// pick bonus it did not finish is paid now, at its worth so far.
+void UserData::restoreRound() {
+    const SavedRound r = readSavedRound(prefs());
+    scattersLeft = r.freeSpinsLeft;
+    scatterSpinning = r.freeSpinsRunning || r.freeSpinsLeft > 0;
+    totalFreeCoins = r.freeSpinsPot;
+    freeSpinLines = r.freeSpinLines;
+    pendingBonusGame = r.pendingBonusGame;
+    pendingBonusPicks = r.pendingBonusPicks;
+    pickBonusOwed = r.pickBonusOwed;
+    float owed = 0;
+    if (!scatterSpinning && totalFreeCoins > 0) {
+        owed += totalFreeCoins;  // a pot whose spins are all played is the player's
+        totalFreeCoins = 0;
+    }
+    if (pendingBonusGame == static_cast<int>(BonusGame::PickBonus) || pickBonusOwed > 0) {
+        log::info("the pick bonus the last run left unfinished pays ", pickBonusOwed);
+        owed += pickBonusOwed;
+        pendingBonusGame = pendingBonusPicks = 0;
+        pickBonusOwed = 0;
+    }
+    if (scatterSpinning) log::info(scattersLeft, " free spins and a pot of ", totalFreeCoins, " play on");
+    if (savedRound() == r) return;
+    coins += owed;
+    saveRound();
+}
+
 void UserData::onStart() {
     nextDoubleWinPopup = 300;
     counterDoubleWin = 200;
     log::info("UserData variable");
-    nextBonus = 30;
+    nextBonus = kNextBonus;
     reportProgress();  // the balance and level the player starts with count too
 }
 
@@ -125,32 +146,34 @@ void UserData::onStart() {
 
 void UserData::LoadPrefs() {
     Preferences& p = prefs();
-    coins = p.getFloat("Coins");
-    currentBet = p.getFloat("CurrentBet");
-    bonusGame = p.getInt("BonusGame");
+    // The store holds what a spin in motion has won already; the balance gets it as the reels stop.
+    coins = loadSavedFloat(p, "Coins") - pendingCredit;
+    currentBet = loadSavedFloat(p, "CurrentBet");
+    bonusGame = loadSavedInt(p, "BonusGame");
     BlockAllAds = GetBoolPrefs("BlockAllAds");
-    TripleXBr = p.getInt("TripleXBr");
-    interstitialCounter = p.getInt("InterstitialCounter");
-    interstitialBonusCounter = p.getInt("interstitialBonusCounter");
+    TripleXBr = loadSavedInt(p, "TripleXBr");
+    interstitialCounter = loadSavedInt(p, "InterstitialCounter");
+    interstitialBonusCounter = loadSavedInt(p, "interstitialBonusCounter");
     freeBonusActive = GetBoolPrefs("FreeBonusActive");
-    doubleWinPayoutTimer = p.getFloat("DoubleWinPayoutTimer");
+    doubleWinPayoutTimer = loadSavedFloat(p, "DoubleWinPayoutTimer");
     doubleWinPayout = GetBoolPrefs("DoubleWinPayout");
     isMoreBonus = GetBoolPrefs("IsMoreBonus");
-    tripleWinPayoutTimer = p.getFloat("TripleWinPayoutTimer");
+    tripleWinPayoutTimer = loadSavedFloat(p, "TripleWinPayoutTimer");
     tripleWinPayout = GetBoolPrefs("TripleWinPayout");
-    tempBonusFrequency = p.getInt("TempBonusFrequency");
-    moreBonusTimer = p.getFloat("MoreBonusTimer");
+    tempBonusFrequency = loadSavedInt(p, "TempBonusFrequency");
+    moreBonusTimer = loadSavedFloat(p, "MoreBonusTimer");
     isMoreScatter = GetBoolPrefs("IsMoreScatter");
-    jokerBr = p.getInt("JokerBr");
-    tempScatterFrequency = p.getInt("TempScatterFrequency");
-    moreScatterTimer = p.getFloat("MoreScatterTimer");
+    jokerBr = loadSavedInt(p, "JokerBr");
+    tempScatterFrequency = loadSavedInt(p, "TempScatterFrequency");
+    moreScatterTimer = loadSavedFloat(p, "MoreScatterTimer");
     IsTripleX = GetBoolPrefs("IsTripleX");
     log::info("User prefs loaded");
 }
 
 void UserData::SavePrefs() {
     Preferences& p = prefs();
-    p.setFloat("Coins", coins);
+    Preferences::Batch batch(p);
+    p.setFloat("Coins", storedCoins());
     p.setFloat("CurrentBet", currentBet);
     p.setInt("BonusGame", bonusGame);
     p.setInt("TripleXBr", TripleXBr);
@@ -174,6 +197,45 @@ void UserData::SavePrefs() {
     log::info("User prefs saved");
 }
 
+SavedRound UserData::savedRound() const {
+    SavedRound r;
+    r.freeSpinsLeft = scattersLeft;
+    r.freeSpinsRunning = scatterSpinning;
+    r.freeSpinsPot = totalFreeCoins;
+    r.freeSpinLines = freeSpinLines;
+    r.bonusGame = bonusGame;
+    r.pendingBonusGame = pendingBonusGame;
+    r.pendingBonusPicks = pendingBonusPicks;
+    r.pickBonusOwed = pickBonusOwed;
+    return r;
+}
+
+void UserData::saveRound(const SavedRound& round) {
+    Preferences& p = prefs();
+    Preferences::Batch batch(p);
+    writeSavedRound(p, round);
+    p.setFloat("Coins", storedCoins());
+    // The bet is part of it: free spins pay at the bet they were won with.
+    p.setFloat("CurrentBet", currentBet);
+}
+
+void UserData::saveBoosts() {
+    Preferences& p = prefs();
+    Preferences::Batch batch(p);
+    p.setInt("TripleXBr", TripleXBr);
+    SetBoolPrefs("DoubleWinPayout", doubleWinPayout);
+    p.setFloat("DoubleWinPayoutTimer", doubleWinPayoutTimer);
+    SetBoolPrefs("IsMoreBonus", isMoreBonus);
+    SetBoolPrefs("TripleWinPayout", tripleWinPayout);
+    p.setFloat("TripleWinPayoutTimer", tripleWinPayoutTimer);
+    p.setInt("TempBonusFrequency", tempBonusFrequency);
+    p.setFloat("MoreBonusTimer", moreBonusTimer);
+    SetBoolPrefs("IsMoreScatter", isMoreScatter);
+    p.setInt("TempScatterFrequency", tempScatterFrequency);
+    p.setFloat("MoreScatterTimer", moreScatterTimer);
+    SetBoolPrefs("IsTripleX", IsTripleX);
+}
+
 void UserData::SetBoolPrefs(std::string_view key, bool value) {
     prefs().setInt(key, value ? 1 : 0);
 }
@@ -194,7 +256,8 @@ Moment UserData::GetTimePrefs(std::string_view key) {
         if (auto m = decodeMoment(lastFreeBonus, now.offsetSeconds)) return *m;
         // Only the profile writes this key, so a text it cannot read means a
         // damaged store; starting the wait afresh is the kindest reading.
-        log::warning("saved moment '", key, "' = \"", lastFreeBonus, "\" cannot be read; counting from now instead");
+        log::warning("saved moment '", key, "' = \"", log::excerpt(lastFreeBonus),
+                     "\" cannot be read; counting from now instead");
     }
     SetTimePrefs(key, now);
     return now;
@@ -204,7 +267,7 @@ Moment UserData::GetTimePrefs(std::string_view key) {
 
 void UserData::AddCoins(float amount, bool increment, int speed) {
     coins += amount;
-    prefs().setFloat("Coins", coins);
+    prefs().setFloat("Coins", storedCoins());
     incrementMuliplier = saturatingInt(static_cast<float>(speed) * 10.0f);
     fluxInc = amount / 500.0f + 4.0f;
     if (amount >= 0 && !increment) {
@@ -224,9 +287,10 @@ void UserData::AddCoins(float amount, bool increment, int speed) {
 
 void UserData::AddExperience(float amount) {
     Preferences& p = prefs();
+    Preferences::Batch batch(p);  // a level-up's keys together
     experience += amount;
     p.setFloat("Experience", experience);
-    if (experience >= experienceToLevel) {
+    if (experience >= experienceToLevel && level < kMaxLevel) {
         lastLevelExperience = experienceToLevel;
         experienceToLevel += kThresholdStep;
         level += 1;
@@ -234,6 +298,7 @@ void UserData::AddExperience(float amount) {
         p.setFloat("LastLevelExperience", lastLevelExperience);
         p.setFloat("ExperienceToLevel", experienceToLevel);
         isNextLevel = true;
+        SetBoolPrefs(kLevelUpPendingKey, true);
         reportProgress();
     }
     UpdateUserInfo();
@@ -264,22 +329,29 @@ void UserData::SetDoubleWinPayout() {
     doubleWinPayout = true;
     log::info("DoubleWinPayout set");
     doubleWinPayoutTimer = kDoublePayoutSeconds;
+    saveBoosts();
 }
 
 void UserData::ResetDoubleWinPayout() {
+    // The slot holds double payout off every frame of a triple payout: only a change is written.
+    const bool was = doubleWinPayout;
     doubleWinPayout = false;
     log::info("DoubleWinPayout reset");
+    if (was) saveBoosts();
 }
 
 void UserData::SetTripleWinPayout() {
     tripleWinPayout = true;
     log::info("TripleWinPayout set");
     tripleWinPayoutTimer = kTriplePayoutSeconds;
+    saveBoosts();
 }
 
 void UserData::ResetTripleWinPayout() {
+    const bool was = tripleWinPayout;
     tripleWinPayout = false;
     log::info("TripleWinPayout reset");
+    if (was) saveBoosts();
 }
 
 void UserData::setLastFreeBonus() {
@@ -371,10 +443,15 @@ void UserData::stepPayoutClocks(float dt) {
 
 void UserData::onPause(bool paused) {
     // The pause state is written as the slot's own log lines write flags.
+    // Nothing runs while the game is away (Engine::pause), so the resume reads
+    // back exactly what its pause saved; a resume without a pause before it
+    // has nothing of its own to read, and an older save must not wind the
+    // boosts or the free bonus back.
     if (paused) {
         SavePrefs();
+        savedAtPause_ = true;
         log::info("User on pause True save prefs");
-    } else {
+    } else if (std::exchange(savedAtPause_, false)) {
         LoadPrefs();
         log::info("User on pause False load prefs");
     }
@@ -481,6 +558,11 @@ void UserData::inspect(nlohmann::json& out) const {
     out["NextrateUs"] = NextrateUs;
     out["review"] = review;
     out["dataSaved"] = dataSaved;
+    out["pendingCredit"] = pendingCredit;
+    out["pendingBonusGame"] = pendingBonusGame;
+    out["pendingBonusPicks"] = pendingBonusPicks;
+    out["pickBonusOwed"] = pickBonusOwed;
+    out["freeSpinLines"] = freeSpinLines;
 }
 
 }  // namespace velmor

@@ -14,10 +14,11 @@
 #include <vector>
 
 #include "platform/behavior.h"
-#include "platform/scriptable.h"
 #include "platform/moment.h"
-#include "profile/audio_info.h"
+#include "platform/scriptable.h"
 #include "profile/coin_carriers.h"
+#include "profile/saved_round.h"
+#include "slot/machine/audio_info.h"
 
 namespace velmor {
 
@@ -33,12 +34,18 @@ public:
     // The level ladder and the clocks.
     static constexpr float kFirstLevelThreshold = 1000;
     static constexpr float kThresholdStep = 3000;
+    // The ladder ends here: far beyond any play (it begins near three billion
+    // experience), and low enough that level arithmetic (level-up rewards of
+    // level x 100 coins) stays within an int.
+    static constexpr int kMaxLevel = 1'000'000;
     static constexpr float kExperienceBarFullScale = 42;
     static constexpr float kFreeBonusCheckInterval = 5;
     static constexpr float kDoublePayoutSeconds = 300;
     static constexpr float kTriplePayoutSeconds = 60;
     static constexpr int kReminderId = 1;
     static constexpr const char* kReminderMessage = "Your bonus is ready, click here to collect";
+    // A level gained whose reward is still to be paid (isNextLevel), kept so a crash cannot lose it.
+    static constexpr const char* kLevelUpPendingKey = "LevelUpPending";
 
     // Presentation, set by the template (or a scene that builds its own).
     GameObject coinText;               // label showing fluxCoins
@@ -123,6 +130,25 @@ public:
     // Read by the slot scene at its start; the profile itself never sets it.
     bool dataSaved = false;
 
+    // The round in play as the store keeps it (saved_round.h). A spin in
+    // motion has won `pendingCredit` coins that the balance gets when its
+    // reels stop; the store holds them with the balance from the spin's start.
+    float pendingCredit = 0;
+    int pendingBonusGame = 0;  // a bonus game chosen and not played yet (its rotation position)
+    int pendingBonusPicks = 0;
+    float pickBonusOwed = 0;  // the pick bonus so far: chests opened + the picks left at their expectation
+    int freeSpinLines = 0;    // the lines the running free spins play
+    // The balance as the store holds it.
+    float storedCoins() const { return coins + pendingCredit; }
+    // The round as the fields hold it now.
+    SavedRound savedRound() const;
+    // Writes `round` and the balance (storedCoins) in one transaction.
+    void saveRound(const SavedRound& round);
+    void saveRound() { saveRound(savedRound()); }
+    // Writes the boosts' flags and clocks at once: a boost granted (or
+    // spent, or ended) is never undone by a crash before the next save.
+    void saveBoosts();
+
     // Told at the start, after every credit and level-up, and of each spin's
     // win (0 for the rest), so records kept outside the profile (the
     // leaderboard's) follow the player without the profile knowing them.
@@ -169,10 +195,13 @@ private:
     Preferences& prefs();
     AudioSource* audio() const;
     void countRatingPrompt();
+    void restoreRound();
     void updateExperienceBar();
     void stepCountUp(float dt);
     void stepFreeBonusClock(float dt);
     void stepPayoutClocks(float dt);
+
+    bool savedAtPause_ = false;  // the resume reads back only what its own pause saved
 };
 
 // Text of a balance or experience label: the value rounded to a whole number.

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "ad_test_support.h"
 #include "platform/log.h"
 #include "platform/utf8.h"
@@ -137,9 +139,8 @@ TEST_F(AdsTest, AReplyWithoutKeysStillWritesTheKeysHeldAtThatMoment) {
 }
 
 TEST_F(AdsTest, ServerIdsAreUsedOnlyWhenThisRunsReplySaysYes) {
-    http.reply(kAdUrl,
-               "ad|1|1|2|2|keyFromServer|yes|admobAppId|" + kServerApp + "|admobBanner|" + kServerBanner +
-                   "|admobInterstitial|" + kServerInterstitial);
+    http.reply(kAdUrl, "ad|1|1|2|2|keyFromServer|yes|admobAppId|" + kServerApp + "|admobBanner|" + kServerBanner +
+                           "|admobInterstitial|" + kServerInterstitial);
     auto& sdks = agreedRun();
     EXPECT_EQ(sdks.adCalls().at(0), "mobile.loadBanner " + kServerBanner + " standard");
     EXPECT_EQ(sdks.adCalls().at(2), "mobile.loadInterstitial " + kServerInterstitial);
@@ -179,8 +180,8 @@ TEST_F(AdsTest, HostileRepliesNeverReachTheStoreOrTheAdapters) {
         http.reply(kAdUrl, reply);
         LogCapture logs;
         agreedRun();
-        EXPECT_TRUE(ads->keyFromServer == "yes" || ads->keyFromServer == "no") << escapedForLog(reply, 60);
-        EXPECT_EQ(store.getString("AdmobAppId"), kConfig.mobileAppId) << escapedForLog(reply, 60);
+        EXPECT_TRUE(ads->keyFromServer == "yes" || ads->keyFromServer == "no") << log::excerpt(reply, 60);
+        EXPECT_EQ(store.getString("AdmobAppId"), kConfig.mobileAppId) << log::excerpt(reply, 60);
         EXPECT_EQ(store.getString("AdmobBanner"), kConfig.mobileBannerId);
         EXPECT_EQ(store.getString("AdmobInterstitial"), kConfig.mobileInterstitialId);
         EXPECT_EQ(MobileAdsAdapter::androidBannerKey, kConfig.mobileBannerId);

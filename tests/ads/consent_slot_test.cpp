@@ -2,9 +2,11 @@
 // until the player agrees.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "ad_test_support.h"
-#include "slot/slot_scene.h"
-#include "slot/velmor_slots.h"
+#include "slot/controller/velmor_slots.h"
+#include "slot/scene/slot_scene.h"
 
 namespace velmor {
 namespace {

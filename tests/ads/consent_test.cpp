@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "ad_test_support.h"
 #include "platform/log.h"
 #include "platform/ui.h"
@@ -86,7 +88,9 @@ struct NotAskedCase {
     int state;
 };
 
-void PrintTo(const NotAskedCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const NotAskedCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ConsentNotAskedTest : public ConsentTest, public ::testing::WithParamInterface<NotAskedCase> {};
 

@@ -138,13 +138,13 @@ TEST(ServerRepliesTest, FieldsWithoutTheirShapeAreRejectedAtTheDoor) {
 }
 
 TEST(LogTextTest, OutsideTextReachesTheLogEscapedAndBounded) {
-    EXPECT_EQ(escapedForLog("ad|1\r\n\x1b[31m", 200), "ad|1\\x0d\\x0a\\x1b[31m");
-    EXPECT_EQ(escapedForLog(std::string(300, 'a'), 10), "aaaaaaaaaa...");
-    EXPECT_EQ(escapedForLog("k\xff\xfe\xc3", 200), "k\\xff\\xfe\\xc3");
-    EXPECT_EQ(escapedForLog("Gr\xc3\xbc\xc3\x9f" "e \xf0\x9f\x8e\xb0", 200), "Gr\xc3\xbc\xc3\x9f" "e \xf0\x9f\x8e\xb0")
+    EXPECT_EQ(log::excerpt("ad|1\r\n\x1b[31m", 200), "ad|1\\x0d\\x0a\\x1b[31m");
+    EXPECT_EQ(log::excerpt(std::string(300, 'a'), 10), "aaaaaaaaaa...");
+    EXPECT_EQ(log::excerpt("k\xff\xfe\xc3", 200), "k\\xff\\xfe\\xc3");
+    EXPECT_EQ(log::excerpt("Gr\xc3\xbc\xc3\x9f" "e \xf0\x9f\x8e\xb0", 200), "Gr\xc3\xbc\xc3\x9f" "e \xf0\x9f\x8e\xb0")
         << "well-formed text stays as it is";
     for (const char* bad : {"\xc0\xaf", "\xed\xa0\x80", "\xf4\x90\x80\x80", "\x80", "\xe2\x82"})
-        EXPECT_FALSE(isValidUtf8(bad)) << escapedForLog(bad, 20);
+        EXPECT_FALSE(isValidUtf8(bad)) << log::excerpt(bad, 20);
 
     LogCapture logs;
     log::info("name: ", std::string("a\x1b]0;owned\x07" "b\0c", 14));

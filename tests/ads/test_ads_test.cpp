@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "ad_test_support.h"
 #include "platform/log.h"
 #include "platform/ui.h"

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/camera.h"
 #include "platform/scriptable.h"
 #include "platform/ui.h"
@@ -62,7 +64,7 @@ TEST(ScriptParseTest, BadLinesAreNamedWithTheirNumberAndNothingIsKept) {
         EXPECT_NE(s.error.find(c.says), std::string::npos) << c.line << " -> " << s.error;
         EXPECT_TRUE(s.commands.empty());
     }
-    EXPECT_NE(loadScript("/nonexistent/x.txt").error.find("cannot read"), std::string::npos);
+    EXPECT_EQ(loadScript("/nonexistent/x.txt").error, "/nonexistent/x.txt: no such file");
 }
 
 // A controller with one button and one operation, as the slot scene will have.
@@ -127,7 +129,10 @@ TEST_F(ScriptPlayerTest, PressGoesThroughThePointerAndCommandsWaitTheirTurn) {
     ParsedScript s = parseScript(
         "0 press Spin\n0 call MenuOn\n0.5 click 300 100\n0.5 screenshot " + out.file("x.png") + "\n5 quit\n", "t");
     ASSERT_EQ(s.error, "");
-    ScriptPlayer player(s.commands, [&](const std::string& p) { dumps.push_back(p); return true; });
+    ScriptPlayer player(s.commands, [&](const std::string& p) {
+        dumps.push_back(p);
+        return true;
+    });
     play(player, 1);
     EXPECT_EQ(panel->presses, 0) << "the press is down; the release comes next frame";
     EXPECT_EQ(panel->calls, 0) << "the call waits for the press";
@@ -146,7 +151,10 @@ TEST_F(ScriptPlayerTest, PressGoesThroughThePointerAndCommandsWaitTheirTurn) {
 
 TEST_F(ScriptPlayerTest, UnknownControlsAndOperationsAreLoggedAndSkipped) {
     ParsedScript s = parseScript("0 press Nowhere\n0 call Nothing\n0 dump d.json\n0 quit\n", "t");
-    ScriptPlayer player(s.commands, [&](const std::string& p) { dumps.push_back(p); return true; });
+    ScriptPlayer player(s.commands, [&](const std::string& p) {
+        dumps.push_back(p);
+        return true;
+    });
     LogCapture logs;
     play(player, 5);
     EXPECT_TRUE(logs.contains("press Nowhere: no such control"));

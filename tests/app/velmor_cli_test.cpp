@@ -39,7 +39,9 @@ TEST_F(VelmorCliTest, BadOptionsExitWithTwoAndOneLine) {
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << args << ": " << r.err;
         EXPECT_EQ(r.err.rfind("velmor: ", 0), 0u) << r.err;
     }
-    EXPECT_NE(velmor("--headless --scene NoSuchScene " + data()).err.find("scenes: AdsDemo, DemoA, DemoB"), std::string::npos);
+    const std::string unknown = velmor("--headless --scene NoSuchScene " + data()).err;
+    for (const char* scene : {"scenes: ", "Blackjack", "DemoA", "ZuzaziDiz", "loading"})
+        EXPECT_NE(unknown.find(scene), std::string::npos) << scene << " in: " << unknown;
 }
 
 TEST_F(VelmorCliTest, BadScriptLineStopsEverythingBeforeItRuns) {
@@ -96,6 +98,34 @@ TEST_F(VelmorCliTest, SameSeedSameGame) {
     EXPECT_NE(faces("5"), faces("6"));
 }
 
+// Without --seed every launch plays spins of its own; the seed it drew is in
+// the log and the dump, and replays the launch exactly.
+TEST_F(VelmorCliTest, LaunchesWithoutASeedDifferAndTheirSeedReplaysThem) {
+    std::string script = write("spin.txt", "0.1 press Spin\n0.3 quit\n");
+    auto launch = [&](const std::string& seed) {
+        Outcome r = velmor("--headless --scene DemoA " + seed + " " + data() + " --script '" + script +
+                           "' --dump-state s.json");
+        EXPECT_EQ(r.code, 0) << r.err;
+        EXPECT_NE(r.err.find("random seed "), std::string::npos) << r.err;
+        return nlohmann::json::parse(dir.read("s.json"));
+    };
+    const nlohmann::json first = launch(""), second = launch("");
+    EXPECT_NE(first["seed"], second["seed"]);
+    EXPECT_NE(first["demo"]["faces"], second["demo"]["faces"]);
+    const nlohmann::json replay = launch("--seed " + std::to_string(first["seed"].get<uint64_t>()));
+    EXPECT_EQ(replay["seed"], first["seed"]);
+    EXPECT_EQ(replay["demo"]["faces"], first["demo"]["faces"]);
+}
+
+// Inputs of any size are refused with one line before anything runs.
+TEST_F(VelmorCliTest, AScriptPastItsCapIsRefusedUnread) {
+    const std::string big = write("big.txt", std::string(300 * 1024, '#'));
+    Outcome r = velmor("--headless --scene DemoA " + data() + " --script '" + big + "'");
+    EXPECT_EQ(r.code, 2);
+    EXPECT_NE(r.err.find("larger than"), std::string::npos) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+}
+
 TEST_F(VelmorCliTest, SecondsEndTheRunThroughTheQuitPath) {
     Outcome r = velmor("--headless --seconds 0.5 --scene DemoB " + data() + " --dump-state s.json");
     ASSERT_EQ(r.code, 0) << r.err;
@@ -118,20 +148,55 @@ TEST_F(VelmorCliTest, AScreenshotOrDumpThatCannotBeWrittenFailsTheRun) {
     }
 }
 
+// A second copy on the same saved game says on screen that the first keeps
+// its progress, and what it plays is not saved over the first's.
+TEST_F(VelmorCliTest, ASecondCopyOnOneSavedGameSaysTheFirstKeepsItsProgress) {
+    const std::string data = dir.file("shared");
+    const std::string exe = std::string("'") + VELMOR_EXE + "'";
+    write("second.txt", "0.5 dump second.json\n0.6 press Spin\n3 quit\n");
+    write("third.txt", "0.5 dump third.json\n0.6 quit\n");
+    const std::string both = write(
+        "both.sh", exe + " --headless --seconds 600 --scene ZuzaziDiz --data-dir '" + data + "' &\n" +
+                       "first=$!\n"
+                       "while [ ! -e '" +
+                       data +
+                       "/prefs.sqlite3.lock' ]; do sleep 0.05; done\n"
+                       "sleep 0.5\n" +
+                       exe + " --headless --scene ZuzaziDiz --data-dir '" + data + "' --script second.txt || exit 9\n" +
+                       "kill -TERM $first\n"
+                       "wait $first\n");
+    Outcome r = testing::runProcess("sh '" + both + "'", dir.path());
+    ASSERT_EQ(r.code, 0) << r.err;
+    nlohmann::json second = nlohmann::json::parse(dir.read("second.json"));
+    EXPECT_TRUE(second["storeNotice"]["shown"]);
+    EXPECT_NE(second["storeNotice"]["text"].get<std::string>().find("Another copy of the game is open"),
+              std::string::npos);
+    EXPECT_NE(r.err.find("it keeps its progress"), std::string::npos) << r.err;
+
+    // The second copy's spin cost coins there, but the saved game is the first copy's.
+    Outcome third = velmor("--headless --scene ZuzaziDiz --data-dir '" + data + "' --script third.txt");
+    ASSERT_EQ(third.code, 0) << third.err;
+    EXPECT_EQ(nlohmann::json::parse(dir.read("third.json"))["Coins"], 1000.0);
+}
+
 // Stopping a headless run from outside is a quit like any other: the profile is
 // saved, the state dump written, and the run counts as a success.
 TEST_F(VelmorCliTest, SigintAndSigtermEndAHeadlessRunAsAQuit) {
     for (const std::string signal : {"INT", "TERM"}) {
         const std::string data = dir.file("data-" + signal);
         // Signalled once the game holds its store, so the signal meets the frame loop.
-        const std::string script = write("stop-" + signal + ".sh",
-                                         "'" + std::string(VELMOR_EXE) + "' --headless --seconds 600 --scene ZuzaziDiz" +
-                                             " --data-dir '" + data + "' --dump-state s-" + signal + ".json &\n" +
-                                             "pid=$!\n"
-                                             "while [ ! -e '" + data + "/prefs.sqlite3.lock' ]; do sleep 0.05; done\n"
-                                             "sleep 0.5\n"
-                                             "kill -" + signal + " $pid\n"
-                                             "wait $pid\n");
+        const std::string script = write(
+            "stop-" + signal + ".sh", "'" + std::string(VELMOR_EXE) + "' --headless --seconds 600 --scene ZuzaziDiz" +
+                                          " --data-dir '" + data + "' --dump-state s-" + signal + ".json &\n" +
+                                          "pid=$!\n"
+                                          "while [ ! -e '" +
+                                          data +
+                                          "/prefs.sqlite3.lock' ]; do sleep 0.05; done\n"
+                                          "sleep 0.5\n"
+                                          "kill -" +
+                                          signal +
+                                          " $pid\n"
+                                          "wait $pid\n");
         Outcome r = testing::runProcess("sh '" + script + "'", dir.path());
         ASSERT_EQ(r.code, 0) << signal << ": " << r.err;
         nlohmann::json s = nlohmann::json::parse(dir.read("s-" + signal + ".json"));

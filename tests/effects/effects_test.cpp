@@ -8,6 +8,7 @@
 #include "effects/anim_exit.h"
 #include "effects/button_click.h"
 #include "effects/change_sorting_order.h"
+#include "effects/dressing.h"
 #include "effects/fit_to_camera.h"
 #include "effects/light_control.h"
 #include "effects/pickup.h"
@@ -24,6 +25,7 @@
 #include "platform/sprite_renderer.h"
 #include "platform/text.h"
 #include "platform/triggers.h"
+#include "platform/ui.h"
 #include "support/engine_fixture.h"
 
 namespace velmor {
@@ -279,6 +281,20 @@ TEST_F(EffectsTest, FitToCameraOnAWideViewScalesToTheWidthAndRefitsWhenTheScreen
     EXPECT_NEAR(bg.position().x, 5 - 2.5f, 1e-5);
 }
 
+TEST_F(EffectsTest, FitToCameraFitsAgainWhenItsPictureIsSwapped) {
+    engine().setScreenSize(1080, 1920);
+    mainCamera({0, 0, -10}, 5);
+    GameObject bg = engine().create("Background");
+    auto& look = bg.add<SpriteRenderer>();
+    look.sprite = square("10x10", 1000);
+    bg.add<FitToCamera>();
+    EXPECT_FLOAT_EQ(bg.localScale().x, 1);
+    look.sprite = square("5x5", 500);  // free spins bring their own backdrop
+    frames(1);
+    EXPECT_FLOAT_EQ(bg.localScale().x, 2) << "the smaller picture still covers the view";
+    EXPECT_NEAR(bg.position().x, 5 - 2.8125f, 1e-5);
+}
+
 TEST_F(EffectsTest, FitToCameraUsesTheNamedSpriteAndSurvivesMissingPieces) {
     mainCamera({0, 0, -10}, 5);
     GameObject shown = engine().create("Shown");
@@ -407,6 +423,54 @@ TEST_F(EffectsTest, ButtonClickPlaysTheSharedSoundWhenItsColliderIsPressed) {
     EXPECT_FALSE(source.isPlaying()) << "a press beside the button";
     runner().click(cam.worldToScreenPoint(button.position()).xy());
     EXPECT_TRUE(source.isPlaying());
+}
+
+TEST_F(EffectsTest, ButtonClickStaysQuietUnderScreenUiThatTakesThePress) {
+    Camera& cam = mainCamera({0, 0, -10}, 5);
+    GameObject sound = engine().create("Click Sound");
+    auto& source = sound.add<AudioSource>();
+    source.clip = engine().assets().addClip({"tick", 1, {{Wave::Sine, 0, 0.05f, 880}}});
+    GameObject button = engine().create("Button");
+    button.add<BoxCollider>();
+    button.add<ButtonClick>().SoundSource = sound;
+    // A panel over the whole screen: the press is the panel's.
+    GameObject panel = engine().create("Panel");
+    panel.add<UiRect>(Rect{0, 0, kReferenceWidth, kReferenceHeight});
+    panel.add<UiImage>().color = Color::rgb8(0, 0, 0, 160);
+    frames(1);
+    runner().click(cam.worldToScreenPoint(button.position()).xy());
+    EXPECT_FALSE(source.isPlaying());
+    panel.setActive(false);
+    runner().click(cam.worldToScreenPoint(button.position()).xy());
+    EXPECT_TRUE(source.isPlaying());
+}
+
+TEST_F(EffectsTest, ASparkBurstCanThrowAnyPictureAndClearsItselfAway) {
+    const SpriteId coin = square("coin", 32);
+    GameObject burst = addSparkBurst(engine(), {0, 0, 0}, Color::white(), 12, coin);
+    GameObject sparks = addSparkBurst(engine(), {1, 0, 0}, Color::white(), 12);
+    EXPECT_EQ(burst.get<ParticleEmitter>()->sprite, coin);
+    EXPECT_FALSE(sparks.get<ParticleEmitter>()->sprite == coin);
+    frames(2);
+    EXPECT_FALSE(burst.get<ParticleEmitter>()->particles().empty());
+    runner().seconds(2);
+    EXPECT_FALSE(burst.alive());
+    EXPECT_FALSE(sparks.alive());
+}
+
+TEST_F(EffectsTest, AFloatingWordRisesFadesHidesAndIsGone) {
+    GameObject holder = addFloatingText(engine(), {0, 1, 0}, "+120", Color::white(), 0.3f, 1.2f, 0.8f);
+    GameObject word = holder.findChild("Word");
+    ASSERT_TRUE(word);
+    runner().seconds(0.6);
+    EXPECT_NEAR(word.position().y, 1.4f, 0.1f);
+    EXPECT_TRUE(word.activeSelf());
+    runner().seconds(0.65);
+    EXPECT_FALSE(word.activeSelf()) << "its animation's end hides it";
+    EXPECT_TRUE(holder.alive());
+    runner().seconds(0.2);
+    EXPECT_FALSE(holder.alive()) << "and then it is destroyed, not left hidden for ever";
+    EXPECT_FALSE(word.alive());
 }
 
 TEST_F(EffectsTest, APickupVanishesWhenACharacterWalksIntoIt) {

@@ -2,6 +2,8 @@
 // when one is set up, and "Offline" for every way that board can fail.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "board_fixture.h"
 #include "leaderboard/board_text.h"
 #include "leaderboard/records.h"

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "slot/machine.h"
+#include "slot/machine/machine.h"
 #include "support/temp_dir.h"
 
 namespace velmor::testing {
@@ -110,7 +110,7 @@ TEST(LobbyFile, AMachineThatCannotBePlayedIsNamedWithItsFirstFault) {
 TEST(LobbyFile, AnUnreadableFileIsOneFault) {
     LobbyFile f = loadLobbyFile("/nonexistent/lobby.json", machines());
     ASSERT_EQ(f.errors.size(), 1u);
-    EXPECT_EQ(f.errors[0], "/nonexistent/lobby.json: cannot be read");
+    EXPECT_EQ(f.errors[0], "/nonexistent/lobby.json: no such file");
 }
 
 }  // namespace

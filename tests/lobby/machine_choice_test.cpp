@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/preferences.h"
-#include "slot/machine.h"
+#include "slot/machine/machine.h"
 
 namespace velmor::testing {
 namespace {

@@ -123,6 +123,51 @@ TEST_F(GuiTest, AudioPlaybackFollowsTheGameClockAndTheGlobalPause) {
     EXPECT_EQ(engine().audio().plays()[0].clip, "reel stop");
 }
 
+TEST_F(GuiTest, ASourceMadeToPlayOnCreationStartsInItsFirstFrame) {
+    ClipId clip = engine().assets().addClip({"loop", 1.0f, {}});
+    auto& eager = engine().create("eager").add<AudioSource>();
+    eager.clip = clip;
+    eager.playOnCreate = true;
+    auto& quiet = engine().create("quiet").add<AudioSource>();
+    quiet.clip = clip;
+    frames(1);
+    EXPECT_TRUE(eager.isPlaying());
+    EXPECT_FALSE(quiet.isPlaying());
+    eager.stop();
+    frames(2);
+    EXPECT_FALSE(eager.isPlaying()) << "once, not again every frame";
+}
+
+TEST_F(GuiTest, GroupLevelsAndDucksMakeEachGroupsGain) {
+    AudioSystem& audio = engine().audio();
+    audio.setGroupVolume(AudioGroup::Music, 0.6f);
+    EXPECT_FLOAT_EQ(audio.groupGain(AudioGroup::Music), 0.6f);
+    EXPECT_FLOAT_EQ(audio.groupGain(AudioGroup::Effects), 1);
+    audio.setGroupVolume(AudioGroup::Effects, 7);
+    EXPECT_FLOAT_EQ(audio.groupVolume(AudioGroup::Effects), 1) << "levels stay within 0..1";
+    audio.setGroupVolume(AudioGroup::Effects, -1);
+    EXPECT_FLOAT_EQ(audio.groupVolume(AudioGroup::Effects), 0);
+    audio.setGroupVolume(AudioGroup::Effects, 1);
+    audio.setGroupMuted(AudioGroup::Music, true);
+    EXPECT_FLOAT_EQ(audio.groupGain(AudioGroup::Music), 0);
+    audio.setGroupMuted(AudioGroup::Music, false);
+    // A duck asked for every frame holds the group down within a few frames (0.1 s each here)...
+    for (int i = 0; i < 3; ++i) {
+        audio.duck(AudioGroup::Music, 0.25f);
+        audio.duck(AudioGroup::Music, 0.5f);  // the deepest request holds
+        frames(1);
+    }
+    EXPECT_FLOAT_EQ(audio.duckLevel(AudioGroup::Music), 0.25f);
+    EXPECT_FLOAT_EQ(audio.groupGain(AudioGroup::Music), 0.6f * 0.25f);
+    EXPECT_FLOAT_EQ(audio.duckLevel(AudioGroup::Effects), 1);
+    // ...and once nobody asks, it comes back up over about half a second.
+    frames(2);
+    EXPECT_GT(audio.duckLevel(AudioGroup::Music), 0.25f);
+    EXPECT_LT(audio.duckLevel(AudioGroup::Music), 1);
+    frames(5);
+    EXPECT_FLOAT_EQ(audio.duckLevel(AudioGroup::Music), 1);
+}
+
 TEST_F(GuiTest, SpriteBoundsComeFromTheSpriteSizeAndScale) {
     SpriteId s = engine().assets().addSprite({"cherry", 128, 128, 150});
     GameObject cell = engine().create("Slot 0");

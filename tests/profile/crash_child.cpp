@@ -45,6 +45,11 @@ int main(int argc, char** argv) {
         float amount = static_cast<float>(i % 7 + 1);
         report('I', profile->coins + amount);
         profile->AddCoins(amount, false, 1);
+        // A write that meets the other copy's lock waits in memory; "W" means in the file.
+        while (store.pendingWrites() > 0) {
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
+            store.poll();
+        }
         report('W', profile->coins);
         // Saves and frames too, so kills also land in checkpoints and clocks.
         if (i % 64 == 0) profile->SavePrefs();

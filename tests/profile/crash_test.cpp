@@ -214,36 +214,37 @@ TEST(CrashTest, AKilledGameLosesNoCoinItReportedWritten) {
 namespace velmor {
 namespace {
 
-TEST(CrashTest, TwoCopiesWritingTheSameStoreAndKilledLeaveItSound) {
+// Two copies on one store: the one that opened it first keeps its progress,
+// the other saves nothing, and killing both leaves the file sound.
+TEST(CrashTest, TwoCopiesOnTheSameStoreAndKilledLeaveItSoundWithTheFirstOnesCoins) {
     testing::TempDir dir;
     const std::string store = dir.file("prefs.sqlite3");
     const unsigned seed = std::random_device{}();
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 random(seed);
     for (int run = 1; run <= VELMOR_CRASH_RUNS / 5; ++run) {
-        // Paced like play: two copies writing flat out starve one another
-        // (each waits out the other's lock), which proves nothing more.
         Child a(store, 300), b(store, 300);
         int target = std::uniform_int_distribution<int>(5, 80)(random);
-        // Read from whichever has something to say until both have written enough.
-        while (a.open() && b.open() && (a.result().writes < target || b.result().writes < target)) {
+        // Read from whichever has something to say until one has written enough.
+        while (a.open() && b.open() && a.result().writes < target && b.result().writes < target) {
             pollfd fds[] = {{a.fd(), POLLIN, 0}, {b.fd(), POLLIN, 0}};
             if (poll(fds, 2, 5000) <= 0) break;
             if (fds[0].revents) a.pump();
             if (fds[1].revents) b.pump();
         }
-        EXPECT_GE(a.result().writes + b.result().writes, 1) << "run " << run;
         a.kill9();
         b.kill9();
         a.killAndWait();
         b.killAndWait();
+        const bool aKept = a.result().writes > 0, bKept = b.result().writes > 0;
+        EXPECT_NE(aKept, bKept) << "run " << run << ": exactly one copy saves";
         StoreState after = inspectStore(store);
         ASSERT_EQ(after.integrity, "ok") << "run " << run;
         ASSERT_TRUE(after.coins) << "run " << run;
-        // Whichever commit came last, the file holds a balance one of them wrote.
         uint32_t bits = std::bit_cast<uint32_t>(*after.coins);
-        EXPECT_TRUE(a.result().everything.count(bits) || b.result().everything.count(bits))
-            << "run " << run << ": the store holds " << *after.coins << ", which neither copy wrote";
+        const Child& saver = aKept ? a : b;
+        EXPECT_TRUE(saver.result().everything.count(bits))
+            << "run " << run << ": the store holds " << *after.coins << ", which the saving copy did not write";
     }
 }
 

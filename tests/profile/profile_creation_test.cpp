@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
 #include <set>
 
 #include "ads/ads.h"
@@ -196,8 +197,15 @@ TEST_F(ProfileTest, AFlagReadsTrueOnlyWhenTheStoredIntegerIsOne) {
         Stored stored;
         bool reads;
     };
-    const Case cases[] = {{"F1", 1, true},   {"F0", 0, false},        {"F2", 2, false},
-                          {"Fm", -1, false}, {"Ffloat", 1.0f, false}, {"Ftext", std::string("1"), false}};
+    // A float that is the whole number 1 is the stored integer 1 drifted to
+    // the other number type, and reads as it (platform/preferences.h).
+    const Case cases[] = {{"F1", 1, true},
+                          {"F0", 0, false},
+                          {"F2", 2, false},
+                          {"Fm", -1, false},
+                          {"Ffloat", 1.0f, true},
+                          {"Fhalf", 1.5f, false},
+                          {"Ftext", std::string("1"), false}};
     for (const Case& c : cases) {
         std::visit(
             [&](const auto& v) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "art/sounds.h"
 #include "platform/audio_source.h"
 #include "platform/ui.h"

@@ -11,7 +11,7 @@
 #include "platform/collider.h"
 #include "platform/log.h"
 #include "profile/coin_carriers.h"
-#include "slot/bonus_object_value.h"
+#include "slot/controller/bonus_object_value.h"
 #include "slot_fixture.h"
 
 namespace velmor::testing {
@@ -58,6 +58,28 @@ TEST_F(Bonus, TheRotationRunsPickWheelMemoryDiceRaceAndWraps) {
     EXPECT_TRUE(user->inBonusGame);
     EXPECT_EQ(slots->picks, 4);
     EXPECT_EQ(engine().activeScene(), kSlotSceneName);
+}
+
+// "BONUS GAME!" opens every bonus game and goes away with its animation's
+// end; the next bonus game shows it again.
+TEST_F(Bonus, TheBonusWordShowsAtEachBonusAndGoesWithItsAnimation) {
+    GameObject word = slots->bonusInfo.bonusText;
+    EXPECT_FALSE(word.activeSelf()) << "hidden until a bonus game begins";
+    for (int round = 0; round < 2; ++round) {
+        callBonus(5, 3);
+        frames(3);
+        ASSERT_TRUE(word.activeSelf()) << "round " << round;
+        EXPECT_GT(word.get<TextMesh>()->color.a, 0.5f) << "round " << round;
+        runner().seconds(3.2);
+        EXPECT_FALSE(word.activeSelf()) << "round " << round;
+        untilPicking();
+        for (size_t i : {0u, 1u, 2u}) {
+            const Vec3 p = slots->bonusInfo.bonusCamera.get<Camera>()->worldToScreenPoint(
+                slots->bonusInfo.bonusItemInfo[i].object.position());
+            slots->ClickBonus({p.x, p.y});
+        }
+        ASSERT_TRUE(runner().until([&] { return !user->inBonusGame; }, 6)) << "round " << round;
+    }
 }
 
 TEST_F(Bonus, TheShuffleMovesEveryValue) {
@@ -202,9 +224,10 @@ class Trips : public Bonus {
 protected:
     void SetUp() override {
         Bonus::SetUp();
-        for (const char* scene : {"demo", "memorygame", "demoDice", "HorseRaceGame", "Blackjack",
-                                  "LeaderBoardSampleScene"})
+        for (const char* scene :
+             {"demo", "memorygame", "demoDice", "HorseRaceGame", "Blackjack", "LeaderBoardSampleScene"})
             engine().registerScene(scene, [](Engine& e) { e.create("StandIn").add<Camera>(); });
+        frames(1);  // the buttons of the scenes now in the build come up
     }
     // Leaves the destination for the slot scene, as every game does.
     void comeBack() {
@@ -228,7 +251,8 @@ struct TripCase {
 TEST_F(Trips, EachGameIsCreditedOnceWhenTheSlotComesBack) {
     const TripCase trips[] = {
         {1, "demo", [](float c) { WheelScore().setCoins(c); }, [](const UserData& u) { return u.isWheelScene; }},
-        {2, "memorygame", [](float c) { MemoryScore().setCoins(c); }, [](const UserData& u) { return u.isMemoryScene; }},
+        {2, "memorygame", [](float c) { MemoryScore().setCoins(c); },
+         [](const UserData& u) { return u.isMemoryScene; }},
         {3, "demoDice", [](float) {}, [](const UserData& u) { return u.isMemoryScene; }},
         {4, "HorseRaceGame", [](float c) { BetScore().setCoins(c); }, [](const UserData& u) { return u.isHorceRace; }},
     };
@@ -356,24 +380,30 @@ TEST_F(Trips, TheFreeBonusIsRefusedDuringFreeSpinsAndStartsTheNextGameOtherwise)
     EXPECT_EQ(user->lastFreeBonusDate, engine().system().now()) << "the three hours start again";
 }
 
-// Without the destination scenes (this build), nothing is charged or lost.
+// Without the destination scenes (this build), nothing is charged or lost:
+// their buttons are not shown, and the free bonus plays the next game the
+// build has.
 TEST_F(Bonus, AMissingSceneLeavesEverythingAsItWas) {
     user->coins = user->fluxCoins = 5000;
     press(ButtonFunction::Spin);
     forceWin(0, 500);
     ASSERT_TRUE(untilReelsStop());
     const float balance = user->coins;
-    press(ButtonFunction::Double);
+    EXPECT_FALSE(slots->controlScreenPoint("Double")) << "no DOUBLE UP without its table";
+    EXPECT_FALSE(slots->controlScreenPoint("LeaderBoard")) << "no RANKS without the leaderboard";
+    slots->Double();  // called all the same
     EXPECT_FLOAT_EQ(user->coins, balance);
     EXPECT_TRUE(user->winDoubleBet) << "the win can still be doubled later";
+    runner().seconds(3);  // the win's presentation ends
     user->freeBonusActive = true;
-    user->bonusGame = 1;  // next: the wheel
+    user->bonusGame = 1;  // next: the wheel, then the memory game, the dice table, the horse race
     slots->CollectBonus();
-    EXPECT_TRUE(user->freeBonusActive) << "the free bonus stays ready";
-    EXPECT_EQ(user->bonusGame, 1);
+    EXPECT_FALSE(user->freeBonusActive) << "spent, on a game that can be played";
+    EXPECT_EQ(user->bonusGame, 1) << "the four missing scenes passed over: the pick bonus again";
+    EXPECT_TRUE(user->inBonusGame);
+    EXPECT_EQ(slots->picks, 3);
     frames(50);
     EXPECT_EQ(engine().activeScene(), kSlotSceneName);
-    EXPECT_FLOAT_EQ(user->coins, balance);
 }
 
 }  // namespace

@@ -3,9 +3,11 @@
 // the countdowns across a pause and a restart, and the double-payout offer.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "game_run.h"
 #include "platform/animation.h"
-#include "slot/payout.h"
+#include "slot/machine/payout.h"
 
 namespace velmor::testing {
 namespace {
@@ -97,7 +99,7 @@ TEST_F(Boosts, TripleDuringDoubleTriplesWinsAndDoubleComesBackWithItsTimeLeft) {
     ASSERT_TRUE(slots->doubleWinIdicator.activeSelf());
 
     ASSERT_TRUE(pressUi("TriplePayoutOn"));
-    EXPECT_EQ(uiText(slots->TriplePayoutPanel.findChild("TripleCount")), "You have 2 activations");
+    EXPECT_EQ(uiText(slots->TriplePayoutPanel.findChild("Card/TripleCount")), "You have 2 activations");
     ASSERT_TRUE(pressUi("TriplexButton"));
     EXPECT_EQ(user->TripleXBr, 1);
     EXPECT_EQ(uiText(slots->TripleBrText), "1");

@@ -46,7 +46,11 @@ public:
         user = findProfile(*engine);
     }
     // The player leaves: every component's quit step runs, the profile saves.
-    ~GameRun() { engine->quit(); }
+    // A run that crashed runs nothing more: the store keeps what it had.
+    ~GameRun() {
+        if (!crashed) engine->quit();
+    }
+    bool crashed = false;
 
     std::unique_ptr<Engine> engine;
     std::unique_ptr<HeadlessRunner> runner;

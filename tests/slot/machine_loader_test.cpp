@@ -6,7 +6,8 @@
 #include <set>
 #include <sstream>
 
-#include "slot/machine.h"
+#include "platform/json_reader.h"
+#include "slot/machine/machine.h"
 
 namespace velmor {
 namespace {
@@ -155,6 +156,14 @@ TEST(MachineLoader, UnreadableFiles) {
     MachineLoad missing = loadMachine("no/such/machine.json");
     ASSERT_EQ(missing.errors.size(), 1u);
     EXPECT_EQ(missing.errors[0], "no/such/machine.json: no such file");
+}
+
+// Machine files are read with the same cap as every data file: a huge one is refused before parsing.
+TEST(MachineLoader, AFileOverTheSizeCapIsNotRead) {
+    const std::string padded = "{" + std::string(kDataFileCap, ' ') + "}";
+    MachineLoad parsed = parseMachine(padded, "padded.json");
+    ASSERT_EQ(parsed.errors.size(), 1u);
+    EXPECT_EQ(parsed.errors[0], "padded.json: larger than 1 MiB; not read");
 }
 
 TEST(MachineLoader, OptionalFieldsTakeDefaultsAndCommentsAreIgnored) {

@@ -3,6 +3,8 @@
 // pages opened in the browser, settings and autoplay.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "config/game_config.h"
 #include "game_run.h"
 #include "platform/log.h"
@@ -211,9 +213,9 @@ TEST(SlotSettingsPanel, ChoicesAreHeardAtOnceAndKeptForTheNextStart) {
         ASSERT_TRUE(s.controlScreenPoint("Settings"));
         run.runner->click(*s.controlScreenPoint("Settings"));
         ASSERT_TRUE(s.SettingsPanel.activeSelf());
-        EXPECT_EQ(uiText(s.musicValue), "ON");
+        EXPECT_EQ(uiText(s.musicValue.findChild("Percent")), "70%");
         ASSERT_TRUE(pressUi("ToggleMusic"));
-        EXPECT_EQ(uiText(s.musicValue), "OFF");
+        EXPECT_EQ(uiText(s.musicValue.findChild("Percent")), "OFF");
         EXPECT_TRUE(run.engine->audio().groupMuted(AudioGroup::Music));
         EXPECT_FALSE(run.engine->audio().groupMuted(AudioGroup::Effects));
         ASSERT_TRUE(pressUi("ToggleSoundEffects"));
@@ -243,6 +245,48 @@ TEST(SlotSettingsPanel, ChoicesAreHeardAtOnceAndKeptForTheNextStart) {
     EXPECT_TRUE(again.engine->audio().groupMuted(AudioGroup::Effects));
     again.slots->Settings();
     EXPECT_EQ(uiText(again.slots->quickSpinValue), "ON");
+}
+
+TEST(SlotSettingsPanel, MusicAndEffectLevelsStepAreHeardAtOnceAndKeptForTheNextStart) {
+    MemoryPreferences store;
+    FixedSystem system;
+    {
+        GameRun run(store, system);
+        VelmorSlots& s = *run.slots;
+        const AudioSystem& audio = run.engine->audio();
+        auto pressUi = [&](const char* op) { return pressOperation(s, *run.runner, op); };
+        run.runner->click(*s.controlScreenPoint("Settings"));
+        ASSERT_TRUE(s.SettingsPanel.activeSelf());
+        auto fill = [](GameObject value) { return value.findChild("Level").get<UiImage>()->fillAmount; };
+        EXPECT_FLOAT_EQ(audio.groupGain(AudioGroup::Music), 0.7f);
+        EXPECT_FLOAT_EQ(fill(s.musicValue), 0.7f);
+        for (int i = 0; i < 3; ++i) ASSERT_TRUE(pressUi("MusicQuieter"));
+        EXPECT_EQ(uiText(s.musicValue.findChild("Percent")), "40%");
+        EXPECT_FLOAT_EQ(fill(s.musicValue), 0.4f);
+        EXPECT_FLOAT_EQ(audio.groupGain(AudioGroup::Music), 0.4f) << "heard at once, before the panel closes";
+        // Effects from the top: one more step stays at the top, then down to silence, which stays on.
+        ASSERT_TRUE(pressUi("EffectsLouder"));
+        EXPECT_EQ(s.settings().effectsVolume, 100);
+        for (int i = 0; i < 12; ++i) ASSERT_TRUE(pressUi("EffectsQuieter"));
+        EXPECT_EQ(uiText(s.soundEffectsValue.findChild("Percent")), "0%");
+        EXPECT_FLOAT_EQ(audio.groupGain(AudioGroup::Effects), 0);
+        EXPECT_TRUE(s.settings().soundEffects);
+        ASSERT_TRUE(pressUi("EffectsLouder"));
+        EXPECT_FLOAT_EQ(audio.groupGain(AudioGroup::Effects), 0.1f);
+        // Music off keeps its level; a step up turns it back on at that level.
+        ASSERT_TRUE(pressUi("ToggleMusic"));
+        EXPECT_FLOAT_EQ(audio.groupGain(AudioGroup::Music), 0);
+        EXPECT_FLOAT_EQ(fill(s.musicValue), 0);
+        ASSERT_TRUE(pressUi("MusicLouder"));
+        EXPECT_FLOAT_EQ(audio.groupGain(AudioGroup::Music), 0.4f);
+    }
+    EXPECT_EQ(store.getInt(SlotSettings::kMusicVolumeKey, -1), 40);
+    EXPECT_EQ(store.getInt(SlotSettings::kEffectsVolumeKey, -1), 10);
+    GameRun again(store, system);
+    EXPECT_FLOAT_EQ(again.engine->audio().groupGain(AudioGroup::Music), 0.4f);
+    EXPECT_FLOAT_EQ(again.engine->audio().groupGain(AudioGroup::Effects), 0.1f);
+    again.slots->Settings();
+    EXPECT_EQ(uiText(again.slots->musicValue.findChild("Percent")), "40%");
 }
 
 TEST(QuickSpin, TheSameSpinEndsSoonerWithTheSameResult) {

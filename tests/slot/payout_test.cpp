@@ -1,13 +1,13 @@
 // Payout evaluation on one active payline (unless a case says otherwise),
 // with a symbol table small enough to read each case at a glance.
-#include "slot/payout.h"
+#include "slot/machine/payout.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "slot/line_geometry.h"
+#include "slot/machine/line_geometry.h"
 
 namespace velmor {
 namespace {

@@ -5,8 +5,8 @@
 
 #include "platform/line_renderer.h"
 #include "platform/particles.h"
-#include "slot/line_geometry.h"
-#include "slot/paytable.h"
+#include "slot/controller/paytable.h"
+#include "slot/machine/line_geometry.h"
 #include "slot_fixture.h"
 
 namespace velmor::testing {
@@ -34,8 +34,9 @@ TEST(CutSize, ReachesTheEdgeOfTheFrameTowardsTheNextCell) {
 }
 
 TEST(LineNumbers, FaceIndexOfEachReel) {
-    const std::pair<LineNumbersInfo, std::array<int32_t, 5>> cases[] = {
-        {{1, 1, 1, 1, 1}, {1, 5, 9, 13, 17}}, {{0, 1, 2, 3, 3}, {0, 5, 10, 15, 19}}, {{3, 2, 1, 0, 0}, {3, 6, 9, 12, 16}}};
+    const std::pair<LineNumbersInfo, std::array<int32_t, 5>> cases[] = {{{1, 1, 1, 1, 1}, {1, 5, 9, 13, 17}},
+                                                                        {{0, 1, 2, 3, 3}, {0, 5, 10, 15, 19}},
+                                                                        {{3, 2, 1, 0, 0}, {3, 6, 9, 12, 16}}};
     for (const auto& [rows, expected] : cases) EXPECT_EQ(lineNumbersOf(rows), expected);
 }
 
@@ -125,7 +126,7 @@ TEST_F(Presentation, AnOutlineClosesItsCorners) {
     Square& s = slots->square[2];
     s.setSize(0.8f, 0.6f);
     const float t = Line::kDefaultWidth / 2;
-    expectNear(s.line[0]->points[0], {0.4f + t, 0.3f, 0});   // top, right to left
+    expectNear(s.line[0]->points[0], {0.4f + t, 0.3f, 0});  // top, right to left
     expectNear(s.line[0]->points[1], {-0.4f - t, 0.3f, 0});
     expectNear(s.line[1]->points[1], {-0.4f, -0.3f - t, 0});  // left, downwards
     expectNear(s.line[3]->points[0], {0.4f, -0.3f - t, 0});   // right, upwards
@@ -298,6 +299,7 @@ TEST_F(Presentation, SkippingABigWinOrALevelUpCreditsExactlyOnce) {
 }
 
 TEST_F(Presentation, TheDoubleUpButtonBlinksFromAWinUntilTheNextSpin) {
+    engine().registerScene("Blackjack", [](Engine& e) { e.create("StandIn").add<Camera>(); });  // the table it opens
     const ButtonInfo& button = slots->buttonInfo[8];
     ASSERT_EQ(button.functionType, ButtonFunction::Double);
     EXPECT_FALSE(button.sprite.activeSelf());
@@ -334,7 +336,8 @@ TEST_F(PaytableScreen, ShowsItsTextsAndThePaysAtTheCurrentBet) {
     user->currentBet = 2;  // line bet 5
     press(ButtonFunction::PayTable);
     ASSERT_TRUE(table()->shown());
-    EXPECT_EQ(label("QScore"), "<color=yellow>X5</color>-500\n<color=yellow>X4</color>-100\n<color=yellow>X3</color>-25");
+    EXPECT_EQ(label("QScore"),
+              "<color=yellow>X5</color>-500\n<color=yellow>X4</color>-100\n<color=yellow>X3</color>-25");
     EXPECT_EQ(label("WildText"), "WILD \n WILD SUBSTITUTES FOR \n ANY SYMBOL EXCEPT BONUS");
     EXPECT_EQ(label("ScatterText"), "3 OR MORE SCATTER SYMBOLS \n ACTIVATE FREE SPINS");
     EXPECT_EQ(label("BonusText"), "3 OR MORE BONUS SYMBOLS \n ACTIVATE BONUS GAME");
@@ -343,7 +346,8 @@ TEST_F(PaytableScreen, ShowsItsTextsAndThePaysAtTheCurrentBet) {
     // Twenty lines: the pays shrink with the total bet. The keys work while it is open.
     for (int i = 0; i < 20; ++i) runner().key(Key::Left), frames(1);
     EXPECT_EQ(slots->lineCount, 20);
-    EXPECT_EQ(label("QScore"), "<color=yellow>X5</color>-250\n<color=yellow>X4</color>-50\n<color=yellow>X3</color>-12.5");
+    EXPECT_EQ(label("QScore"),
+              "<color=yellow>X5</color>-250\n<color=yellow>X4</color>-50\n<color=yellow>X3</color>-12.5");
 }
 
 TEST_F(PaytableScreen, OpensOnItsButtonAndClosesOnCloseEscapeOrAClickOutside) {

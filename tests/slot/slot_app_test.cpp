@@ -57,4 +57,34 @@ TEST_F(SlotApp, YesOnTheQuitQuestionEndsTheRunAndWhatThePlayerSetIsKept) {
     EXPECT_EQ(next["currentBet"], 1.0);
 }
 
+// A headless run records what it would have sounded like, and says how loud
+// it got: spins landing one by one and slammed, a win, its count-up.
+TEST_F(SlotApp, AHeadlessRunWritesItsMixAndItsPeakBelowFullScale) {
+    dir.write("script.txt", "0.2 call MusicLouder\n0.3 key space\n3 key space\n3.4 key space\n4.5 quit\n");
+    const auto r = velmor::testing::runProcess(std::string("'") + VELMOR_EXE +
+                                                   "' --headless --scene ZuzaziDiz --seed 4 --data-dir '" +
+                                                   dir.file("data") + "' --script script.txt --mix-wav mix.wav",
+                                               dir.path());
+    ASSERT_EQ(r.code, 0) << r.err;
+    const std::string wav = dir.read("mix.wav");
+    ASSERT_GT(wav.size(), 44u);
+    EXPECT_EQ(wav.substr(0, 4), "RIFF");
+    EXPECT_EQ(wav.substr(8, 4), "WAVE");
+    // 16-bit mono at 44.1 kHz: four and a half seconds of it.
+    EXPECT_NEAR(static_cast<double>(wav.size() - 44) / (2 * 44100), 4.5, 0.1);
+    const size_t at = r.err.find("mix: ");
+    ASSERT_NE(at, std::string::npos) << r.err;
+    const std::string line = r.err.substr(at, r.err.find('\n', at) - at);
+    EXPECT_NE(line.find(" 0 samples past full scale"), std::string::npos) << line;
+    const size_t peakAt = line.find("dBFS (");
+    ASSERT_NE(peakAt, std::string::npos) << line;
+    const float peak = std::stof(line.substr(peakAt + 6));
+    EXPECT_GT(peak, 0.05f) << line;
+    EXPECT_LT(peak, 1.0f) << line;
+    // Without --headless there is nothing to record.
+    const auto windowed = velmor::testing::runProcess(std::string("'") + VELMOR_EXE + "' --mix-wav x.wav", dir.path());
+    EXPECT_EQ(windowed.code, 2);
+    EXPECT_NE(windowed.err.find("--mix-wav"), std::string::npos);
+}
+
 }  // namespace

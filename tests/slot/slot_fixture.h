@@ -13,8 +13,8 @@
 #include "platform/ui_layout.h"
 #include "profile/profile_template.h"
 #include "profile/user_data.h"
-#include "slot/slot_scene.h"
-#include "slot/velmor_slots.h"
+#include "slot/controller/velmor_slots.h"
+#include "slot/scene/slot_scene.h"
 #include "support/engine_fixture.h"
 
 namespace velmor::testing {

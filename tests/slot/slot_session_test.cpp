@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string_view>
 
@@ -18,9 +19,9 @@
 #include "platform/ui_layout.h"
 #include "profile/profile_template.h"
 #include "profile/user_data.h"
-#include "slot/bonus_object_value.h"
-#include "slot/slot_scene.h"
-#include "slot/velmor_slots.h"
+#include "slot/controller/bonus_object_value.h"
+#include "slot/controller/velmor_slots.h"
+#include "slot/scene/slot_scene.h"
 #include "slot_fixture.h"
 
 namespace velmor {
@@ -60,8 +61,7 @@ public:
                 untilIdle();
                 continue;
             }
-            if (user->scattersLeft == 0 && !slots->machineBlocked())
-                runner_->click(*slots->controlScreenPoint("Spin"));
+            if (user->scattersLeft == 0 && !slots->machineBlocked()) runner_->click(*slots->controlScreenPoint("Spin"));
             if (runner_->until([&] { return reelsMoving() || slots->machineBlocked(); }, 5) && reelsMoving())
                 return true;
         }
@@ -107,7 +107,8 @@ public:
                     if (std::fabs(y - (slots->reelOffsetY + (1 - row) * 0.85f)) > 0.05f) continue;
                     SpriteId shown = cell.sprite.get<SpriteRenderer>()->sprite;
                     for (size_t id = 0; id < slots->iconInfo.size(); ++id)
-                        if (showsSymbol(slots->iconInfo[id], shown)) face[r * kRowCount + row] = static_cast<int32_t>(id);
+                        if (showsSymbol(slots->iconInfo[id], shown))
+                            face[r * kRowCount + row] = static_cast<int32_t>(id);
                 }
             }
         return face;

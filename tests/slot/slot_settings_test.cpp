@@ -1,11 +1,11 @@
 // The player's settings as stored, the countdown text, and autoplay's rules.
-#include "slot/slot_settings.h"
+#include "slot/controller/slot_settings.h"
 
 #include <gtest/gtest.h>
 
 #include "platform/engine.h"
 #include "platform/log.h"
-#include "slot/velmor_slots.h"
+#include "slot/controller/velmor_slots.h"
 
 namespace velmor {
 namespace {
@@ -45,7 +45,8 @@ TEST(SlotSettingsStore, AValueThatIsNoChoiceIsReportedAndLeftStored) {
     const Case cases[] = {
         {SlotSettings::kMusicKey, 2},           {SlotSettings::kQuickSpinKey, -1},
         {SlotSettings::kAutoplaySpinsKey, 7},   {SlotSettings::kAutoplaySpinsKey, 0},
-        {SlotSettings::kAutoplayStopWinKey, 3},
+        {SlotSettings::kAutoplayStopWinKey, 3}, {SlotSettings::kMusicVolumeKey, 75},
+        {SlotSettings::kEffectsVolumeKey, 110},
     };
     for (const Case& c : cases) {
         MemoryPreferences prefs;
@@ -79,6 +80,19 @@ TEST(SlotSettingsAudio, MusicAndEffectsAreTheTwoGroupsAndLeaveTheGlobalPause) {
     applyAudioSettings(audio, s);
     EXPECT_FALSE(audio.groupMuted(AudioGroup::Music));
     EXPECT_TRUE(audio.groupMuted(AudioGroup::Effects));
+    s.musicVolume = 30;
+    applyAudioSettings(audio, s);
+    EXPECT_FLOAT_EQ(audio.groupGain(AudioGroup::Music), 0.3f);
+    EXPECT_FLOAT_EQ(audio.groupGain(AudioGroup::Effects), 0) << "off is silent at any level";
+}
+
+TEST(SlotSettingsAudio, LevelsStepAlongTheirLadderAndStopAtItsEnds) {
+    EXPECT_EQ(louder(70), 80);
+    EXPECT_EQ(louder(100), 100);
+    EXPECT_EQ(quieter(10), 0);
+    EXPECT_EQ(quieter(0), 0);
+    EXPECT_EQ(louder(75), 80) << "a level off the ladder steps onto it";
+    EXPECT_EQ(quieter(75), 70);
 }
 
 TEST(AutoplayRules, WhatStopsItAfterASpin) {

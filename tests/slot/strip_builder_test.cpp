@@ -1,4 +1,4 @@
-#include "slot/strip_builder.h"
+#include "slot/machine/strip_builder.h"
 
 #include <gtest/gtest.h>
 

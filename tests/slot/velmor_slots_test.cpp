@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <nlohmann/json.hpp>
 
 #include "platform/camera.h"
 #include "platform/clip_area.h"
@@ -122,18 +123,23 @@ TEST_F(SlotScene, KeysWorkTheMachineLikeItsButtons) {
     frames(1);
     ASSERT_TRUE(slots->spinning);
     EXPECT_FLOAT_EQ(user->coins, 4960);
-    // During the spin Space, the bet keys and a click on the reels change nothing.
+    // During the spin the bet keys change nothing; Space lands the reels on
+    // the face already evaluated, and is no second spin.
     const std::vector<int32_t> face = slots->faceIcons;
-    for (Key k : {Key::Space, Key::Up, Key::Right}) {
+    const float win = spinWin();
+    for (Key k : {Key::Up, Key::Right}) {
         runner().key(k);
         frames(1);
     }
-    Vec3 reels = engine().find("SlotCamera").get<Camera>()->worldToScreenPoint({0.155f, 0.425f, 0});
-    runner().click({reels.x, reels.y});
     EXPECT_FLOAT_EQ(user->coins, 4960);
     EXPECT_FLOAT_EQ(user->currentBet, 0);
     EXPECT_EQ(slots->lineCount, 40);
+    ASSERT_TRUE(slots->spinning);
+    runner().key(Key::Space);
+    frames(1);
+    EXPECT_FALSE(slots->spinning);
     EXPECT_EQ(slots->faceIcons, face);
+    EXPECT_FLOAT_EQ(user->coins, 4960 + win);
 }
 
 TEST_F(SlotScene, ButtonsGreyDuringASpinExceptPaytableSettingsAndLobby) {
@@ -190,14 +196,9 @@ TEST_F(SlotScene, APressShowsThePressedLookUntilRelease) {
 }
 
 TEST_F(SlotScene, TheLobbyButtonOpensTheLobbyBetweenSpinsOnly) {
-    {
-        LogCapture log;
-        press(ButtonFunction::Lobby);
-        EXPECT_TRUE(log.contains("the scene 'Lobby' is not in this build")) << "a build without it keeps the slot";
-        frames(1);
-        EXPECT_EQ(engine().activeScene(), kSlotSceneName);
-    }
+    EXPECT_FALSE(slots->controlScreenPoint("Lobby")) << "a build without the lobby shows no LOBBY button";
     engine().registerScene("Lobby", [](Engine& e) { e.create("StandIn").add<Camera>(); });
+    frames(1);
     user->coins = user->fluxCoins = 5000;
     press(ButtonFunction::Spin);
     ASSERT_TRUE(slots->spinning);
@@ -237,16 +238,40 @@ TEST_F(SlotScene, TooFewCoinsRefuseTheSpinAndOfferTheGift) {
     EXPECT_FLOAT_EQ(user->fluxCoins, 1039);
 }
 
+// The displays show the bet MAX BET set, and the info line why it did not spin.
 TEST_F(SlotScene, MaxBetWithTooFewCoinsSetsTheTopButDoesNotSpin) {
-    user->coins = user->fluxCoins = 10;
+    user->coins = user->fluxCoins = 1000;
     press(ButtonFunction::DecreaseLines);  // 39 lines on the displays
     press(ButtonFunction::MaxBet);
     EXPECT_EQ(slots->lineCount, 40);
     EXPECT_FLOAT_EQ(user->currentBet, 6);
     EXPECT_FALSE(slots->spinning);
-    EXPECT_FLOAT_EQ(user->coins, 10);
-    EXPECT_EQ(text("Display LineCount"), "39");  // refreshed only by a spin
-    EXPECT_EQ(text("Display TotalBet"), "39");
+    EXPECT_FLOAT_EQ(user->coins, 1000);
+    EXPECT_EQ(text("Display LineCount"), "40");
+    EXPECT_EQ(text("Display BetAmount"), "100");
+    EXPECT_EQ(text("Display TotalBet"), "4000");
+    EXPECT_EQ(text("InfoWord"), "Not enough coins for a total bet of 4000");
+    for (size_t i = 0; i < slots->linesInfo.lineInfo.size(); ++i)
+        EXPECT_TRUE(slots->linesInfo.lineInfo[i].lineParent.activeSelf()) << "line " << i + 1 << " plays";
+    // Another bet clears the notice.
+    press(ButtonFunction::DecreaseBet);
+    EXPECT_EQ(text("InfoWord"), "Playing 40 lines.Good Luck!");
+}
+
+TEST_F(SlotScene, ASpinTheBalanceCannotPaySaysWhyOnTheInfoLine) {
+    user->coins = user->fluxCoins = 110;
+    press(ButtonFunction::IncreaseBet);
+    press(ButtonFunction::IncreaseBet);  // 5 a line: 200
+    press(ButtonFunction::Spin);
+    EXPECT_FALSE(slots->spinning);
+    EXPECT_EQ(text("InfoWord"), "Not enough coins for a total bet of 200");
+    EXPECT_EQ(text("Display TotalBet"), "200") << "the bet is the player's: it stays as it was";
+    frames(10);
+    EXPECT_EQ(text("InfoWord"), "Not enough coins for a total bet of 200") << "until something changes";
+    press(ButtonFunction::DecreaseBet);
+    EXPECT_EQ(text("InfoWord"), "Playing 40 lines.Good Luck!");
+    press(ButtonFunction::Spin);
+    EXPECT_TRUE(slots->spinning) << "80 of the 110 coins";
 }
 
 TEST_F(SlotScene, MaxBetSpinsAtTheTopOfTheLadder) {

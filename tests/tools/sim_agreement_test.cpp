@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "sim_test_support.h"
-#include "slot/face_odds.h"
-#include "slot/game_math.h"
-#include "slot/line_odds.h"
-#include "slot/payout.h"
+#include "slot/machine/face_odds.h"
+#include "slot/machine/game_math.h"
+#include "slot/machine/line_odds.h"
+#include "slot/machine/payout.h"
 
 namespace velmor {
 namespace {
@@ -42,6 +42,9 @@ double homogeneityZ(const std::vector<std::vector<double>>& a, const std::vector
 
 struct Counts {
     std::vector<std::vector<double>> perCell;
+    // Neighbouring rows of a reel together (rows 3 and 2, 2 and 1, 1 and 0 of
+    // each reel): a stacked wild's pieces and the chain's state show here.
+    std::vector<std::vector<double>> neighbours;
 };
 
 // Per-cell counts of `spins` faces in sequence (each strip repeating the face
@@ -50,12 +53,19 @@ template <class Draw>
 Counts countFaces(size_t symbols, int spins, bool firstBuilds, Draw draw) {
     Counts c;
     c.perCell.assign(kFaceSize, std::vector<double>(symbols, 0.0));
+    c.neighbours.assign(kReelCount * (kRowCount - 1), std::vector<double>(symbols * symbols, 0.0));
     std::array<int32_t, kFaceSize> face{}, next{};
     draw(face, face, true);
     for (int n = 0; n < spins; ++n) {
         draw(face, next, firstBuilds);
         face = next;
         for (int i = 0; i < kFaceSize; ++i) c.perCell[i][static_cast<size_t>(face[i])] += 1;
+        for (int reel = 0; reel < kReelCount; ++reel)
+            for (int row = 0; row + 1 < kRowCount; ++row) {
+                const auto upper = static_cast<size_t>(face[reel * kRowCount + row]);
+                const auto lower = static_cast<size_t>(face[reel * kRowCount + row + 1]);
+                c.neighbours[static_cast<size_t>(reel * (kRowCount - 1) + row)][lower * symbols + upper] += 1;
+            }
     }
     return c;
 }
@@ -64,6 +74,7 @@ struct SamplerCase {
     const char* name;
     int iconsPerReel, difference, pieces;
     bool firstBuilds;
+    int cellsPerDraw = 0;  // 0: the sampler's own choice
 };
 
 class SamplerCases : public ::testing::TestWithParam<SamplerCase> {};
@@ -75,7 +86,7 @@ TEST_P(SamplerCases, DrawsTheBuildersDistribution) {
     m.iconsPerReelDifference = c.difference;
     m.iconInfo[static_cast<size_t>(m.wildIconID())].numOfWilds = c.pieces;
     const StripRules rules = stripsOf(m);
-    const FaceSampler sampler(rules, shapeOf(m));
+    const FaceSampler sampler(rules, shapeOf(m), c.cellsPerDraw);
     const size_t symbols = m.iconInfo.size();
     constexpr int kSpins = 200000;
 
@@ -88,11 +99,12 @@ TEST_P(SamplerCases, DrawsTheBuildersDistribution) {
     const Counts fast = countFaces(symbols, kSpins, c.firstBuilds,
                                    [&](const auto& prev, auto& out, bool first) { sampler.draw(b, prev, first, out); });
     EXPECT_LT(homogeneityZ(built.perCell, fast.perCell), 3.3);
+    EXPECT_LT(homogeneityZ(built.neighbours, fast.neighbours), 3.3);
 
     // The same test tells a sampler one class off from the builder's.
     MachineInfo off = m;
     off.iconInfo[0].frequency = Frequency::Common;
-    const FaceSampler wrong(stripsOf(off), shapeOf(m));
+    const FaceSampler wrong(stripsOf(off), shapeOf(m), c.cellsPerDraw);
     Random w(2026);
     const Counts skewed = countFaces(symbols, kSpins, c.firstBuilds,
                                      [&](const auto& prev, auto& out, bool first) { wrong.draw(w, prev, first, out); });
@@ -106,7 +118,11 @@ INSTANTIATE_TEST_SUITE_P(Shapes, SamplerCases,
                                            // Every cell shows; stacks run across reels into the face.
                                            SamplerCase{"fourCellFirstBuilds", 4, 0, 3, true},
                                            SamplerCase{"fiveCellsFourPieces", 5, 1, 4, false},
-                                           SamplerCase{"noStack", 8, 2, 1, false}),
+                                           SamplerCase{"noStack", 8, 2, 1, false},
+                                           // Cells one at a time, as for machines too big for pair tables.
+                                           SamplerCase{"defaultStripsOneCellADraw", 10, 5, 3, false, 1},
+                                           SamplerCase{"sixCellsOneCellADraw", 6, 0, 3, false, 1},
+                                           SamplerCase{"fourCellFirstBuildsOneCellADraw", 4, 0, 3, true, 1}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // ---- exact odds against simulation -------------------------------------------------------

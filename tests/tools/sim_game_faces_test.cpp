@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "sim_test_support.h"
-#include "slot/game_math.h"
+#include "slot/machine/game_math.h"
 #include "support/process_run.h"
 
 namespace velmor {
@@ -43,8 +43,8 @@ TEST(ExactStream, ShowsTheFacesTheGameShows) {
     script << 4 * kSpins + 0.5 << " quit\n";
     dir.write("script.txt", script.str());
     const testing::ProcessRun r =
-        testing::runProcess(std::string("'") + VELMOR_EXE + "' --headless --scene ZuzaziDiz --seed " + std::to_string(kSeed) +
-                                " --data-dir '" + dir.file("data") + "' --script script.txt",
+        testing::runProcess(std::string("'") + VELMOR_EXE + "' --headless --scene ZuzaziDiz --seed " +
+                                std::to_string(kSeed) + " --data-dir '" + dir.file("data") + "' --script script.txt",
                             dir.path());
     ASSERT_EQ(r.code, 0) << r.err;
 

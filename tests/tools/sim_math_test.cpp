@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "sim_test_support.h"
-#include "slot/face_odds.h"
-#include "slot/game_math.h"
-#include "slot/line_odds.h"
-#include "slot/line_table.h"
-#include "slot/machine.h"
-#include "slot/payout.h"
-#include "slot/strip_builder.h"
+#include "slot/machine/face_odds.h"
+#include "slot/machine/game_math.h"
+#include "slot/machine/line_odds.h"
+#include "slot/machine/line_table.h"
+#include "slot/machine/machine.h"
+#include "slot/machine/payout.h"
+#include "slot/machine/strip_builder.h"
 
 namespace velmor {
 namespace {
@@ -170,22 +170,28 @@ TEST(DrawCell, CountedAcceptanceGivesTheFloatTestsDraws) {
     }
 }
 
+// A machine's strips at random: any count of symbols (the candidate span a
+// power of two or not), classes, stacks of one to four pieces, strips of
+// four cells and up.
+std::pair<StripRules, StripShape> randomStrips(Random& dice) {
+    const int count = dice.range(2, 26);
+    std::vector<IconInfo> icons(static_cast<size_t>(count));
+    for (IconInfo& i : icons) i.frequency = static_cast<Frequency>(dice.range(0, 4));
+    const int wild = dice.range(0, count - 1);
+    const int pieces = std::min(dice.range(1, 5), count - wild);
+    for (int k = 0; k < pieces; ++k) icons[static_cast<size_t>(wild + k)].iconType = IconType::Wild;
+    icons[static_cast<size_t>(wild)].numOfWilds = pieces;
+    const StripRules rules = StripRules::from(icons, wild);
+    const StripShape shape{dice.range(4, 31), dice.range(0, 6)};
+    return {rules, shape};
+}
+
 // buildStrips takes its draws in batches; drawCell, cell by cell, is what
-// they must add up to. Random machines: any count of symbols (the candidate
-// span a power of two or not), classes, stacks of one to four pieces, strips
-// of four cells and up.
+// they must add up to, on random machines.
 TEST(BuildStrips, BatchedDrawsAreDrawCellsDraws) {
     Random dice(2718);
     for (int machine = 0; machine < 300; ++machine) {
-        const int count = dice.range(2, 26);
-        std::vector<IconInfo> icons(static_cast<size_t>(count));
-        for (IconInfo& i : icons) i.frequency = static_cast<Frequency>(dice.range(0, 4));
-        const int wild = dice.range(0, count - 1);
-        const int pieces = std::min(dice.range(1, 5), count - wild);
-        for (int k = 0; k < pieces; ++k) icons[static_cast<size_t>(wild + k)].iconType = IconType::Wild;
-        icons[static_cast<size_t>(wild)].numOfWilds = pieces;
-        const StripRules rules = StripRules::from(icons, wild);
-        const StripShape shape{dice.range(4, 31), dice.range(0, 6)};
+        const auto [rules, shape] = randomStrips(dice);
 
         Random batched(static_cast<uint64_t>(machine)), single(static_cast<uint64_t>(machine));
         Strips strips;
@@ -204,6 +210,56 @@ TEST(BuildStrips, BatchedDrawsAreDrawCellsDraws) {
             ASSERT_EQ(batched, single) << "machine " << machine << " build " << build;
             faceOf(strips, face);
         }
+    }
+}
+
+// The simulator's exact stream builds from one stream with its tries taken
+// ahead across builds: faces and strips alike, synced for other draws in
+// between (as a pick bonus's deal draws), they are drawCell's draws. Tries
+// handed to drawCell at random (half of them here, where real ones come once
+// in 10^17) must not shift the stream either.
+TEST(StripStream, BuildsOneAfterAnotherAreDrawCellsDraws) {
+    Random dice(31416);
+    for (int machine = 0; machine < 200; ++machine) {
+        const auto [rules, shape] = randomStrips(dice);
+        const uint64_t handOff = machine % 2 ? uint64_t{1} << 63 : 0;
+
+        Random streamed(static_cast<uint64_t>(machine)), single(static_cast<uint64_t>(machine));
+        std::array<int32_t, kFaceSize> face{}, want{};
+        Strips strips;
+        {
+            StripStream stream(rules, streamed, handOff);
+            for (int build = 0; build < 30; ++build) {
+                const bool faceOnly = build % 3 != 0;
+                std::array<int32_t, kFaceSize> before = face;
+                const int32_t left = faceOnly ? stream.buildFace(shape, before, build > 0, face)
+                                              : stream.build(shape, before, build > 0, strips);
+                if (!faceOnly) faceOf(strips, face);
+                // The same build, cell by cell.
+                int32_t nextIconWild = 0;
+                Strips one;
+                for (int reel = 0; reel < kReelCount; ++reel) {
+                    for (int i = 0; i < shape.cells(reel); ++i) {
+                        const int32_t id = drawCell(rules, single, nextIconWild);
+                        one[reel].push_back(build > 0 && i < kRowCount ? before[reel * kRowCount + 3 - i] : id);
+                    }
+                }
+                faceOf(one, want);
+                ASSERT_EQ(face, want) << "machine " << machine << " build " << build;
+                if (!faceOnly) {
+                    ASSERT_EQ(strips, one) << "machine " << machine << " build " << build;
+                }
+                ASSERT_EQ(left, nextIconWild);
+                if (build % 7 == 6) {
+                    // Something else draws from the stream between two builds.
+                    stream.sync();
+                    ASSERT_EQ(streamed, single) << "machine " << machine << " build " << build;
+                    streamed.range(0, 9);
+                    single.range(0, 9);
+                }
+            }
+        }
+        EXPECT_EQ(streamed, single) << "the stream ends where drawCell's does, machine " << machine;
     }
 }
 
@@ -356,6 +412,28 @@ TEST(GameMath, TablesGiveWhatCalculatePayoutGivesOverWholeRuns) {
             EXPECT_EQ(ra, rb);
             EXPECT_GT(a.freeSpins, 0u);
         }
+}
+
+// The table of a machine's whole game per bet index plays one game at every
+// bet: it must be the very game built for that bet, figure for figure.
+TEST(GameMath, TheGameAtAnotherBetIsTheGameBuiltForIt) {
+    const MachineInfo& m = defaultMachine();
+    GameOptions options;
+    options.scenePrizes = {1875, 2916, 0, 3333};
+    const GameMath lowest(m, options);
+    for (int bet : {0, 3, 6}) {
+        GameOptions at = options;
+        at.betIndex = bet;
+        GameStats built, rebet;
+        Random a(12), b(12);
+        GameMath(m, at).play(30000, a, built);
+        GameMath(lowest, m, bet).play(30000, b, rebet);
+        EXPECT_EQ(built.sum, rebet.sum) << bet;
+        EXPECT_EQ(built.raceSum, rebet.raceSum) << bet;
+        EXPECT_EQ(built.histogram, rebet.histogram) << bet;
+        EXPECT_EQ(a, b);
+        EXPECT_GT(built.raceGames, 0u);
+    }
 }
 
 TEST(GameMath, RunsOfOneSeedAndStreamAreTheSame) {

@@ -6,9 +6,9 @@
 #include <thread>
 #include <vector>
 
-#include "slot/game_math.h"
-#include "slot/machine.h"
-#include "slot/strip_builder.h"
+#include "slot/machine/game_math.h"
+#include "slot/machine/machine.h"
+#include "slot/machine/strip_builder.h"
 
 namespace velmor {
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "platform/random.h"
-#include "slot/machine.h"
-#include "slot/payout.h"
+#include "slot/machine/machine.h"
+#include "slot/machine/payout.h"
 #include "support/process_run.h"
 
 namespace velmor {

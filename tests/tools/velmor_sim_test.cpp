@@ -8,30 +8,15 @@
 #include <sstream>
 #include <string>
 
-#include "slot/machine.h"
-#include "support/process_run.h"
+#include "slot/machine/machine.h"
+#include "sim_process.h"
 
 namespace velmor {
 namespace {
 
 using testing::ProcessRun;
 
-class VelmorSim : public ::testing::Test {
-protected:
-    ProcessRun run(const std::string& args) {
-        return testing::runProcess(std::string("'") + VELMOR_SIM_PATH + "' " + args, dir_.path());
-    }
-    nlohmann::json json(const std::string& args) {
-        ProcessRun r = run(args + " --json");
-        EXPECT_EQ(r.code, 0) << r.err;
-        return nlohmann::json::parse(r.out);
-    }
-    void write(const std::string& name, const std::string& text) { dir_.write(name, text); }
-    std::string read(const std::string& name) { return dir_.read(name); }
-    std::string path(const std::string& name) { return dir_.file(name); }
-
-    testing::TempDir dir_;
-};
+class VelmorSim : public testing::SimProcessTest {};
 
 struct BadArgs {
     const char* args;

@@ -11,8 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "slot/machine.h"
-#include "slot/payout.h"
+#include "cli/command_line.h"
+#include "slot/machine/machine.h"
+#include "slot/machine/payout.h"
 
 namespace {
 
@@ -80,45 +81,57 @@ std::vector<int32_t> parseFace(const std::string& line, size_t symbols, std::str
     return face;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+// The command line, every value checked before any face is read.
+struct EvalOptions {
+    bool help = false;
     std::string machinePath = velmor::defaultMachinePath();
     long lines = velmor::kLineCount;
     long betIndex = 0;
     bool doublePay = false, triplePay = false;
     std::string order;
-    for (int i = 1; i < argc; ++i) {
-        std::string a = argv[i];
-        auto value = [&]() -> std::string {
-            if (i + 1 >= argc) fail(a + " needs a value (see --help)");
-            return argv[++i];
-        };
-        if (a == "--help" || a == "-h") {
-            std::fputs(kUsage, stdout);
-            return 0;
-        } else if (a == "--machine") {
-            machinePath = value();
-        } else if (a == "--lines") {
-            std::string v = value();
-            if (!parseInt(v, lines) || lines < 1 || lines > velmor::kLineCount)
-                fail("--lines must be a whole number from 1 to 40, not '" + v + "'");
-        } else if (a == "--bet-index") {
-            std::string v = value();
-            if (!parseInt(v, betIndex) || betIndex < 0)
-                fail("--bet-index must be a whole number of 0 or more, not '" + v + "'");
-        } else if (a == "--double") {
-            doublePay = true;
-        } else if (a == "--triple") {
-            triplePay = true;
-        } else if (a == "--order") {
-            order = value();
-            if (!velmor::parseEnum<velmor::PayoutOrder>(order))
-                fail("--order must be fromLeft or fromRight, not '" + order + "'");
-        } else {
-            fail("unknown option '" + a + "' (see --help)");
-        }
+};
+
+std::string parseOptions(const std::vector<std::string>& args, EvalOptions& o) {
+    velmor::CommandLine line;
+    line.stopFlag(
+        "--help", [&] { o.help = true; }, "-h");
+    line.value("--machine", [&](const std::string& v) {
+        o.machinePath = v;
+        return std::string();
+    });
+    line.value("--lines", [&](const std::string& v) {
+        if (!parseInt(v, o.lines) || o.lines < 1 || o.lines > velmor::kLineCount)
+            return "--lines must be a whole number from 1 to 40, not '" + v + "'";
+        return std::string();
+    });
+    line.value("--bet-index", [&](const std::string& v) {
+        if (!parseInt(v, o.betIndex) || o.betIndex < 0)
+            return "--bet-index must be a whole number of 0 or more, not '" + v + "'";
+        return std::string();
+    });
+    line.flag("--double", [&] { o.doublePay = true; });
+    line.flag("--triple", [&] { o.triplePay = true; });
+    line.value("--order", [&](const std::string& v) {
+        o.order = v;
+        if (!velmor::parseEnum<velmor::PayoutOrder>(v)) return "--order must be fromLeft or fromRight, not '" + v + "'";
+        return std::string();
+    });
+    return line.parse(args);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    EvalOptions options;
+    if (std::string fault = parseOptions({argv + 1, argv + argc}, options); !fault.empty()) fail(fault);
+    if (options.help) {
+        std::fputs(kUsage, stdout);
+        return 0;
     }
+    const std::string& machinePath = options.machinePath;
+    const long lines = options.lines, betIndex = options.betIndex;
+    const bool doublePay = options.doublePay, triplePay = options.triplePay;
+    const std::string& order = options.order;
 
     velmor::MachineLoad load = velmor::loadMachine(machinePath);
     if (!load.ok()) {

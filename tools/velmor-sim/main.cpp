@@ -1,22 +1,26 @@
 // velmor-sim: a slot maker's measure of a machine file: its return to
 // player and volatility by simulation (run), its base game worked out
-// exactly (exact), and its pay table with the odds of every run (table).
-// Everything is computed with the game's own strip and payout rules.
+// exactly (exact), and its pay table with the odds of every run (table);
+// and a bonus game's prizes over many visits (bonus). Everything is
+// computed with the game's own rules and draws.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "sim_bonus_race.h"
+#include "sim_bonus.h"
 #include "sim_options.h"
+#include "sim_prizes.h"
 #include "sim_report.h"
 #include "sim_run.h"
-#include "slot/machine.h"
+#include "slot/machine/machine.h"
 
 namespace {
 
@@ -80,7 +84,11 @@ int run(const Options& o) {
         plot.open(o.plot, std::ios::binary | std::ios::trunc);
         if (!plot) fail("cannot write the plot to '" + o.plot + "'");
     }
-    const GameOptions g = gameOptions(o);
+    PrizeSources prizes;
+    std::string error;
+    if (!scenePrizes(o, prizes, error)) fail(error);
+    GameOptions g = gameOptions(o);
+    g.scenePrizes = prizes.prizes;
     const GameMath math(m, g);
     RunSetup setup;
     setup.spins = o.spins;
@@ -89,7 +97,7 @@ int run(const Options& o) {
     setup.progress = o.progress.value_or(::isatty(2) && !(o.json && !::isatty(1)));
     const RunResult result = runGame(math, setup);
 
-    RunReport report{m, path, o, g, math, result, setup.threads};
+    RunReport report{m, path, o, g, math, result, setup.threads, prizes};
     if (o.json)
         std::cout << runJson(report).dump(2) << '\n';
     else
@@ -116,19 +124,72 @@ int exact(const Options& o) {
     return 0;
 }
 
-int table(const Options& o) {
-    std::string path;
-    const MachineInfo m = load(o, path);
-    std::string error, text;
-    if (!parTable(m, path, o, threadsFor(o), text, error)) fail(error);
-    std::cout << text;
-    return 0;
+// A file as a page names it: from the working folder when it lies below it,
+// so a page generated in the project reads the same on every machine.
+std::string shownPath(const std::string& path) {
+    std::error_code ec;
+    const std::filesystem::path rel = std::filesystem::relative(path, ec);
+    if (ec || rel.empty() || *rel.begin() == "..") return std::filesystem::path(path).filename().string();
+    return rel.generic_string();
 }
 
-// A bonus game's visits, played by the game's own rules.
-int bonus(const Options& o) {
-    if (o.bonusGame == "race") return runBonusRace(o);
-    fail("unknown bonus game '" + o.bonusGame + "': use race (see --help)");
+// The machine files of the machines folder, in name order.
+std::vector<std::string> machineFiles() {
+    std::vector<std::string> files;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(machinesDirectory(), ec))
+        if (e.is_regular_file() && e.path().extension() == ".json") files.push_back(e.path().string());
+    if (ec) fail("cannot read the machines folder '" + machinesDirectory() + "': " + ec.message());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+int table(const Options& o) {
+    PrizeSources prizes;
+    std::string error;
+    if (!scenePrizes(o, prizes, error)) fail(error);
+    prizes.wheelSetup = shownPath(prizes.wheelSetup);
+    prizes.memoryDeck = shownPath(prizes.memoryDeck);
+    if (!o.docs.empty() && !std::filesystem::is_directory(o.docs)) fail("--docs " + o.docs + " is not a folder");
+    std::vector<std::string> paths;
+    if (o.all) {
+        paths = machineFiles();
+        if (paths.empty()) fail("no machine files in '" + machinesDirectory() + "'");
+    } else {
+        paths.push_back(o.machine.empty() ? defaultMachinePath() : o.machine);
+    }
+    // Every machine is checked before the first is measured: a bad one costs no time.
+    std::vector<MachineInfo> machines;
+    for (const std::string& path : paths) {
+        Options one = o;
+        one.machine = path;
+        std::string ignored;
+        machines.push_back(load(one, ignored));
+    }
+    const int threads = threadsFor(o);
+    for (size_t i = 0; i < paths.size(); ++i) {
+        std::string text;
+        std::vector<BetIndexRtp> rows;
+        if (!parTable(machines[i], shownPath(paths[i]), o, prizes, threads, text, error, &rows)) fail(error);
+        if (!o.docs.empty()) {
+            const std::string stem = std::filesystem::path(paths[i]).stem().string();
+            const std::string out = (std::filesystem::path(o.docs) / ("machine-" + stem + ".md")).string();
+            std::ofstream file(out, std::ios::binary | std::ios::trunc);
+            file << text;
+            file.close();
+            if (!file) fail("cannot write '" + out + "'");
+        }
+        if (o.all) {
+            // The economy of each machine, one after another.
+            const MachineInfo& m = machines[i];
+            std::cout << "## " << (m.layout.title.empty() ? m.name : m.layout.title) << " (" << shownPath(paths[i])
+                      << ")\n\n"
+                      << betIndexTable(rows) << "\n";
+        } else if (o.docs.empty()) {
+            std::cout << text;
+        }
+    }
+    return 0;
 }
 
 }  // namespace
@@ -148,7 +209,7 @@ int main(int argc, char** argv) {
         case Command::Table:
             return table(p.options);
         case Command::Bonus:
-            return bonus(p.options);
+            return runBonus(p.options);
     }
     return 0;
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <iostream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "bonus/race/race_model.h"
@@ -26,17 +27,17 @@ float payFor(int32_t place) {
     return stakeFor(false, 0) * static_cast<float>(payMultiplier(place, false));
 }
 
-double expectedPay() {
-    double sum = 0;
-    for (int p = 1; p <= kHorseCount; ++p) sum += payFor(p);
-    return sum / kHorseCount;
-}
-
 std::string placeName(int place) {
     return std::to_string(place) + ordinalSuffix(place);
 }
 
 }  // namespace
+
+double expectedRacePay() {
+    double sum = 0;
+    for (int p = 1; p <= kHorseCount; ++p) sum += payFor(p);
+    return sum / kHorseCount;
+}
 
 bool playRaceVisits(const Options& o, RaceVisits& v, std::string& racePath, std::string& error) {
     int fixed = -1;
@@ -106,7 +107,7 @@ nlohmann::json raceJson(const Options& o, const RaceVisits& v, const std::string
             {"largestDeviationFromSixth", largest},
             {"unfinished", v.unfinished},
             {"meanPay", v.paySum / n},
-            {"expectedPay", expectedPay()},
+            {"expectedPay", expectedRacePay()},
             {"meanSecondsToFifthPlacing", v.fifthPlacingSeconds / n},
             {"meanSecondsToLastPlacing", v.lastPlacingSeconds / n},
             {"colours", colours}};
@@ -134,7 +135,8 @@ std::string raceText(const Options& o, const RaceVisits& v, const std::string& r
                   100 * largest, 100 * largest / kSixth);
     out << line;
     if (v.unfinished) out << "visits whose backed horse never finished: " << v.unfinished << "\n";
-    std::snprintf(line, sizeof line, "mean pay: %.1f coins a visit (by symmetry %.1f)\n", v.paySum / n, expectedPay());
+    std::snprintf(line, sizeof line, "mean pay: %.1f coins a visit (by symmetry %.1f)\n", v.paySum / n,
+                  expectedRacePay());
     out << line;
     std::snprintf(line, sizeof line,
                   "race length: %.2f s from the press to the fifth placing (the board comes 3 s later), %.2f s to the "

@@ -5,7 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "sim_options.h"
+#include "sim_bonus.h"
 
 namespace velmor::sim {
 
@@ -19,6 +19,11 @@ struct RaceVisits {
     double lastPlacingSeconds = 0;   // summed
     uint64_t unfinished = 0;         // visits whose backed horse was never placed (none expected)
 };
+
+// What a visit pays on average from the slot's hand-off (stake 1000): the
+// backed horse is as likely to finish in any place (every horse's speed is
+// drawn alike), so the mean of the places' pay.
+double expectedRacePay();
 
 // Plays the visits; false with `error` for a bad race file or option.
 bool playRaceVisits(const Options& options, RaceVisits& out, std::string& racePath, std::string& error);

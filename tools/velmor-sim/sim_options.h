@@ -31,8 +31,14 @@ struct Options {
     // bonus: the game (its first argument) and the visits to play.
     std::string bonusGame;
     uint64_t visits = 0;
-    std::string horse;  // race: the colour always backed; empty: a colour at random each visit
-    int fps = 60;       // race: frames a second of the simulated frame loop
+    uint64_t guesses = 0;  // doubleup: guesses to make
+    std::string horse;     // race: the colour always backed; empty: a colour at random each visit
+    int fps = 60;          // race: frames a second of the simulated frame loop
+    std::string deck;      // memory, run, table: the memory game's deck file; empty: the game's own
+    std::string setup;     // wheel, run, table: the wheel's setup file; empty: the shipped one
+    // table: every machine of the machines folder, and the folder to write each one's numbers to.
+    bool all = false;
+    std::string docs;
 };
 
 struct Parsed {

@@ -6,10 +6,11 @@
 #include <string>
 
 #include "sim_options.h"
+#include "sim_prizes.h"
 #include "sim_run.h"
-#include "slot/game_math.h"
-#include "slot/line_odds.h"
-#include "slot/machine.h"
+#include "slot/machine/game_math.h"
+#include "slot/machine/line_odds.h"
+#include "slot/machine/machine.h"
 
 namespace velmor::sim {
 
@@ -21,6 +22,7 @@ struct RunReport {
     const GameMath& math;
     const RunResult& result;
     int threads = 1;
+    const PrizeSources& prizes;
 };
 
 nlohmann::ordered_json runJson(const RunReport& r);
@@ -40,8 +42,22 @@ bool exactOdds(const MachineInfo& m, const GameOptions& g, ExactReport& out, std
 nlohmann::ordered_json exactJson(const ExactReport& r);
 std::string exactText(const ExactReport& r);
 
-// The Markdown pay table with its simulated whole-game figures.
-bool parTable(const MachineInfo& m, const std::string& path, const Options& o, int threads, std::string& out,
-              std::string& error);
+// The whole game's RTP at every bet index, simulated at each: what the slot
+// scene pays and what the scene games of the rotation pay at their mean
+// prizes, each part's share beside it.
+struct BetIndexRtp {
+    int betIndex = 0;
+    float lineBet = 0, totalBet = 0;
+    GameStats stats;
+};
+std::vector<BetIndexRtp> rtpPerBetIndex(const MachineInfo& m, const Options& o, const PrizeSources& prizes,
+                                        int threads);
+// As a Markdown table.
+std::string betIndexTable(const std::vector<BetIndexRtp>& rows);
+
+// The Markdown pay table with its simulated whole-game figures. `path` is
+// the machine file as the page names it.
+bool parTable(const MachineInfo& m, const std::string& path, const Options& o, const PrizeSources& prizes, int threads,
+              std::string& out, std::string& error, std::vector<BetIndexRtp>* rows = nullptr);
 
 }  // namespace velmor::sim

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string>
 
-#include "slot/game_math.h"
+#include "slot/machine/game_math.h"
 
 namespace velmor::sim {
 

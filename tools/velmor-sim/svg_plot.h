@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "slot/game_math.h"
+#include "slot/machine/game_math.h"
 
 namespace velmor::sim {
 

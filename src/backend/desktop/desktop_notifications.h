@@ -4,7 +4,7 @@
 // schedule, so it never piles up) where anyone can read it, and logged.
 #pragma once
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 

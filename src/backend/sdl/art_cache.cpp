@@ -17,6 +17,10 @@ double since(Clock::time_point t) {
     return std::chrono::duration<double>(Clock::now() - t).count();
 }
 
+uint64_t levelKey(uint32_t sprite, int level) {
+    return static_cast<uint64_t>(sprite) | static_cast<uint64_t>(level) << 32;
+}
+
 size_t bytesOf(int width, int height) {
     return static_cast<size_t>(width) * static_cast<size_t>(height) * 4;
 }
@@ -107,7 +111,7 @@ void ArtCache::upload(const ArtPicture& picture) {
     }
     const auto start = Clock::now();
     const Image& image = picture.image;
-    Entry& e = entries_[picture.sprite];
+    Entry& e = entries_[levelKey(picture.sprite, picture.level)];
     e.pending = false;
     SDL_Texture* t = texture(picture);
     if (!t) return;
@@ -122,6 +126,35 @@ void ArtCache::upload(const ArtPicture& picture) {
     stats_.peakBytes = std::max(stats_.peakBytes, stats_.bytes);
     ++stats_.sprites;
     stats_.seconds += picture.seconds + since(start);
+    // What was drawn with the sprite changes with any picture of it.
+    if (picture.level > 0)
+        if (auto full = entries_.find(picture.sprite); full != entries_.end()) full->second.version = ++uploads_;
+}
+
+ArtCache::Found ArtCache::findReduced(const Assets& assets, SpriteId id, int level) {
+    auto full = entries_.find(id.value);
+    if (level <= 0 || full == entries_.end() || !full->second.texture) return {};
+    const int fullWidth = full->second.width, fullHeight = full->second.height;
+    const int w = std::max(1, fullWidth >> level), h = std::max(1, fullHeight >> level);
+    Entry& e = entries_[levelKey(id.value, level)];
+    e.scene = scene_;
+    if (e.texture && e.width == w && e.height == h) return {e.texture, e.opaque};
+    if (e.pending) return {};
+    if (!worker_) {
+        const auto start = Clock::now();
+        if (!rasterizer_) rasterizer_ = std::make_unique<ArtRasterizer>(&fonts());
+        ArtPicture picture =
+            handOver(id.value, shrunk(rasterizer_->rasterize(recipeOf(assets, id), fullWidth, fullHeight), level),
+                     formats_);
+        picture.level = level;
+        picture.seconds = since(start);
+        upload(picture);
+        return {e.texture, e.opaque};
+    }
+    e.pending = true;
+    ArtJob job{id.value, fullWidth, fullHeight, level, recipeOf(assets, id), formats_};
+    worker_->submit(std::move(job), true);
+    return {};
 }
 
 SDL_Texture* ArtCache::make(const Assets& assets, SpriteId id) {
@@ -228,7 +261,7 @@ void ArtCache::ask(const Assets& assets, SpriteId id, Entry& e, Vec2 size, bool 
     const int w = std::clamp(static_cast<int>(std::floor(size.x + 0.01f)), 1, std::max(1, d.width));
     const int h = std::clamp(static_cast<int>(std::floor(size.y + 0.01f)), 1, std::max(1, d.height));
     e.pending = true;
-    worker_->submit({id.value, w, h, recipeOf(assets, id), formats_}, urgent);
+    worker_->submit({id.value, w, h, 0, recipeOf(assets, id), formats_}, urgent);
 }
 
 ArtCache::Found ArtCache::find(const Assets& assets, SpriteId id, Vec2 drawn) {

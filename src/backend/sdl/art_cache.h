@@ -67,6 +67,9 @@ public:
     };
     // For a frame that draws the sprite at `drawn` pixels (zero: not known).
     Found find(const Assets& assets, SpriteId id, Vec2 drawn);
+    // A picture 2^level times smaller than the one `find` gave, for the parts of a mesh drawn that
+    // much smaller; nothing until it is made (the larger one stands in).
+    Found findReduced(const Assets& assets, SpriteId id, int level);
     // Made now if missing, whatever the mode; null for an unknown id.
     SDL_Texture* make(const Assets& assets, SpriteId id);
     // Changes whenever the sprite's picture does (0: none yet), so what was drawn with it can tell.
@@ -141,7 +144,7 @@ private:
     std::unique_ptr<FontLibrary> fonts_;
     std::unique_ptr<ArtRasterizer> rasterizer_;
     std::unique_ptr<ArtWorker> worker_;
-    std::unordered_map<uint32_t, Entry> entries_;
+    std::unordered_map<uint64_t, Entry> entries_;  // sprite id, with a level above bit 32
     std::unordered_map<uint64_t, TextEntry> texts_;
     std::unordered_map<uint64_t, uint64_t> shownAt_;  // place: the text last drawn there
     uint64_t frame_ = 0;

@@ -313,6 +313,34 @@ Image rotatedAboutCentre(const Image& src, float degrees) {
     return out;
 }
 
+// An even vertical smear over `radius` pixels each way, in premultiplied
+// colour so transparent edges do not darken it; beyond the picture is clear.
+Image verticalSmear(const Image& src, float radius) {
+    const int r = static_cast<int>(std::lround(radius));
+    if (r <= 0) return src;
+    const int w = src.width(), h = src.height();
+    Canvas out(w, h);
+    const float k = 1.0f / static_cast<float>(2 * r + 1);
+    std::vector<Premul> column(static_cast<size_t>(h));
+    for (int x = 0; x < w; ++x) {
+        for (int y = 0; y < h; ++y) column[y] = premul(toColor(src.row(y)[x]));
+        Premul sum;
+        auto add = [&](int y, float sign) {
+            if (y < 0 || y >= h) return;
+            const Premul& p = column[y];
+            sum.r += sign * p.r, sum.g += sign * p.g, sum.b += sign * p.b, sum.a += sign * p.a;
+        };
+        for (int y = -r; y < r; ++y) add(y, 1);
+        for (int y = 0; y < h; ++y) {
+            add(y + r, 1);
+            out.at(x, y) = {std::max(0.0f, sum.r * k), std::max(0.0f, sum.g * k), std::max(0.0f, sum.b * k),
+                            clamp01(sum.a * k)};
+            add(y - r, -1);
+        }
+    }
+    return out.toImage();
+}
+
 Image withGlow(const Image& src, float radius, Color color) {
     if (radius <= 0) return src;
     int w = src.width(), h = src.height();
@@ -410,6 +438,8 @@ Image applyEffect(Image base, const SpriteDesc& desc) {
             return withGlow(base, desc.amount, desc.tint);
         case ArtEffect::Rotate:
             return rotatedAboutCentre(base, desc.amount);
+        case ArtEffect::MotionBlur:
+            return verticalSmear(base, desc.amount);
         case ArtEffect::Brighten:
         case ArtEffect::Darken:
         case ArtEffect::Tint:
@@ -431,7 +461,7 @@ Image applyEffect(Image base, const SpriteDesc& desc) {
 
 }  // namespace
 
-ArtRecipe recipeOf(const Assets& assets, SpriteId id) {
+ArtRecipe recipeOf(const Assets& assets, SpriteId id, int depth) {
     ArtRecipe r;
     for (SpriteId at = id; assets.valid(at); at = assets.sprite(at).base) {
         if (r.chain.size() > 8) {
@@ -446,7 +476,44 @@ ArtRecipe recipeOf(const Assets& assets, SpriteId id) {
             break;
         }
     }
+    // Parts nest no deeper than bases do; one missing or too deep is left out when drawn (and logged).
+    if (depth >= 8) return r;
+    for (const SpriteDesc& d : r.chain)
+        for (const SpritePart& part : d.parts) {
+            if (!assets.valid(part.sprite) || r.part(part.sprite.value)) continue;
+            r.partIds.push_back(part.sprite.value);
+            r.partRecipes.push_back(recipeOf(assets, part.sprite, depth + 1));
+        }
     return r;
+}
+
+const ArtRecipe* ArtRecipe::part(uint32_t id) const {
+    for (size_t i = 0; i < partIds.size(); ++i)
+        if (partIds[i] == id) return &partRecipes[i];
+    return nullptr;
+}
+
+Image ArtRasterizer::withParts(const ArtRecipe& recipe, const SpriteDesc& desc, const Image& under) {
+    Canvas canvas(under.width(), under.height());
+    canvas.draw(under, 0, 0);
+    for (const SpritePart& part : desc.parts) {
+        const ArtRecipe* made = recipe.part(part.sprite.value);
+        if (!made || made->empty()) {
+            log::error("art: sprite '", desc.name, "' has a missing or looping part");
+            continue;
+        }
+        int x0 = static_cast<int>(std::lround(part.area.x * canvas.w));
+        int y0 = static_cast<int>(std::lround(part.area.y * canvas.h));
+        int w = static_cast<int>(std::lround((part.area.x + part.area.width) * canvas.w)) - x0;
+        int h = static_cast<int>(std::lround((part.area.y + part.area.height) * canvas.h)) - y0;
+        if (w <= 0 || h <= 0) continue;
+        // Each part is made on its own at the size of its area, so nothing of it reaches past it.
+        Image picture = make(*made, 0, w, h);
+        if (picture.empty()) continue;
+        if (picture.width() != w || picture.height() != h) picture = picture.resized(w, h);
+        canvas.draw(picture, x0, y0);
+    }
+    return canvas.toImage();
 }
 
 const Image* ArtRasterizer::findBase(uint32_t id, int width, int height) {
@@ -472,7 +539,10 @@ void ArtRasterizer::keepBase(uint32_t id, const Image& image) {
 Image ArtRasterizer::make(const ArtRecipe& recipe, size_t at, int width, int height) {
     const SpriteDesc& desc = recipe.chain[at];
     const bool derived = static_cast<bool>(desc.base);
-    if (!derived) return rasterize(resizedDesc(desc, width, height));
+    if (!derived) {
+        Image image = rasterize(resizedDesc(desc, width, height));
+        return desc.parts.empty() ? image : withParts(recipe, desc, image);
+    }
     if (at + 1 >= recipe.chain.size()) {
         log::error("art: sprite '", desc.name, "' derives from a missing or looping base");
         return Image(width, height);

@@ -1,7 +1,8 @@
 // ArtRasterizer: turns sprite recipes into pictures. Shapes are drawn from
 // signed distances (smooth edges, outlines and glows at any size), glyph
 // layers through the font library, and derived looks (pulse, glow, rotate,
-// brighten, darken, tint) from the base picture.
+// brighten, darken, tint) from the base picture. A recipe's parts (other
+// sprites in areas of it) are drawn over its layers.
 #pragma once
 
 #include <cstddef>
@@ -22,13 +23,17 @@ struct ArtRecipe {
     std::vector<SpriteDesc> chain;  // the sprite first, then its base, the base's base...
     std::vector<uint32_t> ids;      // their sprite ids
     bool broken = false;            // the last one derives from a missing or looping base
+    // The recipes of the parts drawn over any sprite of the chain.
+    std::vector<uint32_t> partIds;
+    std::vector<ArtRecipe> partRecipes;
 
     bool empty() const { return chain.empty(); }
     const SpriteDesc& sprite() const { return chain.front(); }
+    const ArtRecipe* part(uint32_t id) const;
 };
 
 // Empty for an unknown id.
-ArtRecipe recipeOf(const Assets& assets, SpriteId id);
+ArtRecipe recipeOf(const Assets& assets, SpriteId id, int depth = 0);
 
 class ArtRasterizer {
 public:
@@ -56,6 +61,7 @@ private:
     Image make(const ArtRecipe& recipe, size_t at, int width, int height);
     const Image* findBase(uint32_t id, int width, int height);
     void keepBase(uint32_t id, const Image& image);
+    Image withParts(const ArtRecipe& recipe, const SpriteDesc& desc, const Image& under);
 
     FontLibrary* fonts_;
     std::list<Base> bases_;  // most recently used first

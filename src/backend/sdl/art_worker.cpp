@@ -34,7 +34,8 @@ Work pictureWork(ArtWorker::Maker maker) {
             picture.originX = text.originX;
             picture.originY = text.originY;
         } else {
-            picture = handOver(job.sprite, maker(job), job.formats);
+            picture = handOver(job.sprite, shrunk(maker(job), job.level), job.formats);
+            picture.level = job.level;
         }
         picture.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         return picture;
@@ -42,6 +43,11 @@ Work pictureWork(ArtWorker::Maker maker) {
 }
 
 }  // namespace
+
+Image shrunk(Image image, int level) {
+    if (level <= 0 || image.empty()) return image;
+    return image.resized(std::max(1, image.width() >> level), std::max(1, image.height() >> level));
+}
 
 ArtPicture handOver(uint32_t sprite, Image image, const TexelFormats& formats) {
     ArtPicture picture;

@@ -30,6 +30,7 @@ struct TexelFormats {
 struct ArtJob {
     uint32_t sprite = 0;        // a sprite's picture; 0 with a text key: a text's
     int width = 0, height = 0;  // the picture to make
+    int level = 0;              // then shrunk 2^level times (meshes drawn small)
     ArtRecipe recipe;
     TexelFormats formats;
     uint64_t textKey = 0;
@@ -38,6 +39,7 @@ struct ArtJob {
 
 struct ArtPicture {
     uint32_t sprite = 0;
+    int level = 0;
     uint64_t textKey = 0;
     Image image;          // at the size the job asked for; its memory holds texels in `format`
     uint32_t format = 0;  // the SDL pixel format of the texels
@@ -46,6 +48,10 @@ struct ArtPicture {
     // A text's block within the picture (text_art.h).
     int blockWidth = 0, blockHeight = 0, originX = 0, originY = 0;
 };
+
+// The picture shrunk 2^level times, each pixel the mean of those it covers: fine detail
+// drawn small shows its average, not whichever texel a pixel happens to hit.
+Image shrunk(Image image, int level);
 
 // The picture's pixels turned into the format it is handed over in.
 ArtPicture handOver(uint32_t sprite, Image image, const TexelFormats& formats);

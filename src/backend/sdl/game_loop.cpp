@@ -12,10 +12,12 @@
 #include <memory>
 
 #include "backend/sdl/audio_mirror.h"
+#include "backend/sdl/mixdown.h"
 #include "backend/sdl/offscreen.h"
 #include "backend/sdl/quit_signals.h"
 #include "backend/sdl/sdl_audio.h"
 #include "backend/sdl/sdl_input.h"
+#include "backend/sdl/synth.h"
 #include "platform/engine.h"
 #include "platform/gui.h"
 #include "platform/log.h"
@@ -59,7 +61,26 @@ struct AudioOut {
             mixer.prepare(engine.assets());
         }
         mixer.collect();
-        mirror.update(const_cast<Engine&>(engine).audio());
+        mirror.update(engine.audio(), engine.deltaTime(), engine.paused());
+    }
+};
+
+// What a player would hear, recorded on the game clock for a headless run.
+struct MixRecording {
+    Mixdown mix;
+    AudioMirror mirror{mix};
+
+    explicit MixRecording(const Engine& engine) : mix(engine.assets()) {}
+    void update(const Engine& engine, double seconds) {
+        mirror.update(engine.audio(), engine.deltaTime());
+        mix.render(seconds);
+    }
+    void finish(const std::string& path, LoopReport& report) {
+        report.mixSeconds = mix.seconds();
+        report.mixPeak = mix.recordedPeak();
+        report.mixClipped = mix.clippedSamples();
+        report.mixWritten = writeWavFile(path, mix.samples(), mix.sampleRate());
+        if (!report.mixWritten) log::error("mix: cannot write '", path, "'");
     }
 };
 
@@ -138,6 +159,8 @@ LoopReport runOffscreen(Engine& engine, const LoopConfig& config, LoopHooks& hoo
     AudioOut audio;
     report.audio = audio.mixer.open();
     OffscreenCapture capture(*screen);
+    std::unique_ptr<MixRecording> recording;
+    if (!config.mixPath.empty()) recording = std::make_unique<MixRecording>(engine);
     Gui gui;
     InputState input;
     const float step = 1.0f / 60.0f;
@@ -151,6 +174,7 @@ LoopReport runOffscreen(Engine& engine, const LoopConfig& config, LoopHooks& hoo
         engine.runFrame(step, input);
         runGuiPass(engine, gui);
         audio.update(engine);
+        if (recording) recording->update(engine, step);
         screen->painter().beginScene(engine.sceneLoads(), engine.activeScene());
         drawFrame(screen->painter(), report.frames, [&] { screen->draw(engine, &gui); });
         hooks.afterDraw(engine, capture);
@@ -164,6 +188,7 @@ LoopReport runOffscreen(Engine& engine, const LoopConfig& config, LoopHooks& hoo
     }
     finishReport(report, screen->painter());
     engine.quit();
+    if (recording) recording->finish(config.mixPath, report);
     return report;
 }
 
@@ -360,8 +385,8 @@ LoopReport runWindow(Engine& engine, const LoopConfig& config, LoopHooks& hooks)
             runGuiPass(engine, gui);
             audio.update(engine);
             if (minimised) {
-                // Nothing to show: the game's clock goes on without drawing or spinning a core;
-                // screenshots asked for meanwhile wait for a frame that is drawn.
+                // Nothing to show, and the engine is paused: its frames only poll the network
+                // and the store. Screenshots asked for meanwhile wait for a frame that is drawn.
                 input.nextFrame();
                 ++report.frames;
                 SDL_Delay(20);

@@ -42,6 +42,8 @@ struct LoopConfig {
     Image icon;
     // Makes the pictures in place of the art rasteriser (tests).
     ArtWorker::Maker artMaker;
+    // Offscreen: where to write what the game sounds like (a WAV file), when given.
+    std::string mixPath;
 };
 
 class FrameCapture {
@@ -69,6 +71,12 @@ struct LoopReport {
     double firstFrameSeconds = 0;   // loop start to the first shown frame
     FrameWork frameWork;            // every shown frame after the first
     bool audio = false;
+    // Offscreen with a mix path: the recording's length, its loudest sample
+    // (0..1 of full scale) and the samples that passed full scale.
+    double mixSeconds = 0;
+    float mixPeak = 0;
+    size_t mixClipped = 0;
+    bool mixWritten = false;
     std::string error;  // set when the loop could not start
 };
 

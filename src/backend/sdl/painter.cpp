@@ -57,7 +57,10 @@ uint64_t placeHash(const DrawCommand& c) {
     if (c.clip) h.value(*c.clip);
     h.value(c.vertices.size());
     for (const RenderVertex& v : c.vertices) h.value(v.position);
-    if (c.kind == DrawKind::Text) h.value(c.box);
+    if (c.kind == DrawKind::Text) {
+        h.value(c.box);
+        h.value(c.rotation);
+    }
     return h.h;
 }
 
@@ -86,6 +89,7 @@ uint64_t commandHash(const DrawCommand& c, uint64_t textureVersion) {
         h.value(c.bold);
         h.value(c.outline);
         h.value(c.wrap);
+        h.value(c.rotation);
     }
     return h.h;
 }
@@ -144,6 +148,30 @@ int copyStart(float v) {
 // A fill covers the pixels whose centres lie inside.
 int fillEdge(float v) {
     return static_cast<int>(std::ceil(v - 0.5f));
+}
+
+float triangleArea(Vec2 p, Vec2 q, Vec2 r) {
+    return std::fabs((q.x - p.x) * (r.y - p.y) - (r.x - p.x) * (q.y - p.y));
+}
+
+Vec2 fullSize(const Assets& assets, SpriteId id) {
+    if (!assets.valid(id)) return {};
+    const SpriteDesc& d = assets.sprite(id);
+    return {static_cast<float>(d.width), static_cast<float>(d.height)};
+}
+
+// The pixels a copy of `dst` turned about `pivot` may touch.
+CellRect turnedBounds(const SDL_FRect& dst, Vec2 pivot, float degrees, const std::optional<Rect>& clip, int w,
+                      int h) {
+    const float a = degrees / 180 * 3.14159265f, cs = std::cos(a), sn = std::sin(a);
+    float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+    for (const Vec2 p : {Vec2{dst.x, dst.y}, Vec2{dst.x + dst.w, dst.y}, Vec2{dst.x, dst.y + dst.h},
+                         Vec2{dst.x + dst.w, dst.y + dst.h}}) {
+        const float dx = p.x - pivot.x, dy = p.y - pivot.y;
+        const float x = pivot.x + cs * dx - sn * dy, y = pivot.y + sn * dx + cs * dy;
+        x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+    }
+    return touched(x0, y0, x1, y1, clip, w, h);
 }
 
 }  // namespace
@@ -256,11 +284,17 @@ bool Painter::blitQuad(const DrawCommand& c, SDL_Texture* tex, bool opaque) {
 void Painter::drawTriangles(const DrawCommand& c, const Assets& assets) {
     if (c.indices.empty()) return;
     ArtCache::Found art;
+    const bool mesh = c.source == DrawSource::Mesh;
     if (c.texture) {
-        art = art_.find(assets, c.texture, textureSizeOnScreen(c));
+        // A mesh's texture is made whole; where it is drawn small it samples smaller pictures made from that.
+        art = art_.find(assets, c.texture, mesh ? fullSize(assets, c.texture) : textureSizeOnScreen(c));
         if (!art.texture) return;  // its picture is on its way
     }
     SDL_Texture* tex = art.texture;
+    if (mesh) {
+        drawMesh(c, assets, tex, art.opaque);
+        return;
+    }
     if (blitQuad(c, tex, art.opaque)) return;
     if (!tex && fillQuad(c)) return;
     if (tex != batchTexture_ || c.blend != batchBlend_ || !sameClip(c.clip, batchClip_)) {
@@ -302,6 +336,57 @@ bool Painter::fillQuad(const DrawCommand& c) {
     const SDL_Rect r{ix0, iy0, ix1 - ix0, iy1 - iy0};
     SDL_RenderFillRect(renderer_, &r);
     return true;
+}
+
+// A mesh goes out triangle by triangle, each with corners of its own: SDL's
+// software renderer draws two triangles that make a rectangle, given with
+// shared corners, as a filled rectangle whose rounded-down edges leave a
+// crack beside the next quad of a mesh (the strips of a card's face).
+void Painter::drawMesh(const DrawCommand& c, const Assets& assets, SDL_Texture* tex, bool opaque) {
+    int tw = 0, th = 0;
+    if (tex) SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
+    const int n = static_cast<int>(c.vertices.size());
+    int level = 0;
+    for (size_t t = 0; t + 2 < c.indices.size(); t += 3) {
+        const int a = c.indices[t], b = c.indices[t + 1], d = c.indices[t + 2];
+        if (a < 0 || b < 0 || d < 0 || a >= n || b >= n || d >= n) continue;
+        const RenderVertex* v[3] = {&c.vertices[a], &c.vertices[b], &c.vertices[d]};
+        SDL_Texture* use = tex;
+        bool useOpaque = opaque;
+        if (tex) {
+            // How many texels a pixel covers: a mesh draws one texture at many sizes
+            // (a card's paper, pips and labels), so each triangle takes the picture that fits.
+            const float pixels = triangleArea(v[0]->position, v[1]->position, v[2]->position);
+            if (pixels >= 1) {
+                const float texels = triangleArea(v[0]->uv, v[1]->uv, v[2]->uv) * static_cast<float>(tw) * th;
+                level = texels >= 4 * pixels ? static_cast<int>(std::floor(0.5f * std::log2(texels / pixels))) : 0;
+            }
+            int most = 0;
+            while (most < 6 && std::min(tw, th) >> (most + 1) >= 4) ++most;
+            level = std::clamp(level, 0, most);
+            if (level > 0)
+                if (const ArtCache::Found smaller = art_.findReduced(assets, c.texture, level); smaller.texture) {
+                    use = smaller.texture;
+                    useOpaque = smaller.opaque;
+                }
+        }
+        if (use != batchTexture_ || c.blend != batchBlend_ || !sameClip(c.clip, batchClip_)) {
+            flushBatch();
+            batchTexture_ = use;
+            batchTextureOpaque_ = useOpaque;
+            batchBlend_ = c.blend;
+            batchClip_ = c.clip;
+        }
+        const int base = static_cast<int>(batchVertices_.size());
+        for (const RenderVertex* p : v) {
+            batchOpaque_ = batchOpaque_ && p->color.a >= 1;
+            batchVertices_.push_back(
+                {{p->position.x, p->position.y},
+                 {channel(p->color.r), channel(p->color.g), channel(p->color.b), channel(p->color.a)},
+                 {p->uv.x, p->uv.y}});
+        }
+        for (int i = 0; i < 3; ++i) batchIndices_.push_back(base + i);
+    }
 }
 
 std::optional<SDL_FRect> Painter::textPlace(const DrawCommand& c, const ArtCache::Text& t) const {
@@ -348,11 +433,18 @@ void Painter::drawText(const DrawCommand& c) {
     setClip(c.clip);
     // The block fades as a whole; runs of their own alpha carry it in the picture.
     SDL_SetTextureAlphaMod(t.texture, channel(c.color.a));
-    SDL_RenderCopyF(renderer_, t.texture, nullptr, &*dst);
+    if (c.rotation == 0) {
+        SDL_RenderCopyF(renderer_, t.texture, nullptr, &*dst);
+    } else {
+        // The block turns about the text's own point (its box's top-left corner).
+        const SDL_FPoint pivot{c.box.x - dst->x, c.box.y - dst->y};
+        SDL_RenderCopyExF(renderer_, t.texture, nullptr, &*dst, c.rotation, &pivot, SDL_FLIP_NONE);
+    }
 }
 
 bool Painter::clipSafe(const DrawCommand& c) const {
-    // Only a copy to another size samples differently when clipped.
+    // Only a copy to another size, or turned, samples differently when clipped.
+    if (c.kind == DrawKind::Text) return c.rotation == 0;
     if (c.kind != DrawKind::Triangles || !c.texture) return true;
     const std::optional<Rect> q = uprightQuad(c, true);
     if (!q) return true;
@@ -418,9 +510,13 @@ void Painter::planItems(const RenderList& list) {
                 if (!c.text.empty() && c.color.a > 0)
                     if (const ArtCache::Text* t = art_.peekText(textKey(textRequest(c)), placeHash(c)))
                         if (auto dst = textPlace(c, *t)) {
-                            const int x0 = copyStart(dst->x), y0 = copyStart(dst->y);
-                            rects_.push_back(covered(x0, y0, x0 + static_cast<int>(dst->w),
-                                                     y0 + static_cast<int>(dst->h), c.clip, w, h));
+                            if (c.rotation != 0) {
+                                rects_.push_back(turnedBounds(*dst, {c.box.x, c.box.y}, c.rotation, c.clip, w, h));
+                            } else {
+                                const int x0 = copyStart(dst->x), y0 = copyStart(dst->y);
+                                rects_.push_back(covered(x0, y0, x0 + static_cast<int>(dst->w),
+                                                         y0 + static_cast<int>(dst->h), c.clip, w, h));
+                            }
                         }
                 break;
         }

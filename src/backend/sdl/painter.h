@@ -1,6 +1,7 @@
 // Painter: draws a render list with an SDL renderer. Sprite pictures and
 // text blocks come from the art cache (art_cache.h, text_art.h), made once
-// and reused while they stay on screen. What stays the same from frame to
+// and reused while they stay on screen; a mesh drawn smaller than its
+// texture samples a smaller picture of it. What stays the same from frame to
 // frame is drawn once into a layer and copied from it (layer_plan.h), which
 // changes no pixel of the frame. Everything is drawn into the renderer's
 // current viewport.
@@ -88,6 +89,7 @@ private:
     void drawTriangles(const DrawCommand& c, const Assets& assets);
     bool blitQuad(const DrawCommand& c, SDL_Texture* texture, bool opaque);
     bool fillQuad(const DrawCommand& c);
+    void drawMesh(const DrawCommand& c, const Assets& assets, SDL_Texture* texture, bool opaque);
     void drawText(const DrawCommand& c);
     // Where a text's block goes on screen (its texture's top-left corner); none while it is made.
     std::optional<SDL_FRect> textPlace(const DrawCommand& c, const ArtCache::Text& text) const;

@@ -67,10 +67,11 @@ SdlAudio::SdlAudio() {
     synth_ = std::make_unique<BackgroundQueue<ClipJob, Made>>([rate] {
         return [rate](ClipJob& job) {
             // Loading converts the samples to the device's format; it reads the mixer's settings only.
-            std::vector<uint8_t> wav = wavFile(synthesize(job.desc, rate), rate);
+            const std::vector<int16_t> samples = synthesize(job.desc, rate);
+            std::vector<uint8_t> wav = wavFile(samples, rate);
             Mix_Chunk* c = Mix_LoadWAV_RW(SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())), 1);
             if (!c) log::error("audio: cannot load clip '", job.desc.name, "': ", Mix_GetError());
-            return Made{job.clip, c};
+            return Made{job.clip, c, samplePeak(samples)};
         };
     });
 }
@@ -88,10 +89,12 @@ SdlAudio::~SdlAudio() {
 
 void SdlAudio::take(std::vector<Made> made) {
     for (Made& m : made) {
-        if (Mix_Chunk*& slot = chunks_[m.clip]; !slot)
+        if (Mix_Chunk*& slot = chunks_[m.clip]; !slot) {
             slot = m.chunk;
-        else if (m.chunk)
+            peaks_[m.clip] = m.peak;
+        } else if (m.chunk) {
             Mix_FreeChunk(m.chunk);
+        }
     }
 }
 
@@ -124,10 +127,23 @@ size_t SdlAudio::prepare(const Assets& assets) {
     return asked;
 }
 
-int SdlAudio::play(ClipId clip, bool loop) {
+int SdlAudio::play(ClipId clip, bool loop, float volume) {
     Mix_Chunk* c = chunk(clip);
     if (!c) return -1;
-    return Mix_PlayChannel(-1, c, loop ? -1 : 0);
+    // A channel keeps its last volume: the new clip's is set while the
+    // channel is still idle, so not one buffer plays at the old one.
+    for (int channel = 0; channel < kChannels; ++channel) {
+        if (Mix_Playing(channel)) continue;
+        setVolume(channel, volume);
+        return Mix_PlayChannel(channel, c, loop ? -1 : 0);
+    }
+    return -1;
+}
+
+float SdlAudio::peak(ClipId clip) {
+    if (!chunk(clip)) return 0;
+    auto it = peaks_.find(clip.value);
+    return it == peaks_.end() ? 0.0f : it->second;
 }
 
 void SdlAudio::halt(int channel) {

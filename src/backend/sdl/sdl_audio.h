@@ -39,11 +39,12 @@ public:
     void finish();
     size_t chunks() const { return chunks_.size(); }
 
-    int play(ClipId clip, bool loop) override;
+    int play(ClipId clip, bool loop, float volume) override;
     void halt(int channel) override;
     void setVolume(int channel, float volume) override;
     bool playing(int channel) const override;
     void pauseAll(bool paused) override;
+    float peak(ClipId clip) override;
 
 private:
     struct ClipJob {
@@ -53,6 +54,7 @@ private:
     struct Made {
         uint32_t clip = 0;
         Mix_Chunk* chunk = nullptr;  // null: it could not be made (logged)
+        float peak = 0;              // the loudest sample, 0 to 1
     };
     Mix_Chunk* chunk(ClipId clip);
     void take(std::vector<Made> made);
@@ -63,6 +65,7 @@ private:
     std::unordered_map<uint32_t, Mix_Chunk*> chunks_;
     std::unordered_set<uint32_t> asked_;
     std::unique_ptr<BackgroundQueue<ClipJob, Made>> synth_;
+    std::unordered_map<uint32_t, float> peaks_;
 };
 
 }  // namespace velmor

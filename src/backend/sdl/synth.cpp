@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <fstream>
 
 namespace velmor {
 
@@ -78,6 +80,12 @@ std::vector<int16_t> synthesize(const ClipDesc& clip, int sampleRate) {
     return out;
 }
 
+float samplePeak(const std::vector<int16_t>& samples) {
+    int peak = 0;
+    for (int16_t v : samples) peak = std::max(peak, std::abs(static_cast<int>(v)));
+    return static_cast<float>(peak) / 32767.0f;
+}
+
 std::vector<uint8_t> wavFile(const std::vector<int16_t>& samples, int sampleRate) {
     std::vector<uint8_t> out;
     uint32_t dataBytes = static_cast<uint32_t>(samples.size() * 2);
@@ -96,6 +104,14 @@ std::vector<uint8_t> wavFile(const std::vector<int16_t>& samples, int sampleRate
     put32(out, dataBytes);
     for (int16_t s : samples) put16(out, static_cast<uint16_t>(s));
     return out;
+}
+
+bool writeWavFile(const std::string& path, const std::vector<int16_t>& samples, int sampleRate) {
+    const std::vector<uint8_t> bytes = wavFile(samples, sampleRate);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    return static_cast<bool>(out);
 }
 
 }  // namespace velmor

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/assets.h"
@@ -12,7 +13,11 @@
 namespace velmor {
 
 std::vector<int16_t> synthesize(const ClipDesc& clip, int sampleRate);
+// The loudest sample, 0..1 of full scale.
+float samplePeak(const std::vector<int16_t>& samples);
 // A complete WAV file (RIFF, PCM 16-bit mono) holding the samples.
 std::vector<uint8_t> wavFile(const std::vector<int16_t>& samples, int sampleRate);
+// Writes such a file; false when it cannot be written completely.
+bool writeWavFile(const std::string& path, const std::vector<int16_t>& samples, int sampleRate);
 
 }  // namespace velmor

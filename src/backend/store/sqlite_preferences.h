@@ -6,23 +6,32 @@
 //         value)
 //
 // Every write is committed before the call returns (WAL journal), so a crash
-// or kill -9 loses nothing already written; flush() also checkpoints the
+// or kill -9 loses nothing already written; the writes of a batch
+// (Preferences::Batch) are committed together as one transaction when it
+// ends. flush() also checkpoints the
 // journal into the main file, as a worker thread does whenever the journal
-// grows long (so no write waits for the disk to sync). Values are cached in memory: when the disk
-// refuses a write (full, read-only, gone) play goes on with the cached value
-// and the next write that succeeds stores everything still pending.
+// grows long (so no write waits for the disk to sync).
 //
-// A file that is not a readable store (not a database, corrupt, another
-// schema) is never deleted or overwritten: it is renamed, with its journal
-// files, to "<file>.bad-YYYYMMDD-HHMMSS[-N]" and a fresh store is started.
+// Values are cached in memory, and no write during play ever waits: when the
+// file refuses one (disk full, read-only folder, a lock held by another
+// program) the change stays in memory, reads see it, health() says why, and
+// poll() retries it on later frames. A full disk is first given room by
+// folding and truncating the journal. Only closing the store waits, for a
+// bounded time; what it still cannot write goes to "<file>.todo", which the
+// next start applies (and, failing that, is named in the log).
+//
+// A file is set aside only when SQLite itself, reading it with its journal,
+// finds it no store of ours (not a database, corrupt, another schema), or
+// when it is no regular file at all (a FIFO or a device is never waited on):
+// it is renamed, with its journal files, to "<file>.bad-YYYYMMDD-HHMMSS[-N]"
+// and a fresh store is started. Nothing is ever deleted or overwritten.
 #pragma once
 
-#include <map>
+#include <chrono>
 #include <memory>
 #include <set>
 #include <string>
 #include <string_view>
-#include <variant>
 
 #include "platform/preferences.h"
 
@@ -34,14 +43,20 @@ namespace velmor {
 class BackgroundCheckpoint;
 
 struct SqliteStoreOptions {
-    // How long a write waits for another process holding the file.
-    int busyTimeoutMs = 2000;
+    // The only waits for another program holding the file: opening the
+    // store, and its last save when it closes. Writes during play never wait.
+    int blockingWaitMs = 2000;
+    // Pause between retries after a failure other than a lock (full disk,
+    // read-only folder), so a failing disk is not worked every frame.
+    int retryIntervalMs = 1000;
+    // How long a lock may hold changes back before health() reports it.
+    int lockedGraceMs = 2000;
 };
 
 class SqlitePreferences : public Preferences {
 public:
     explicit SqlitePreferences(std::string path, SqliteStoreOptions options = {});
-    ~SqlitePreferences() override;
+    ~SqlitePreferences() override;  // the last save: see the top of this file
     SqlitePreferences(const SqlitePreferences&) = delete;
     SqlitePreferences& operator=(const SqlitePreferences&) = delete;
 
@@ -53,8 +68,12 @@ public:
     void setString(std::string_view key, std::string_view value) override;
     bool hasKey(std::string_view key) override;
     void flush() override;
+    void poll() override;
+    StoreHealth health() const override;
 
     const std::string& path() const { return path_; }
+    // Where changes that could not be written at closing are kept for the next start.
+    std::string todoPath() const { return path_ + ".todo"; }
     // The file is open; false while only the memory holds the values.
     bool persistent() const { return db_ != nullptr; }
     // Keys whose latest value has not reached the file yet.
@@ -69,24 +88,37 @@ public:
     bool sharedWithAnotherInstance() const { return shared_; }
 
 private:
-    using Stored = std::variant<int, float, std::string>;
+    using Clock = std::chrono::steady_clock;
+
+    void endBatch() override;
     enum class OpenResult { Ok, Bad, Unavailable };
 
     void open();
     OpenResult openDatabase(std::string& reason);
     OpenResult probe(std::string& reason);
+    bool loadReadOnlyCopy();
     static OpenResult checkSound(sqlite3* db, std::string& reason);
     static bool validSchema(sqlite3* db, std::string& reason);
-    void loadRows();
-    void moveAside(const std::string& reason);
+    static bool hasPrefsTable(sqlite3* db);
     void closeDatabase();
     void lockAgainstOtherInstances();
 
-    void write(std::string_view key, Stored value);
+    void write(std::string_view key, PreferenceValue value);
+    bool retryDue() const;
     bool persistPending();
-    bool upsert(const std::string& key, const Stored& value);
+    int commitPending();
+    static bool upsert(sqlite3_stmt* stmt, const std::string& key, const PreferenceValue& value);
+    void makeRoom();
+    bool checkpointAndTruncate();
     bool exec(const char* sql);
-    void reportFailure(const char* what);
+    // `told`: the caller has logged this trouble already.
+    void noteFailure(StoreHealth kind, const std::string& detail, bool told = false);
+    void noteSaved();
+
+    void applyTodo();
+    bool writeTodo();
+    void lastSave();
+
     static int onCommit(void* self, sqlite3* db, const char* name, int journalFrames);
 
     // Journal length (in pages) at which it is folded into the main file.
@@ -97,12 +129,24 @@ private:
     sqlite3* db_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;
     std::unique_ptr<BackgroundCheckpoint> checkpoint_;
-    std::map<std::string, Stored, std::less<>> values_;
+    MemoryPreferences cache_;                        // every value, as the game last wrote or read it
+    std::set<std::string, std::less<>> unreadable_;  // rows that exist but hold nothing readable
     std::set<std::string, std::less<>> pending_;
     std::string movedAsideTo_;
-    bool failing_ = false;  // the last attempt to reach the file failed (already logged)
+
+    // The current outage, if any: logged once, classified for health().
+    bool failing_ = false;
+    bool logged_ = false;
+    StoreHealth failure_ = StoreHealth::Saving;
+    Clock::time_point failingSince_{};
+    Clock::time_point nextRetry_{};
+
+    int openError_ = 0;          // the SQLite code of the last failed opening
+    bool mayCreate_ = false;     // no file existed, so one may be made when the folder allows
+    bool readOnlyCopy_ = false;  // the file could only be read; it is written once it can be opened
+    bool todoOnDisk_ = false;    // the to-do file holds changes not in the store yet
+    bool flushAfterBatch_ = false;
     bool shared_ = false;
-    bool createLater_ = false;  // no file existed, so one may be made when the folder allows
     int lockFd_ = -1;
 };
 

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "art/scene_music.h"
 #include "art/sounds.h"
 #include "art/sprites.h"
 #include "bonus/dice/dice_art.h"
@@ -83,6 +84,7 @@ DiceTable& buildDiceScene(Engine& e) {
     auto& sounds = director.add<AudioSource>();
     table.sounds = &sounds;
     GameObject click = addClickSound(e);
+    addSceneMusic(e, Sound::DiceMusic);
 
     // The sign: a marquee of bulbs above and below the name.
     text(e, "Title", at(300, 150), "DICE TABLE", 0.66f, Color::rgb8(255, 214, 90), 3);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <nlohmann/json.hpp>
 
 #include "bonus/dice/die_mesh.h"
 #include "effects/dressing.h"

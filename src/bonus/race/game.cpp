@@ -1,5 +1,7 @@
 #include "bonus/race/game.h"
 
+#include <nlohmann/json.hpp>
+
 #include "bonus/race/camera_follow_horse.h"
 #include "bonus/race/horse.h"
 #include "bonus/race/race_places.h"

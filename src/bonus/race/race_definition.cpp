@@ -1,11 +1,11 @@
 #include "bonus/race/race_definition.h"
 
 #include <cmath>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "platform/data_dir.h"
+#include "platform/json_reader.h"
 
 namespace velmor::race {
 
@@ -229,15 +229,13 @@ RaceLoad parseRaceDefinition(const std::string& text, const std::string& file) {
 }
 
 RaceLoad loadRaceDefinition(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    FileText file = readDataFile(path);
+    if (!file.ok()) {
         RaceLoad out;
-        out.errors.push_back(path + ": cannot read the race file");
+        out.errors.push_back(path + ": " + file.problem);
         return out;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return parseRaceDefinition(text.str(), path);
+    return parseRaceDefinition(file.text, path);
 }
 
 }  // namespace velmor::race

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "art/scene_music.h"
 #include "art/sprites.h"
 #include "bonus/race/camera_follow_horse.h"
 #include "bonus/race/finish_text.h"
@@ -276,6 +277,7 @@ Game& buildRaceScene(Engine& e, const RaceDefinition& race) {
     game.StartRaceAudio = audioSource(e, "StartRaceAudio", raceClip(art, RaceSound::Start), false, 0.9f);
     game.HorsesNoiseAudio = audioSource(e, "HorsesNoiseAudio", raceClip(art, RaceSound::Hooves), true, 0.8f);
     game.EndRaceAudio = audioSource(e, "EndRaceAudio", raceClip(art, RaceSound::End), false, 0.9f);
+    addSceneMusic(e, Sound::RaceMusic, 0.4f);  // under the hooves
 
     game.MinimapBox.background = minimapBand(art);
     game.MinimapItem.background = minimapMarker(art);

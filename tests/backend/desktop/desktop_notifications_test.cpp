@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "backend/desktop/desktop_services.h"
 #include "platform/engine.h"
 #include "platform/log.h"

@@ -116,6 +116,25 @@ TEST_F(ArtTest, DerivedLooksChangeTheStill) {
     EXPECT_GT(glow.at(24, 32).a, 0) << "a halo beside the bar";
 }
 
+TEST_F(ArtTest, MotionBlurSmearsUpAndDownOnlyAndKeepsTheColour) {
+    SpriteDesc still{"band", 64, 64, 100};
+    still.layers.push_back({ArtShape::Fill, {0, 0.4f, 1, 0.2f}, Color::rgb8(200, 40, 40)});  // a flat red band
+    SpriteId base = assets.addSprite(still);
+    SpriteDesc d{"band moving", 64, 64, 100};
+    d.base = base;
+    d.effect = ArtEffect::MotionBlur;
+    d.amount = 8;
+    const Image sharp = art.rasterize(assets, base), moving = art.rasterize(assets, assets.addSprite(d));
+    EXPECT_EQ(sharp.at(32, 20).a, 0);
+    EXPECT_GT(moving.at(32, 20).a, 20) << "the band reaches above itself...";
+    EXPECT_GT(moving.at(32, 44).a, 20) << "...and below";
+    EXPECT_EQ(moving.at(32, 8).a, 0) << "but no further than its smear";
+    EXPECT_LT(moving.at(32, 32).a, 255) << "its middle is thinned out";
+    EXPECT_NEAR(moving.at(32, 22).r, 200, 3) << "the colour stays (no dark fringe from the clear around it)";
+    EXPECT_NEAR(moving.at(32, 22).g, 40, 3);
+    for (int x : {0, 63}) EXPECT_EQ(moving.at(x, 32).a, moving.at(32, 32).a) << "nothing moves sideways";
+}
+
 TEST_F(ArtTest, LoopingOrMissingBaseIsReportedNotFollowed) {
     SpriteDesc d{"orphan", 16, 16, 100};
     d.base = SpriteId{99};
@@ -160,6 +179,30 @@ TEST_F(ArtTest, AnimationFramesAreDistinctLooksOfTheStill) {
     EXPECT_GT(assets.sprite(pulse[4]).amount, assets.sprite(pulse[1]).amount) << "grows to the middle";
     EXPECT_TRUE(animationFrames(assets, still, ArtEffect::Glow, 0).empty());
     EXPECT_THROW(animationFrames(assets, SpriteId{999}, ArtEffect::Pulse, 2), std::invalid_argument);
+}
+
+// An atlas: other recipes drawn into areas of one picture, each at its
+// area's size and never past it, whatever its own layers reach for.
+TEST_F(ArtTest, PartsAreDrawnInTheirAreasAndNoFurther) {
+    SpriteDesc red{"part red", 16, 16, 100};
+    red.layers.push_back({ArtShape::Fill, {0, 0, 1, 1}, Color::red()});
+    SpriteDesc blue{"part blue", 32, 32, 100};
+    blue.layers.push_back({ArtShape::Ellipse, {-0.5f, -0.5f, 2, 2}, {0, 0, 1, 1}});  // larger than its picture
+    SpriteDesc atlas{"atlas", 64, 32, 100};
+    atlas.layers.push_back({ArtShape::Fill, {0, 0, 1, 1}, Color::white()});
+    atlas.parts = {{assets.addSprite(red), {0, 0, 0.5f, 1}}, {assets.addSprite(blue), {0.5f, 0, 0.5f, 1}}};
+    Image img = art.rasterize(assets, assets.addSprite(atlas));
+    ASSERT_EQ(img.width(), 64);
+    EXPECT_EQ(img.at(2, 2), (Pixel{255, 0, 0, 255})) << "a 16-pixel recipe stretched over its 32-pixel area";
+    EXPECT_EQ(img.at(29, 29), (Pixel{255, 0, 0, 255}));
+    EXPECT_EQ(img.at(33, 1), (Pixel{0, 0, 255, 255})) << "the ellipse fills its own square";
+    EXPECT_EQ(img.at(31, 16), (Pixel{255, 0, 0, 255})) << "and stops at its area's edge";
+
+    SpriteDesc broken{"atlas with a hole", 8, 8, 100};
+    broken.parts = {{SpriteId{999}, {0, 0, 1, 1}}};
+    LogCapture logs;
+    EXPECT_EQ(art.rasterize(assets, assets.addSprite(broken)).width(), 8);
+    EXPECT_TRUE(logs.contains("atlas with a hole"));
 }
 
 }  // namespace

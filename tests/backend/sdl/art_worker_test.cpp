@@ -26,6 +26,7 @@ public:
     void wait() {
         std::unique_lock<std::mutex> lock(m_);
         held_ = true;
+        open_.notify_all();
         if (!open_.wait_for(lock, std::chrono::seconds(20), [&] { return opened_; })) timedOut_ = true;
     }
     void release() {
@@ -38,6 +39,11 @@ public:
     bool held() {
         std::lock_guard<std::mutex> lock(m_);
         return held_;
+    }
+    // Until the worker has taken up the held picture (a loaded machine may start it late).
+    bool waitHeld() {
+        std::unique_lock<std::mutex> lock(m_);
+        return open_.wait_for(lock, std::chrono::seconds(20), [&] { return held_; });
     }
     bool opened() {
         std::lock_guard<std::mutex> lock(m_);
@@ -94,7 +100,7 @@ public:
     void afterDraw(Engine&, FrameCapture& capture) override {
         ++frames;
         if (frames == 40) {
-            framesWhileHeld = gate_.held() && !gate_.opened() ? frames : 0;
+            framesWhileHeld = gate_.waitHeld() && !gate_.opened() ? frames : 0;
             gate_.release();
         }
         if (frames == 41) shot = capture.capture();

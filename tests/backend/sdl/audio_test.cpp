@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 
 #include "backend/sdl/audio_mirror.h"
+#include "backend/sdl/mixdown.h"
 #include "backend/sdl/sdl_audio.h"
 #include "backend/sdl/synth.h"
 #include "platform/audio_source.h"
@@ -22,10 +24,10 @@ public:
         float volume = 1;
         int starts = 0;
     };
-    int play(ClipId clip, bool loop) override {
+    int play(ClipId clip, bool loop, float volume) override {
         for (int i = 0; i < static_cast<int>(channels.size()); ++i) {
             if (channels[i].playing) continue;
-            channels[i] = {clip, loop, true, 1, channels[i].starts + 1};
+            channels[i] = {clip, loop, true, volume, channels[i].starts + 1};
             return i;
         }
         return -1;
@@ -37,6 +39,8 @@ public:
     void setVolume(int ch, float v) override { channels[ch].volume = v; }
     bool playing(int ch) const override { return channels[ch].playing; }
     void pauseAll(bool p) override { paused = p; }
+    // Clips of no given peak count as silent: they never call for headroom.
+    float peak(ClipId clip) override { return peaks.count(clip.value) ? peaks[clip.value] : 0.0f; }
 
     int playingCount() const {
         int n = 0;
@@ -44,6 +48,7 @@ public:
         return n;
     }
     std::vector<Channel> channels = std::vector<Channel>(4);
+    std::map<uint32_t, float> peaks;
     bool paused = false;
     int halts = 0;
 };
@@ -59,7 +64,7 @@ protected:
     void step(int n = 1) {
         for (int i = 0; i < n; ++i) {
             frames(1);
-            mirror.update(engine().audio());
+            mirror.update(engine().audio(), engine().deltaTime());
         }
     }
 
@@ -130,6 +135,20 @@ TEST_F(AudioMirrorTest, GlobalPausePausesAndHoldsBackNewSounds) {
     EXPECT_EQ(mixer.playingCount(), 1) << "a click made while muted is not replayed later";
 }
 
+// A minimised window pauses the application: its sound stops with it and
+// comes back on restore, without touching the player's mute.
+TEST_F(AudioMirrorTest, ThePausedApplicationIsSilentAndTheMuteStaysAsItWas) {
+    source->loop = true;
+    source->play();
+    step();
+    mirror.update(engine().audio(), 1.0f / 60, true);
+    EXPECT_TRUE(mixer.paused);
+    EXPECT_FALSE(engine().audio().paused()) << "the mute is the player's";
+    mirror.update(engine().audio(), 1.0f / 60, false);
+    EXPECT_FALSE(mixer.paused);
+    EXPECT_EQ(mixer.playingCount(), 1) << "the loop goes on where it was";
+}
+
 TEST_F(AudioMirrorTest, MutedGroupPlaysSilentlyAndComesBackMidClip) {
     source->loop = true;
     source->group = AudioGroup::Music;
@@ -164,6 +183,80 @@ TEST_F(AudioMirrorTest, DestroyedSourceFallsSilentWithoutHaltingANewerSound) {
     engine().destroy(other.object());
     step();
     EXPECT_EQ(mixer.playingCount(), 0);
+}
+
+TEST_F(AudioMirrorTest, EachSourceIsScaledByItsGroupsGain) {
+    source->loop = true;
+    source->volume = 0.5f;
+    source->group = AudioGroup::Music;
+    source->play();
+    engine().audio().setGroupVolume(AudioGroup::Music, 0.4f);
+    step();
+    EXPECT_FLOAT_EQ(mixer.channels[0].volume, 0.2f);
+    for (int i = 0; i < 2; ++i) {
+        engine().audio().duck(AudioGroup::Music, 0.5f);  // asked for every frame it should hold
+        step();
+    }
+    EXPECT_FLOAT_EQ(mixer.channels[0].volume, 0.1f) << "the duck on top of the level";
+    EXPECT_EQ(mixer.channels[0].starts, 1);
+}
+
+// Voices whose loudest samples would add up past the ceiling are all turned
+// down alike, the sounding ones before the newcomer starts; the headroom
+// comes back once they end.
+TEST_F(AudioMirrorTest, ACrowdOfLoudVoicesIsTurnedDownBelowTheCeilingTogether) {
+    mixer.peaks[loopClip.value] = 0.5f;
+    mixer.peaks[shortClip.value] = 0.5f;
+    source->loop = true;
+    source->play();
+    step();
+    EXPECT_FLOAT_EQ(mirror.headroom(), 1) << "one voice has room";
+    EXPECT_FLOAT_EQ(mixer.channels[0].volume, 1);
+    source->playOneShot(shortClip);
+    source->playOneShot(shortClip);
+    step();
+    const float expected = kMixCeiling / 1.5f;
+    EXPECT_FLOAT_EQ(mirror.headroom(), expected);
+    float sum = 0;
+    for (const FakeMixer::Channel& c : mixer.channels)
+        if (c.playing) sum += c.volume * mixer.peaks[c.clip.value];
+    EXPECT_LE(sum, kMixCeiling + 1e-6f);
+    EXPECT_FLOAT_EQ(mixer.channels[1].volume, expected) << "the newcomer starts at the crowd's level";
+    step(3);  // the one-shots end
+    EXPECT_GT(mirror.headroom(), expected);
+    step(10);
+    EXPECT_FLOAT_EQ(mirror.headroom(), 1);
+    EXPECT_FLOAT_EQ(mixer.channels[0].volume, 1);
+}
+
+TEST(MixdownTest, RecordsTheSumOfItsChannelsOnTheClockAndItsPeak) {
+    Assets assets;
+    ClipDesc loud{"loud", 0.5f, {}};
+    loud.tones.push_back({Wave::Square, 0, 0.5f, 220, 0, 0.6f, 0.001f, 0.001f});
+    const ClipId clip = assets.addClip(loud);
+    Mixdown mix(assets, 8000, 4);
+    const float peak = mix.peak(clip);
+    EXPECT_NEAR(peak, 0.6f * 0.8f, 0.05f) << "a softened square at 0.6";
+    const int a = mix.play(clip, false, 1), b = mix.play(clip, false, 1);
+    ASSERT_GE(a, 0);
+    ASSERT_GE(b, 0);
+    mix.render(0.1);
+    EXPECT_NEAR(mix.recordedPeak(), 2 * peak, 0.01f) << "two in step add up";
+    EXPECT_EQ(mix.clippedSamples(), 0u);
+    mix.play(clip, false, 1);
+    mix.render(0.1);
+    EXPECT_GT(mix.recordedPeak(), 1) << "three of them would clip...";
+    EXPECT_GT(mix.clippedSamples(), 0u) << "...and it is counted";
+    EXPECT_NEAR(mix.seconds(), 0.2, 1e-3);
+    mix.render(0.5);
+    EXPECT_FALSE(mix.playing(a)) << "a clip ends on the clock";
+    const std::vector<int16_t> out = mix.samples();
+    ASSERT_EQ(out.size(), 5600u);
+    EXPECT_EQ(out.back(), 0);
+    int most = 0;
+    for (int16_t v : out) most = std::max(most, std::abs(static_cast<int>(v)));
+    EXPECT_EQ(most, 32767) << "what passed full scale is cut there in the file";
+    EXPECT_NEAR(decibelsFullScale(0.5f), -6.02, 0.01);
 }
 
 TEST(SynthTest, ToneLandsWhereTheRecipePutsItAtItsVolume) {
@@ -226,10 +319,12 @@ TEST(SdlAudioTest, AClipAskedToPlayBeforeItIsMadeDoesNotStartAndStartsOnceMade) 
     if (!audio.open()) GTEST_SKIP() << "no audio driver at all";
     EXPECT_EQ(audio.prepare(assets), 1u);
     EXPECT_EQ(audio.prepare(assets), 0u) << "asked for once";
-    EXPECT_EQ(audio.play(clip, false), -1) << "made on the audio thread, not yet taken";
+    EXPECT_EQ(audio.play(clip, false, 1), -1) << "made on the audio thread, not yet taken";
+    EXPECT_EQ(audio.peak(clip), 0) << "no level before the clip is made";
     audio.finish();
     EXPECT_EQ(audio.chunks(), 1u);
-    EXPECT_GE(audio.play(clip, false), 0);
+    EXPECT_GT(audio.peak(clip), 0.1f) << "the level comes with the chunk";
+    EXPECT_GE(audio.play(clip, false, 1), 0);
 }
 
 }  // namespace

@@ -133,6 +133,35 @@ TEST_F(OffscreenTest, TextIsDrawnWhereItIsPlaced) {
     EXPECT_EQ(stray, 0) << "nothing far above it";
 }
 
+// A label on a turned object reads along it: a word turned a quarter
+// counter-clockwise stands up in a column where it lay in a row.
+TEST_F(OffscreenTest, TextTurnsWithItsObject) {
+    GameObject label = engine().create("Label");
+    auto& t = label.add<TextMesh>();
+    t.text = "VELMOR";
+    t.characterSize = 0.8f;
+    t.color = Color::white();
+    auto litIn = [](const Image& img, Vec2 c, int halfW, int halfH) {
+        int n = 0;
+        for (int y = static_cast<int>(c.y) - halfH; y < c.y + halfH; ++y)
+            for (int x = static_cast<int>(c.x) - halfW; x < c.x + halfW; ++x) n += img.at(x, y).r > 200;
+        return n;
+    };
+    const Vec2 c = toScreen(0, 0);
+    const Image flat = screen.render(engine());
+    label.setLocalEulerAngles({0, 0, 90});
+    const Image turned = screen.render(engine());
+    // Rows beside the anchor (left and right of it) and columns above and below it.
+    const int flatRow = litIn(flat, {c.x - 60, c.y}, 30, 20) + litIn(flat, {c.x + 60, c.y}, 30, 20);
+    const int flatColumn = litIn(flat, {c.x, c.y - 60}, 20, 30) + litIn(flat, {c.x, c.y + 60}, 20, 30);
+    const int turnedRow = litIn(turned, {c.x - 60, c.y}, 30, 20) + litIn(turned, {c.x + 60, c.y}, 30, 20);
+    const int turnedColumn = litIn(turned, {c.x, c.y - 60}, 20, 30) + litIn(turned, {c.x, c.y + 60}, 20, 30);
+    EXPECT_GT(flatRow, 150);
+    EXPECT_EQ(flatColumn, 0);
+    EXPECT_GT(turnedColumn, 150);
+    EXPECT_EQ(turnedRow, 0);
+}
+
 TEST_F(OffscreenTest, ColourMarkupColoursItsRun) {
     GameObject label = engine().create("Label");
     auto& t = label.add<TextMesh>();
@@ -307,6 +336,80 @@ TEST_F(OffscreenTest, ScreenshotFileHoldsTheFrame) {
     EXPECT_EQ(magic[2], 'N');
     EXPECT_FALSE(Image{}.savePng(path)) << "an empty picture is refused";
     if (const char* dir = std::getenv("VELMOR_SHOT_DIR")) img.savePng(std::string(dir) + "/offscreen.png");
+}
+
+// A card's face: a middle quad and four strips around it, sharing edges
+// whose corners lie off the pixel grid. SDL's software triangles would
+// leave lines of background along those edges.
+TEST_F(OffscreenTest, MeshTrianglesSharingAnEdgeLeaveNoCrack) {
+    auto wx = [](float px) { return (px - kW / 2.0f) / kPpu; };
+    auto wy = [](float py) { return (kH / 2.0f - py) / kPpu; };
+    int holes = 0;
+    for (int k = 0; k < 8; ++k) {
+        engine().world().destroyScene();
+        GameObject cam = engine().create("Main Camera");
+        cam.setTag("MainCamera");
+        cam.setPosition({0, 0, -10});
+        cam.add<Camera>().orthographicSize = 5;
+        const float f = 0.13f * k;
+        const float x[4] = {30.3f + f, 52.1f + 0.7f * f, 181.6f + f, 203.2f + 0.4f * f};
+        const float y[4] = {40.6f + f, 61.2f + 0.5f * f, 250.4f + f, 271.9f + 0.3f * f};
+        auto& m = engine().create("face").add<MeshFilter>().mesh;
+        auto quad = [&](int x0, int x1, int y0, int y1) {
+            const uint32_t base = static_cast<uint32_t>(m.vertices.size());
+            m.vertices.insert(
+                m.vertices.end(),
+                {{wx(x[x0]), wy(y[y0])}, {wx(x[x1]), wy(y[y0])}, {wx(x[x1]), wy(y[y1])}, {wx(x[x0]), wy(y[y1])}});
+            if (m.submeshes.empty()) m.submeshes.emplace_back();
+            for (uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) m.submeshes[0].push_back(base + i);
+        };
+        quad(1, 2, 1, 2);
+        quad(1, 2, 0, 1);
+        quad(2, 3, 1, 2);
+        quad(1, 2, 2, 3);
+        quad(0, 1, 1, 2);
+        m.vertices.shrink_to_fit();
+        engine().world().findComponent<MeshFilter>()->object().add<MeshRenderer>();
+        Image img = screen.render(engine());
+        for (int py = static_cast<int>(y[1]) + 2; py < static_cast<int>(y[2]) - 1; ++py)
+            for (int px = static_cast<int>(x[0]) + 2; px < static_cast<int>(x[3]) - 1; ++px)
+                holes += near(img.at(px, py), {0, 0, 0, 255});
+        for (int py = static_cast<int>(y[0]) + 2; py < static_cast<int>(y[3]) - 1; ++py)
+            for (int px = static_cast<int>(x[1]) + 2; px < static_cast<int>(x[2]) - 1; ++px)
+                holes += near(img.at(px, py), {0, 0, 0, 255});
+    }
+    EXPECT_EQ(holes, 0);
+}
+
+// Fine dots drawn at an eighth and a quarter of their size: each pixel
+// stands for many texels, so it shows their average (a dark grey), not
+// whichever texel it happens to hit (black, or a white dot).
+TEST_F(OffscreenTest, AMeshDrawnSmallSamplesAShrunkCopyOfItsTexture) {
+    SpriteDesc dots{"dots", 128, 128, 100};
+    dots.layers.push_back({ArtShape::Fill, {0, 0, 1, 1}, Color::black()});
+    for (int j = 0; j < 32; ++j)
+        for (int i = 0; i < 32; ++i)
+            dots.layers.push_back({ArtShape::Fill, {i / 32.0f, j / 32.0f, 1 / 128.0f, 1 / 128.0f}, Color::white()});
+    const SpriteId texture = engine().assets().addSprite(dots);
+    for (float pixels : {16.0f, 32.0f}) {
+        engine().world().destroyScene();
+        GameObject cam = engine().create("Main Camera");
+        cam.setTag("MainCamera");
+        cam.setPosition({0, 0, -10});
+        cam.add<Camera>().orthographicSize = 5;
+        GameObject o = engine().create("small");
+        auto& f = o.add<MeshFilter>();
+        const float half = pixels / 2 / kPpu;
+        f.mesh.vertices = {{-half, half}, {half, half}, {half, -half}, {-half, -half}};
+        f.mesh.uv = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+        f.mesh.submeshes = {{0, 1, 2, 0, 2, 3}};
+        o.add<MeshRenderer>().materials = {Material{texture}};
+        Image img = screen.render(engine());
+        const Vec2 c = toScreen(0, 0);
+        for (int y = static_cast<int>(c.y) - 5; y < static_cast<int>(c.y) + 5; ++y)
+            for (int x = static_cast<int>(c.x) - 5; x < static_cast<int>(c.x) + 5; ++x)
+                EXPECT_NEAR(img.at(x, y).r, 255 / 16, 10) << pixels << " pixels across, at " << x << "," << y;
+    }
 }
 
 }  // namespace

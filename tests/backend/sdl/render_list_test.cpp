@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "platform/camera.h"
 #include "platform/clip_area.h"
 #include "platform/gui.h"
@@ -193,6 +195,23 @@ TEST_F(RenderListTest, TextMeshSizeFollowsTheCamera) {
     EXPECT_NEAR(c.sizeUnit, 50.0f / 32, 1e-4);
     EXPECT_NEAR(c.box.x, 300, 0.01);
     EXPECT_NEAR(c.box.y, 512, 0.01);
+}
+
+TEST_F(RenderListTest, TextMeshTurnsWithItsObjectsChain) {
+    GameObject wheel = engine().create("Wheel");
+    GameObject label = engine().create("Label", wheel);
+    label.setLocalPosition({0, 2, 0});
+    label.add<TextMesh>().text = "500";
+    auto turn = [&] { return buildRenderList(engine()).commands.back().rotation; };
+    EXPECT_FLOAT_EQ(turn(), 0) << "upright";
+    wheel.setLocalEulerAngles({0, 0, 30});
+    label.setLocalEulerAngles({0, 0, 15});
+    EXPECT_NEAR(turn(), -45, 1e-3) << "counter-clockwise in the world is anticlockwise on screen";
+    wheel.setLocalEulerAngles({0, 0, -200});
+    label.setLocalEulerAngles({});
+    EXPECT_NEAR(turn(), -160, 1e-3);
+    wheel.setLocalEulerAngles({0, 0, 180});
+    EXPECT_NEAR(std::fabs(turn()), 180, 1e-3) << "upside down";
 }
 
 TEST_F(RenderListTest, GuiCommandsBecomeShapesAndTexts) {

@@ -4,23 +4,30 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <bit>
+#include <chrono>
 #include <csignal>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <limits>
 #include <regex>
+#include <set>
 #include <sstream>
 
 #include "platform/log.h"
+#include "support/raw_db.h"
 #include "support/temp_dir.h"
 
 namespace velmor {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::RawDb;
 using testing::TempDir;
 
 std::string readBytes(const std::string& path) {
@@ -33,36 +40,6 @@ std::string readBytes(const std::string& path) {
 void writeBytes(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
 }
-
-// A plain connection, to look at the file the way any other program would.
-class RawDb {
-public:
-    explicit RawDb(const std::string& path) {
-        if (sqlite3_open(path.c_str(), &db_) != SQLITE_OK) ADD_FAILURE() << sqlite3_errmsg(db_);
-    }
-    ~RawDb() { sqlite3_close(db_); }
-    void exec(const std::string& sql) {
-        char* error = nullptr;
-        if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
-            ADD_FAILURE() << sql << ": " << (error ? error : "?");
-            sqlite3_free(error);
-        }
-    }
-    // The first column of the first row as text ("" when there is none).
-    std::string text(const std::string& sql) {
-        sqlite3_stmt* s = nullptr;
-        std::string out;
-        if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &s, nullptr) == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW) {
-            const unsigned char* t = sqlite3_column_text(s, 0);
-            if (t) out = reinterpret_cast<const char*>(t);
-        }
-        sqlite3_finalize(s);
-        return out;
-    }
-
-private:
-    sqlite3* db_ = nullptr;
-};
 
 uint32_t bitsOf(float f) {
     return std::bit_cast<uint32_t>(f);
@@ -101,15 +78,24 @@ TEST_F(SqlitePreferencesTest, ValuesOfEveryTypeSurviveReopeningBitForBit) {
     EXPECT_EQ(raw.text("SELECT count(*) FROM prefs"), std::to_string(ints.size() + floats.size() + texts.size()));
 }
 
-TEST_F(SqlitePreferencesTest, AKeyReadAsAnotherTypeReadsAsAbsent) {
+TEST_F(SqlitePreferencesTest, NumbersReadAcrossIntAndFloatAndOtherMismatchesReadAsAbsent) {
     SqlitePreferences store(path);
     store.setInt("Level", 7);
+    store.setFloat("Coins", 1500);
+    store.setFloat("Half", 2.5f);
+    store.setFloat("Huge", 3e9f);
     store.setString("Name", "x");
-    EXPECT_EQ(store.getFloat("Level", 5.0f), 0.0f);
-    EXPECT_EQ(store.getString("Level", "fallback"), "");
-    EXPECT_EQ(store.getInt("Name", 3), 0);
+    // An int under a float key and a whole float under an int key read as their number.
+    EXPECT_EQ(store.getFloat("Level", 5.0f), 7.0f);
+    EXPECT_EQ(store.getInt("Coins", -1), 1500);
+    // Only whole numbers within the int range read as ints.
+    EXPECT_EQ(store.getInt("Half", -1), -1);
+    EXPECT_EQ(store.getInt("Huge", -1), -1);
+    // Texts and numbers never read as one another: the caller's fallback.
+    EXPECT_EQ(store.getString("Level", "fallback"), "fallback");
+    EXPECT_EQ(store.getInt("Name", 3), 3);
+    EXPECT_EQ(store.getFloat("Name", 4.0f), 4.0f);
     EXPECT_TRUE(store.hasKey("Level"));
-    // Absent keys give the caller's fallback.
     EXPECT_FALSE(store.hasKey("Missing"));
     EXPECT_EQ(store.getInt("Missing", 9), 9);
     // Writing another type replaces the row and its type.
@@ -119,7 +105,7 @@ TEST_F(SqlitePreferencesTest, AKeyReadAsAnotherTypeReadsAsAbsent) {
     EXPECT_EQ(raw.text("SELECT type || ':' || typeof(value) FROM prefs WHERE key = 'Level'"), "float:real");
 }
 
-TEST_F(SqlitePreferencesTest, RowsWhoseValueHasTheWrongStorageClassReadAsAbsent) {
+TEST_F(SqlitePreferencesTest, ARowIsReadByTheTypeItsValueHasWithAWarning) {
     {
         SqlitePreferences store(path);
         store.setInt("Good", 3);
@@ -128,16 +114,48 @@ TEST_F(SqlitePreferencesTest, RowsWhoseValueHasTheWrongStorageClassReadAsAbsent)
         RawDb raw(path);
         raw.exec(
             "INSERT INTO prefs VALUES('FloatText', 'float', 'abc'), ('IntReal', 'int', 1.5), "
-            "('TextInt', 'string', 42), ('Huge', 'int', 1099511627776), ('IntNull', 'int', NULL)");
+            "('TextInt', 'string', 42), ('Huge', 'int', 1099511627776), ('CoinsAsInt', 'float', 1500), "
+            "('IntNull', 'int', NULL), ('Blob', 'string', x'0102')");
     }
     LogCapture log;
     SqlitePreferences store(path);
     EXPECT_EQ(store.getInt("Good"), 3);
-    for (const char* key : {"FloatText", "IntReal", "TextInt", "Huge", "IntNull"}) {
-        EXPECT_FALSE(store.hasKey(key)) << key;
-        EXPECT_EQ(store.getInt(key, -1), -1) << key;
+    EXPECT_EQ(store.getString("FloatText"), "abc");
+    EXPECT_EQ(store.getFloat("IntReal"), 1.5f);
+    EXPECT_EQ(store.getInt("TextInt"), 42);
+    EXPECT_EQ(store.getFloat("Huge"), 1099511627776.0f);
+    EXPECT_EQ(store.getFloat("CoinsAsInt"), 1500.0f);
+    for (const char* key : {"FloatText", "IntReal", "TextInt", "Huge", "CoinsAsInt", "IntNull", "Blob"})
         EXPECT_TRUE(log.contains(std::string("key '") + key + "'")) << key;
+    EXPECT_FALSE(log.contains("key 'Good'"));
+    // A row that holds nothing readable still exists: it is no absent key
+    // (for which a first run would write over the rest), but reads as one.
+    for (const char* key : {"IntNull", "Blob"}) {
+        EXPECT_TRUE(store.hasKey(key)) << key;
+        EXPECT_EQ(store.getInt(key, -1), -1) << key;
+        EXPECT_EQ(store.getString(key, "none"), "none") << key;
     }
+    store.setInt("IntNull", 5);
+    EXPECT_EQ(store.getInt("IntNull"), 5);
+}
+
+TEST_F(SqlitePreferencesTest, LogLinesCapWhatTheyQuoteFromTheFile) {
+    const std::string longKey = std::string(5000, 'k') + "\n\x1b[31m";
+    {
+        SqlitePreferences store(path);
+        store.setInt("Good", 3);
+    }
+    {
+        RawDb raw(path);
+        raw.exec("INSERT INTO prefs VALUES('" + longKey + "', 'int', 'text')");
+    }
+    LogCapture log;
+    SqlitePreferences store(path);
+    ASSERT_EQ(log.countAtLeast(LogLevel::Warning), 1u);
+    const std::string& line = log.lines().back().text;
+    EXPECT_LT(line.size(), 300u);
+    EXPECT_EQ(line.find_first_of("\n\x1b"), std::string::npos) << line;
+    EXPECT_EQ(store.getString(longKey), "text") << "only the log line is cut";
 }
 
 TEST_F(SqlitePreferencesTest, EveryWriteIsInTheFileBeforeTheCallReturns) {
@@ -148,6 +166,32 @@ TEST_F(SqlitePreferencesTest, EveryWriteIsInTheFileBeforeTheCallReturns) {
     store.setFloat("Coins", 1501);
     EXPECT_EQ(other.text("SELECT value FROM prefs WHERE key = 'Coins'"), "1501.0");
     EXPECT_EQ(store.pendingWrites(), 0u);
+}
+
+// A batch's writes reach the file together when the outermost batch ends
+// (the kill test of a spin's start shows them one transaction); reads see
+// them at once; a flush asked for inside waits for the end.
+TEST_F(SqlitePreferencesTest, ABatchIsCommittedWholeWhenItsOutermostScopeEnds) {
+    SqlitePreferences store(path);
+    RawDb other(path);
+    store.setFloat("Coins", 1000);
+    {
+        Preferences::Batch batch(store);
+        store.setFloat("Coins", 960);
+        {
+            Preferences::Batch inner(store);
+            store.setFloat("Experience", 40);
+            store.flush();
+        }
+        EXPECT_EQ(store.getFloat("Coins"), 960) << "read at once";
+        EXPECT_EQ(other.text("SELECT value FROM prefs WHERE key = 'Coins'"), "1000.0") << "not in the file yet";
+        EXPECT_EQ(other.text("SELECT value FROM prefs WHERE key = 'Experience'"), "");
+        EXPECT_EQ(store.pendingWrites(), 2u);
+    }
+    EXPECT_EQ(other.text("SELECT value FROM prefs WHERE key = 'Coins'"), "960.0");
+    EXPECT_EQ(other.text("SELECT value FROM prefs WHERE key = 'Experience'"), "40.0");
+    EXPECT_EQ(store.pendingWrites(), 0u);
+    EXPECT_EQ(fs::file_size(path + "-wal"), 0u) << "the flush asked for inside ran at the end";
 }
 
 TEST_F(SqlitePreferencesTest, FlushFoldsTheJournalIntoTheFile) {
@@ -241,6 +285,112 @@ INSTANTIATE_TEST_SUITE_P(Files, BadFileTest,
                                            BadFile{"OtherDatabase", otherDatabase}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The page numbers of the frames in a write-ahead journal file.
+std::set<uint32_t> journalPages(const std::string& bytes) {
+    auto be32 = [&](size_t at) {
+        uint32_t v = 0;
+        for (size_t i = 0; i < 4; ++i) v = v << 8 | static_cast<unsigned char>(bytes.at(at + i));
+        return v;
+    };
+    const uint32_t pageSize = be32(8);
+    std::set<uint32_t> pages;
+    for (size_t at = 32; at + 24 + pageSize <= bytes.size(); at += 24 + pageSize) pages.insert(be32(at));
+    return pages;
+}
+
+TEST_F(SqlitePreferencesTest, AStoreKilledWhileFoldingItsJournalIsReadWholeAndNeverSetAside) {
+    // A kill (or a full disk) while the journal is folded into the main file
+    // leaves that file half written. The journal still holds every page of
+    // the last commits, and SQLite reads the store whole through it.
+    const std::string copy = dir.file("killed.sqlite3");
+    {
+        SqlitePreferences store(path);
+        for (int i = 0; i < 60; ++i) store.setString("key" + std::to_string(i), std::string(100, 'a'));
+        store.flush();
+        for (int i = 0; i < 60; ++i) store.setString("key" + std::to_string(i), std::string(100, 'b'));
+        store.setFloat("Coins", 4321);
+        // The files as a kill at this moment leaves them.
+        fs::copy_file(path, copy);
+        fs::copy_file(path + "-wal", copy + "-wal");
+    }
+    // ... after the fold had torn every page it was writing but the first.
+    std::string main = readBytes(copy);
+    const std::set<uint32_t> pages = journalPages(readBytes(copy + "-wal"));
+    ASSERT_GE(pages.size(), 3u);
+    for (uint32_t page : pages) {
+        const size_t at = (page - 1) * 4096;
+        if (page == 1 || at >= main.size()) continue;
+        for (size_t i = at + 100; i < at + 4096; ++i) main[i] = static_cast<char>(i * 31);
+    }
+    main.resize(main.size() - 4096);  // and had not yet grown the file to its full length
+    writeBytes(copy, main);
+
+    LogCapture log;
+    SqlitePreferences store(copy);
+    EXPECT_EQ(store.movedAsideTo(), "");
+    EXPECT_EQ(log.countAtLeast(LogLevel::Warning), 0u);
+    EXPECT_EQ(store.getFloat("Coins"), 4321);
+    for (int i = 0; i < 60; ++i) EXPECT_EQ(store.getString("key" + std::to_string(i)), std::string(100, 'b')) << i;
+    store.flush();
+    RawDb raw(copy);
+    EXPECT_EQ(raw.text("PRAGMA integrity_check"), "ok");
+}
+
+struct OddThing {
+    const char* name;
+    void (*make)(const std::string& path);
+};
+
+void fifoAsTheStore(const std::string& path) {
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+}
+
+void fifoAsItsJournal(const std::string& path) {
+    { SqlitePreferences store(path); }
+    ASSERT_EQ(::mkfifo((path + "-wal").c_str(), 0600), 0);
+}
+
+void linkToTheNullDevice(const std::string& path) {
+    fs::create_symlink("/dev/null", path);
+}
+
+void folderAsTheStore(const std::string& path) {
+    fs::create_directory(path);
+}
+
+class OddThingTest : public SqlitePreferencesTest, public ::testing::WithParamInterface<OddThing> {};
+
+TEST_P(OddThingTest, IsRefusedAtOnceKeptAsideAndAFreshStoreSaves) {
+    GetParam().make(path);
+    // In a child, so that a store waiting on a FIFO is ended by the alarm.
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        alarm(10);
+        SqlitePreferences store(path);
+        store.setFloat("Coins", 1234);
+        _exit(store.persistent() && !store.movedAsideTo().empty() ? 0 : 2);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "the store waited on what stands in its place";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(path)));
+    RawDb raw(path);
+    EXPECT_EQ(raw.text("SELECT value FROM prefs WHERE key = 'Coins'"), "1234.0");
+    int kept = 0;
+    for (const auto& entry : fs::directory_iterator(dir.path()))
+        kept += entry.path().filename().string().starts_with("prefs.sqlite3.bad-");
+    EXPECT_GE(kept, 1) << "what stood there is kept, under another name";
+}
+
+INSTANTIATE_TEST_SUITE_P(Things, OddThingTest,
+                         ::testing::Values(OddThing{"FifoAsTheStore", fifoAsTheStore},
+                                           OddThing{"FifoAsItsJournal", fifoAsItsJournal},
+                                           OddThing{"LinkToTheNullDevice", linkToTheNullDevice},
+                                           OddThing{"FolderAsTheStore", folderAsTheStore}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(SqlitePreferencesTest, AnEmptyFileIsAnEmptyStoreNotABadOne) {
     writeBytes(path, "");
     SqlitePreferences store(path);
@@ -275,7 +425,7 @@ TEST_F(SqlitePreferencesTest, AnUnusableFolderKeepsValuesInMemoryUntilItCanBeWri
     writeBytes(blocker, "a file where the data folder should be");
     std::string inside = blocker + "/prefs.sqlite3";
     LogCapture log;
-    SqlitePreferences store(inside);
+    SqlitePreferences store(inside, {.retryIntervalMs = 0});
     EXPECT_FALSE(store.persistent());
     store.setFloat("Coins", 1200);
     store.setInt("Level", 2);
@@ -315,7 +465,7 @@ private:
 };
 
 TEST_F(SqlitePreferencesTest, AFullDiskKeepsTheValueAndTheNextSuccessfulWriteSavesIt) {
-    SqlitePreferences store(path);
+    SqlitePreferences store(path, {.retryIntervalMs = 0});
     store.setFloat("Coins", 1000);
     store.flush();  // the journal is empty now, so the next commit must grow it
     LogCapture log;
@@ -340,28 +490,92 @@ TEST_F(SqlitePreferencesTest, AFullDiskKeepsTheValueAndTheNextSuccessfulWriteSav
     EXPECT_EQ(raw.text("PRAGMA integrity_check"), "ok");
 }
 
-TEST_F(SqlitePreferencesTest, AFileHeldByAnotherWriterIsWaitedForThenRetried) {
-    SqlitePreferences store(path, {.busyTimeoutMs = 20});
+TEST_F(SqlitePreferencesTest, AFileHeldByAnotherWriterNeverHoldsAWriteUpAndTheChangeLandsWhenItGoes) {
+    SqlitePreferences store(path, {.blockingWaitMs = 60'000, .lockedGraceMs = 0});
+    store.setFloat("Coins", 1000);
+    RawDb other(path);
+    other.exec("BEGIN IMMEDIATE");
+    LogCapture log;
+    // With a wait of a minute allowed for closing, a write that waited at all would show.
+    auto before = std::chrono::steady_clock::now();
+    store.setFloat("Coins", 1100);
+    store.poll();
+    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(30));
+    EXPECT_EQ(store.pendingWrites(), 1u);
+    EXPECT_EQ(store.getFloat("Coins"), 1100);
+    EXPECT_EQ(store.health(), StoreHealth::Locked);
+    EXPECT_TRUE(log.contains("another program (or copy of the game) holds the file"));
+    other.exec("COMMIT");
+    store.poll();
+    EXPECT_EQ(store.pendingWrites(), 0u);
+    EXPECT_EQ(store.health(), StoreHealth::Saving);
+    EXPECT_EQ(other.text("SELECT value FROM prefs WHERE key = 'Coins'"), "1100.0");
+}
+
+TEST_F(SqlitePreferencesTest, ALockOfAMomentIsNotReportedAsTrouble) {
+    SqlitePreferences store(path);  // two seconds of grace
     store.setFloat("Coins", 1000);
     RawDb other(path);
     other.exec("BEGIN IMMEDIATE");
     LogCapture log;
     store.setFloat("Coins", 1100);
     EXPECT_EQ(store.pendingWrites(), 1u);
-    EXPECT_TRUE(log.contains("another copy of the game holds the file"));
+    EXPECT_EQ(store.health(), StoreHealth::Saving);
     other.exec("COMMIT");
-    store.setInt("Level", 2);
+    store.poll();
     EXPECT_EQ(store.pendingWrites(), 0u);
-    EXPECT_EQ(other.text("SELECT value FROM prefs WHERE key = 'Coins'"), "1100.0");
+    EXPECT_EQ(log.countAtLeast(LogLevel::Info), 0u);
 }
 
-TEST_F(SqlitePreferencesTest, TwoCopiesOfTheGameShareOneFileWithoutDamagingIt) {
+TEST_F(SqlitePreferencesTest, ALockHeldAtClosingIsWaitedForBrieflyThenTheChangesWaitForTheNextStart) {
+    RawDb other(path);
+    {
+        SqlitePreferences store(path, {.blockingWaitMs = 50});
+        store.setFloat("Coins", 1000);
+        other.exec("BEGIN IMMEDIATE");
+        store.setFloat("Coins", 1500);
+        store.setInt("Level", 4);
+    }  // closing: waits 50 ms for the lock, then keeps the two changes aside
+    EXPECT_TRUE(fs::exists(path + ".todo"));
+    EXPECT_EQ(other.text("SELECT value FROM prefs WHERE key = 'Coins'"), "1000.0");
+    other.exec("COMMIT");
+    LogCapture log;
+    {
+        SqlitePreferences store(path);
+        EXPECT_EQ(store.getFloat("Coins"), 1500);
+        EXPECT_EQ(store.getInt("Level"), 4);
+        EXPECT_EQ(store.pendingWrites(), 0u);
+        EXPECT_TRUE(log.contains("the last run left"));
+    }
+    EXPECT_FALSE(fs::exists(path + ".todo")) << "a to-do is gone once it is in the store";
+    EXPECT_EQ(other.text("SELECT value FROM prefs WHERE key = 'Coins'"), "1500.0");
+}
+
+TEST_F(SqlitePreferencesTest, ChangesThatCanBeKeptNowhereAreNamedInTheLog) {
+    RawDb other(path);
+    fs::create_directory(path + ".todo");  // no to-do file can be made either
+    LogCapture log;
+    {
+        SqlitePreferences store(path, {.blockingWaitMs = 20});
+        store.setFloat("Coins", 1000);
+        other.exec("BEGIN IMMEDIATE");
+        store.setFloat("Coins", 1500);
+    }
+    other.exec("COMMIT");
+    EXPECT_TRUE(log.contains("are lost: Coins=1500")) << "the player's coins are at least on record";
+}
+
+// The copy that opened the file first keeps its progress; the second plays
+// from what it read but saves nothing, so neither overwrites the other.
+TEST_F(SqlitePreferencesTest, TheFirstCopyOfTheGameKeepsItsProgressAndTheSecondSavesNothing) {
     SqlitePreferences first(path);
     LogCapture log;
     SqlitePreferences second(path);
     EXPECT_FALSE(first.sharedWithAnotherInstance());
     EXPECT_TRUE(second.sharedWithAnotherInstance());
     EXPECT_TRUE(log.contains("another copy of the game is using"));
+    EXPECT_EQ(first.health(), StoreHealth::Saving);
+    EXPECT_EQ(second.health(), StoreHealth::OtherCopy);
     for (int i = 0; i < 200; ++i) {
         first.setInt("first" + std::to_string(i % 10), i);
         second.setInt("second" + std::to_string(i % 10), i);
@@ -372,7 +586,8 @@ TEST_F(SqlitePreferencesTest, TwoCopiesOfTheGameShareOneFileWithoutDamagingIt) {
     RawDb raw(path);
     EXPECT_EQ(raw.text("PRAGMA integrity_check"), "ok");
     EXPECT_EQ(raw.text("SELECT value FROM prefs WHERE key = 'Coins'"), "199.0");
-    EXPECT_EQ(raw.text("SELECT count(*) FROM prefs"), "21");
+    EXPECT_EQ(raw.text("SELECT count(*) FROM prefs"), "11") << "only the first copy's keys";
+    EXPECT_EQ(second.getInt("second9"), 199) << "the second copy plays on with what it holds";
 }
 
 }  // namespace

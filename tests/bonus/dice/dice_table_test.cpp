@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 
 #include "bonus/dice/dice_scene.h"
 #include "bonus/dice/die_mesh.h"

@@ -71,7 +71,7 @@ TEST(RaceDefinition, MissingPartsAndBrokenFilesAreFaultsToo) {
     EXPECT_EQ(load.errors[1], "f.json:track: missing (expected an object)");
     EXPECT_NE(parseRaceDefinition("{\"horses\": [", "f.json").errors.front().find("f.json: not a JSON file"),
               std::string::npos);
-    EXPECT_EQ(loadRaceDefinition("/no/such/race.json").errors.front(), "/no/such/race.json: cannot read the race file");
+    EXPECT_EQ(loadRaceDefinition("/no/such/race.json").errors.front(), "/no/such/race.json: no such file");
 }
 
 TEST(RaceDefinition, ATrackOfOddWidthIsMeasuredAsItIsDrawn) {

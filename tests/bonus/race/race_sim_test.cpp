@@ -74,12 +74,12 @@ TEST(RaceSim, BadArgumentsGiveOneLineAndExitTwo) {
         {"bonus", "bonus needs the game's name first"},
         {"bonus --visits 5", "bonus needs the game's name first"},
         {"bonus dice --visits 5", "unknown bonus game 'dice'"},
-        {"bonus race", "bonus needs --visits N"},
+        {"bonus race", "bonus race needs --visits N"},
         {"bonus race --visits 0", "--visits must be"},
         {"bonus race --visits many", "--visits must be"},
         {"bonus race --visits 10 --horse Purple", "--horse must be Blue, Cyan, Green, Pink, Red or Yellow"},
         {"bonus race --visits 10 --fps 5", "--fps must be"},
-        {"bonus race --visits 10 --spins 5", "bonus does not take --spins"},
+        {"bonus race --visits 10 --spins 5", "bonus race does not take --spins"},
         {"run --spins 10 --visits 5", "run does not take --visits"},
     };
     for (const auto& [args, says] : cases) {
