@@ -29,6 +29,8 @@ std::string usageText() {
            "                     | screenshot <file.png> | dump <file.json> | quit\n"
            "                     (click uses 600x1024 reference pixels from the top-left)\n"
            "  --dump-state FILE  on exit, write the game's state as JSON\n"
+           "  --stats            on exit, print how long frames took to make (p50, p99, max,\n"
+           "                     frames over 16.7 ms), the time to the first frame and peak memory\n"
            "  --mix-wav FILE     headless: record what the game sounds like on the game\n"
            "                     clock as a WAV file, and log its peak level\n"
            "  --help, --version\n"
@@ -83,6 +85,7 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
         "--help", [&] { o.help = true; }, "-h");
     line.flag("--version", [&] { o.version = true; });
     line.flag("--headless", [&] { o.headless = true; });
+    line.flag("--stats", [&] { o.stats = true; });
     line.value("--seconds", [&](const std::string& v) {
         double s = 0;
         if (!parseSeconds(v, s)) return "--seconds needs a number of seconds of 0 or more, not '" + v + "'";

@@ -16,6 +16,7 @@ struct AppOptions {
     bool help = false;
     bool version = false;
     bool headless = false;
+    bool stats = false;  // print frame-work, start-up and memory figures at exit
     std::optional<double> seconds;
     std::optional<uint64_t> seed;  // none: a seed from the system, so every launch plays its own spins
     std::string scene;             // empty: the game's start scene

@@ -6,6 +6,7 @@
 #include <random>
 
 #include "app/options.h"
+#include "app/run_stats.h"
 #include "app/scenes.h"
 #include "app/script.h"
 #include "app/services.h"
@@ -47,7 +48,7 @@ std::string sceneList(const Engine& engine) {
 
 }  // namespace
 
-int runVelmor(const std::vector<std::string>& args, void (*moreScenes)(Engine&)) {
+int runVelmor(const std::vector<std::string>& args, void (*moreScenes)(Engine&), LoopReport* reportOut) {
     auto started = std::chrono::steady_clock::now();
     ParsedOptions parsed = parseOptions(args);
     if (!parsed.error.empty()) return fail(parsed.error);
@@ -114,14 +115,15 @@ int runVelmor(const std::vector<std::string>& args, void (*moreScenes)(Engine&))
             code = 1;
         } else {
             double toFirst = std::chrono::duration<double>(loopStart - started).count() + report.firstFrameSeconds;
-            std::string art = report.artCompleteFrame == 0
-                                  ? std::string("art cache still filling")
-                                  : log::concat("art cache ", report.artComplete.sprites, " sprites in ",
-                                                static_cast<int>(report.artComplete.seconds * 1000),
-                                                " ms, full after frame ", report.artCompleteFrame);
             log::info("ran ", report.frames, " frames on ", report.renderer, "; first frame ",
                       static_cast<int>(toFirst * 1000), " ms after start, drawing ", report.artAtFirstFrame.sprites,
-                      " sprites (", static_cast<int>(report.artAtFirstFrame.seconds * 1000), " ms); ", art);
+                      " sprites (", static_cast<int>(report.artAtFirstFrame.seconds * 1000), " ms); art made ",
+                      report.art.sprites, " pictures in ", static_cast<int>(report.art.seconds * 1000), " ms");
+            if (o.stats) std::fputs(statsText(report, toFirst).c_str(), stdout);
+            if (reportOut) {
+                *reportOut = report;
+                reportOut->firstFrameSeconds = toFirst;  // from the start of the run
+            }
         }
         if (!o.mixPath.empty() && report.error.empty()) {
             if (report.mixWritten)

@@ -10,8 +10,11 @@
 namespace velmor {
 
 class Engine;
+struct LoopReport;
 
-// `moreScenes`, when given, registers scenes beside the game's (an example program's).
-int runVelmor(const std::vector<std::string>& args, void (*moreScenes)(Engine&) = nullptr);
+// `moreScenes`, when given, registers scenes beside the game's (an example program's); `report`, when given,
+// receives the frame loop's report of the run (benchmarks).
+int runVelmor(const std::vector<std::string>& args, void (*moreScenes)(Engine&) = nullptr,
+              LoopReport* report = nullptr);
 
 }  // namespace velmor

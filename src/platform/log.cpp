@@ -1,7 +1,9 @@
 #include "platform/log.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
+#include <mutex>
 #include <utility>
 
 #include "platform/utf8.h"
@@ -26,9 +28,11 @@ struct SinkEntry {
 };
 
 struct LogState {
+    // The backend's worker threads log too: one line at a time goes through the sinks.
+    std::recursive_mutex lock;
     std::vector<SinkEntry> sinks;
     int nextToken = 1;
-    LogLevel level = LogLevel::Info;
+    std::atomic<LogLevel> level{LogLevel::Info};
 };
 
 LogState& state() {
@@ -43,12 +47,14 @@ namespace log {
 
 int addSink(LogSink sink) {
     auto& s = state();
+    std::lock_guard<std::recursive_mutex> guard(s.lock);
     int token = s.nextToken++;
     s.sinks.push_back({token, std::move(sink)});
     return token;
 }
 
 void removeSink(int token) {
+    std::lock_guard<std::recursive_mutex> guard(state().lock);
     auto& sinks = state().sinks;
     sinks.erase(std::remove_if(sinks.begin(), sinks.end(), [&](const SinkEntry& e) { return e.token == token; }),
                 sinks.end());
@@ -59,6 +65,7 @@ LogLevel level() { return state().level; }
 
 void write(LogLevel lvl, std::string_view text) {
     auto& s = state();
+    std::lock_guard<std::recursive_mutex> guard(s.lock);
     if (lvl < s.level) return;
     // Lines quote names and texts from outside: no byte of theirs may steer a terminal.
     constexpr size_t kLongestLine = 4096;

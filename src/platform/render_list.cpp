@@ -47,12 +47,15 @@ struct Projector {
     Mat4 projection;
     float width, height;
 
+    Vec3 up;  // the camera's up, in the world
+
     explicit Projector(const Camera& cam, int w, int h)
         : camera(cam),
           view(cam.viewMatrix()),
           projection(cam.projectionMatrix()),
           width(static_cast<float>(w)),
-          height(static_cast<float>(h)) {}
+          height(static_cast<float>(h)),
+          up(Mat4::rotationEuler(cam.object().eulerAngles()).transformDirection({0, 1, 0})) {}
 
     ScreenPoint operator()(Vec3 world) const {
         Vec3 v = view.transformPoint(world);
@@ -149,16 +152,34 @@ struct WorldItem {
     uint64_t creation;
 };
 
-float pixelsPerUnitFor(const Projector& project, const Camera& camera, Vec3 world) {
-    Vec3 up = Mat4::rotationEuler(camera.object().eulerAngles()).transformDirection({0, 1, 0});
-    ScreenPoint a = project(world), b = project(world + up);
+float pixelsPerUnitFor(const Projector& project, const Camera&, Vec3 world) {
+    ScreenPoint a = project(world), b = project(world + project.up);
     float dx = b.p.x - a.p.x, dy = b.p.y - a.p.y;
     return std::sqrt(dx * dx + dy * dy);
 }
 
-void collectSprites(const Engine& engine, const Projector& project, ClipFinder& clips, std::vector<WorldItem>& out) {
+// What the world draws, gathered once a frame for every camera.
+struct Drawables {
+    std::vector<SpriteRenderer*> sprites;
+    std::vector<TextMesh*> texts;
+    std::vector<LineRenderer*> lines;
+    std::vector<MeshRenderer*> meshes;
+    std::vector<ParticleEmitter*> particles;
+    std::vector<Light*> lights;
+
+    explicit Drawables(const World& w)
+        : sprites(w.findComponents<SpriteRenderer>()),
+          texts(w.findComponents<TextMesh>()),
+          lines(w.findComponents<LineRenderer>()),
+          meshes(w.findComponents<MeshRenderer>()),
+          particles(w.findComponents<ParticleEmitter>()),
+          lights(w.findComponents<Light>()) {}
+};
+
+void collectSprites(const Engine& engine, const Drawables& world, const Projector& project, ClipFinder& clips,
+                    std::vector<WorldItem>& out) {
     const Assets& assets = engine.assets();
-    for (SpriteRenderer* r : engine.world().findComponents<SpriteRenderer>()) {
+    for (SpriteRenderer* r : world.sprites) {
         if (!r->enabled() || !assets.valid(r->sprite) || !project.sees(*r)) continue;
         GameObject o = r->object();
         Color tint = r->tint();
@@ -196,9 +217,9 @@ float screenTurn(const Projector& project, GameObject o) {
     return std::atan2(dx, -dy) / kPi * 180;
 }
 
-void collectTexts(const Engine& engine, const Projector& project, const Camera& camera, ClipFinder& clips,
+void collectTexts(const Drawables& world, const Projector& project, const Camera& camera, ClipFinder& clips,
                   std::vector<WorldItem>& out) {
-    for (TextMesh* t : engine.world().findComponents<TextMesh>()) {
+    for (TextMesh* t : world.texts) {
         if (!t->enabled() || t->text.empty() || t->color.a <= 0 || !project.sees(*t)) continue;
         GameObject o = t->object();
         ScreenPoint s = project(o.position());
@@ -223,22 +244,22 @@ void collectTexts(const Engine& engine, const Projector& project, const Camera& 
     }
 }
 
-void collectLines(const Engine& engine, const Projector& project, const Camera& camera, ClipFinder& clips,
+void collectLines(const Drawables& world, const Projector& project, const Camera& camera, ClipFinder& clips,
                   std::vector<WorldItem>& out) {
-    for (LineRenderer* l : engine.world().findComponents<LineRenderer>()) {
+    for (LineRenderer* l : world.lines) {
         if (!l->enabled() || l->points.size() < 2 || !project.sees(*l)) continue;
-        std::vector<Vec3> world = l->worldPoints();
-        size_t n = world.size();
+        std::vector<Vec3> points = l->worldPoints();
+        size_t n = points.size();
         std::vector<ScreenPoint> s(n);
         bool visible = true;
         for (size_t i = 0; i < n; ++i) {
-            s[i] = project(world[i]);
+            s[i] = project(points[i]);
             visible = visible && project.visible(s[i]);
         }
         if (!visible) continue;
         // Widths and colours run along the length, as a fraction of the whole.
         std::vector<float> along(n, 0);
-        for (size_t i = 1; i < n; ++i) along[i] = along[i - 1] + length(world[i] - world[i - 1]);
+        for (size_t i = 1; i < n; ++i) along[i] = along[i - 1] + length(points[i] - points[i - 1]);
         float total = along.back();
         DrawCommand cmd;
         cmd.source = DrawSource::Line;
@@ -249,7 +270,7 @@ void collectLines(const Engine& engine, const Projector& project, const Camera& 
         pairs.reserve(2 * n);
         for (size_t i = 0; i < n; ++i) {
             float t = total > 0 ? along[i] / total : static_cast<float>(i) / (n - 1);
-            float halfWidth = lerp(l->startWidth, l->endWidth, t) * pixelsPerUnitFor(project, camera, world[i]) / 2;
+            float halfWidth = lerp(l->startWidth, l->endWidth, t) * pixelsPerUnitFor(project, camera, points[i]) / 2;
             // Direction: the average of the segments meeting here (a mitre, limited so sharp turns stay tidy).
             Vec2 d0 = i > 0 ? s[i].p - s[i - 1].p : s[i + 1].p - s[i].p;
             Vec2 d1 = i + 1 < n ? s[i + 1].p - s[i].p : d0;
@@ -294,8 +315,8 @@ void collectLines(const Engine& engine, const Projector& project, const Camera& 
     }
 }
 
-void collectMeshes(const Engine& engine, const Projector& project, std::vector<WorldItem>& out) {
-    for (MeshRenderer* r : engine.world().findComponents<MeshRenderer>()) {
+void collectMeshes(const Drawables& world, const Projector& project, std::vector<WorldItem>& out) {
+    for (MeshRenderer* r : world.meshes) {
         if (!r->enabled() || !project.sees(*r)) continue;
         GameObject o = r->object();
         auto* filter = o.get<MeshFilter>();
@@ -336,9 +357,9 @@ void collectMeshes(const Engine& engine, const Projector& project, std::vector<W
     }
 }
 
-void collectParticles(const Engine& engine, const Projector& project, const Camera& camera,
+void collectParticles(const Engine& engine, const Drawables& world, const Projector& project, const Camera& camera,
                       std::vector<WorldItem>& out) {
-    for (ParticleEmitter* e : engine.world().findComponents<ParticleEmitter>()) {
+    for (ParticleEmitter* e : world.particles) {
         if (!e->enabled() || e->particles().empty() || !project.sees(*e)) continue;
         DrawCommand cmd;
         cmd.source = DrawSource::Particles;
@@ -365,8 +386,9 @@ void collectParticles(const Engine& engine, const Projector& project, const Came
     }
 }
 
-void collectLights(const Engine& engine, const Projector& project, const Camera& camera, std::vector<WorldItem>& out) {
-    for (Light* l : engine.world().findComponents<Light>()) {
+void collectLights(const Drawables& world, const Projector& project, const Camera& camera,
+                   std::vector<WorldItem>& out) {
+    for (Light* l : world.lights) {
         if (!l->enabled() || l->kind == LightKind::Directional || l->intensity <= 0 || l->range <= 0 ||
             !project.sees(*l))
             continue;
@@ -389,6 +411,7 @@ void appendWorld(const Engine& engine, RenderList& list) {
     for (Camera* c : engine.world().findComponents<Camera>())
         if (c->enabled()) cameras.push_back(c);
     std::stable_sort(cameras.begin(), cameras.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
+    const Drawables world(engine.world());
     for (Camera* camera : cameras) {
         if (camera->clearBackground) {
             DrawCommand clear;
@@ -400,12 +423,12 @@ void appendWorld(const Engine& engine, RenderList& list) {
         Projector project(*camera, list.screenWidth, list.screenHeight);
         ClipFinder clips(engine.world(), project);
         std::vector<WorldItem> items;
-        collectSprites(engine, project, clips, items);
-        collectTexts(engine, project, *camera, clips, items);
-        collectLines(engine, project, *camera, clips, items);
-        collectMeshes(engine, project, items);
-        collectParticles(engine, project, *camera, items);
-        collectLights(engine, project, *camera, items);
+        collectSprites(engine, world, project, clips, items);
+        collectTexts(world, project, *camera, clips, items);
+        collectLines(world, project, *camera, clips, items);
+        collectMeshes(world, project, items);
+        collectParticles(engine, world, project, *camera, items);
+        collectLights(world, project, *camera, items);
         std::stable_sort(items.begin(), items.end(), [](const WorldItem& a, const WorldItem& b) {
             if (a.order != b.order) return a.order < b.order;
             if (a.depth != b.depth) return a.depth > b.depth;
@@ -514,6 +537,20 @@ DrawCommand guiText(const GuiCommand& c, Rect box, TextAnchor anchor) {
 float pixelsPerUnit(const Camera& camera, Vec3 world) {
     const Engine& e = camera.engine();
     return pixelsPerUnitFor(Projector(camera, e.screenWidth(), e.screenHeight()), camera, world);
+}
+
+Vec2 textureSizeOnScreen(const DrawCommand& c) {
+    if (c.vertices.empty()) return {};
+    float x0 = c.vertices[0].position.x, x1 = x0, y0 = c.vertices[0].position.y, y1 = y0;
+    float u0 = c.vertices[0].uv.x, u1 = u0, v0 = c.vertices[0].uv.y, v1 = v0;
+    for (const RenderVertex& v : c.vertices) {
+        x0 = std::min(x0, v.position.x), x1 = std::max(x1, v.position.x);
+        y0 = std::min(y0, v.position.y), y1 = std::max(y1, v.position.y);
+        u0 = std::min(u0, v.uv.x), u1 = std::max(u1, v.uv.x);
+        v0 = std::min(v0, v.uv.y), v1 = std::max(v1, v.uv.y);
+    }
+    if (u1 - u0 < 1e-3f || v1 - v0 < 1e-3f) return {};
+    return {(x1 - x0) / (u1 - u0), (y1 - y0) / (v1 - v0)};
 }
 
 void appendRoundedRect(DrawCommand& into, Rect r, float radius, Color top, Color bottom) {

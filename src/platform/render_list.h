@@ -84,6 +84,11 @@ RenderList buildRenderList(const Engine& engine, const Gui& gui);
 // look unless a texture is given).
 void appendGui(RenderList& list, const Gui& gui);
 
+// The size in screen pixels at which a textured command shows its whole
+// texture (its span on screen over its span of texture coordinates); zero
+// when it shows none of it.
+Vec2 textureSizeOnScreen(const DrawCommand& command);
+
 // Screen pixels per world unit at a world point, seen through a camera.
 float pixelsPerUnit(const Camera& camera, Vec3 world);
 

@@ -9,6 +9,10 @@
 // The throwaway engine reads the same preferences and has the same screen
 // size, so a builder that chooses by them makes the same choice. Templates
 // are not registered in it: what a builder instantiates is not learnt.
+//
+// The sizes the scene draws its sprites at on this screen are learnt too,
+// from a frame of the throwaway world with every object shown, and left in
+// the engine's SpritePrefetch as expected sizes.
 #pragma once
 
 #include <string_view>

@@ -1,5 +1,7 @@
 #include "platform/sprite_prefetch.h"
 
+#include <algorithm>
+
 namespace velmor {
 
 void SpritePrefetch::request(std::span<const SpriteId> sprites) {
@@ -10,6 +12,19 @@ void SpritePrefetch::request(std::span<const SpriteId> sprites) {
 void SpritePrefetch::clear() {
     queue_.clear();
     queued_.clear();
+    sizes_.clear();
+}
+
+void SpritePrefetch::expectSize(SpriteId sprite, Vec2 pixels) {
+    if (!sprite || !(pixels.x > 0) || !(pixels.y > 0)) return;
+    auto [it, added] = sizes_.try_emplace(sprite.value, pixels);
+    if (!added) it->second = {std::max(it->second.x, pixels.x), std::max(it->second.y, pixels.y)};
+}
+
+std::optional<Vec2> SpritePrefetch::expectedSize(SpriteId sprite) const {
+    auto it = sizes_.find(sprite.value);
+    if (it == sizes_.end()) return std::nullopt;
+    return it->second;
 }
 
 void SpritePrefetch::pop() {

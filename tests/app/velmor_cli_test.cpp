@@ -72,6 +72,20 @@ TEST_F(VelmorCliTest, HeadlessRunPlaysTheScriptAndDumpsTheState) {
     EXPECT_TRUE(fs::is_directory(dir.path() / "data"));
 }
 
+TEST_F(VelmorCliTest, StatsAreThePrintedFiguresOfTheRun) {
+    Outcome r = velmor("--headless --scene DemoA --seconds 1 --stats " + data());
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.out.find("frame work over 59 frames after the first: p50 "), std::string::npos) << r.out;
+    for (const char* figure : {", p99 ", ", max ", " over 16.7 ms\n", "start to first frame ", "; peak memory ",
+                               "art: ", " frames drawn while a picture was on its way", "layer: "})
+        EXPECT_NE(r.out.find(figure), std::string::npos) << figure << " in: " << r.out;
+    EXPECT_EQ(velmor("--headless --scene DemoA --seconds 1 " + data()).out.find("frame work"), std::string::npos)
+        << "only when asked";
+    Outcome bad = velmor("--stats=yes " + data());
+    EXPECT_EQ(bad.code, 2);
+    EXPECT_EQ(bad.err, "velmor: --stats takes no value\n");
+}
+
 TEST_F(VelmorCliTest, SameSeedSameGame) {
     std::string script = write("spin.txt", "0.1 press Spin\n0.3 quit\n");
     auto faces = [&](const char* seed) {

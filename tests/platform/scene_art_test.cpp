@@ -6,6 +6,7 @@
 
 #include <stdexcept>
 
+#include "platform/camera.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/sprite_renderer.h"
@@ -96,6 +97,45 @@ TEST_F(SceneArt, ATemplatesArtIsLearntTheSameWay) {
     EXPECT_EQ(engine().assets().sprite(art[0]).name, "hat");
     EXPECT_EQ(gAlive, 0);
     EXPECT_FALSE(engine().find("Hat(Clone)"));
+}
+
+TEST_F(SceneArt, TheSizesTheSceneDrawsItsSpritesAtAreLearntHiddenOnesAndUndrawnLooksToo) {
+    engine().setScreenSize(200, 400);
+    engine().registerScene("Hall", [](Engine& e) {
+        GameObject cam = e.create("Main Camera");
+        cam.setPosition({0, 0, -10});
+        cam.add<Camera>().orthographicSize = 2;  // 100 pixels a unit on this screen
+        GameObject shown = e.create("Shown");
+        shown.add<SpriteRenderer>().sprite = tile(e.assets(), "hall:shown");  // 32 px at 100 a unit
+        shown.setLocalScale({2, 2, 1});
+        GameObject panel = e.create("Panel");  // hidden until later: drawn all the same
+        panel.add<SpriteRenderer>().sprite = tile(e.assets(), "hall:panel");
+        panel.setActive(false);
+        // Held by the logic, never by an object: a pressed look of the first one's shape.
+        tile(e.assets(), "hall:pressed");
+    });
+    std::vector<SpriteId> art = sceneSprites(engine(), "Hall");
+    ASSERT_EQ(art.size(), 3u);
+    const SpritePrefetch& p = engine().spritePrefetch();
+    auto size = [&](SpriteId id) { return p.expectedSize(id).value_or(Vec2{}); };
+    EXPECT_NEAR(size(art[0]).x, 64, 0.5f) << "twice its size";
+    EXPECT_NEAR(size(art[0]).y, 64, 0.5f);
+    EXPECT_NEAR(size(art[1]).x, 32, 0.5f) << "drawn as it stands, hidden or not";
+    EXPECT_NEAR(size(art[2]).x, 64, 0.5f) << "never drawn: as large as the largest of its shape";
+    EXPECT_FALSE(p.expectedSize(engine().assets().findSprite("already here")).has_value());
+}
+
+TEST(SpritePrefetch, ExpectedSizesKeepTheLargerOfEachSide) {
+    SpritePrefetch q;
+    const SpriteId a{2};
+    q.expectSize(a, {40, 10});
+    q.expectSize(a, {20, 30});
+    q.expectSize(a, {0, 90});  // nothing drawn: ignored
+    ASSERT_TRUE(q.expectedSize(a).has_value());
+    EXPECT_EQ(*q.expectedSize(a), (Vec2{40, 30}));
+    EXPECT_FALSE(q.expectedSize(SpriteId{3}).has_value());
+    q.clear();
+    EXPECT_FALSE(q.expectedSize(a).has_value());
 }
 
 TEST(SpritePrefetch, QueuesInOrderOnceEachAndLeavesOutNone) {

@@ -409,11 +409,26 @@ Image ArtRasterizer::rasterize(const SpriteDesc& desc) {
     return canvas.toImage();
 }
 
-Image ArtRasterizer::derive(const Assets& assets, const SpriteDesc& desc, int depth) {
-    Image base = rasterizeAt(assets, desc.base, depth + 1);
-    if (base.empty()) return base;
-    if (base.width() != desc.width || base.height() != desc.height)
-        base = base.resized(std::max(1, desc.width), std::max(1, desc.height));
+namespace {
+
+// The recipe drawn at another size: lengths given in pixels (outlines, glows) follow the size.
+SpriteDesc resizedDesc(const SpriteDesc& desc, int width, int height) {
+    SpriteDesc d = desc;
+    if (width == desc.width && height == desc.height) return d;
+    const float k =
+        (static_cast<float>(width) / std::max(1, desc.width) + static_cast<float>(height) / std::max(1, desc.height)) /
+        2;
+    d.width = width;
+    d.height = height;
+    for (ArtLayer& l : d.layers) {
+        l.outline *= k;
+        l.glow *= k;
+    }
+    if (d.effect == ArtEffect::Glow) d.amount *= k;
+    return d;
+}
+
+Image applyEffect(Image base, const SpriteDesc& desc) {
     switch (desc.effect) {
         case ArtEffect::None:
             return base;
@@ -444,11 +459,46 @@ Image ArtRasterizer::derive(const Assets& assets, const SpriteDesc& desc, int de
     return base;
 }
 
-Image ArtRasterizer::withParts(const Assets& assets, const SpriteDesc& desc, const Image& under, int depth) {
+}  // namespace
+
+ArtRecipe recipeOf(const Assets& assets, SpriteId id, int depth) {
+    ArtRecipe r;
+    for (SpriteId at = id; assets.valid(at); at = assets.sprite(at).base) {
+        if (r.chain.size() > 8) {
+            r.broken = true;
+            break;
+        }
+        r.chain.push_back(assets.sprite(at));
+        r.ids.push_back(at.value);
+        if (!r.chain.back().base) break;
+        if (!assets.valid(r.chain.back().base)) {
+            r.broken = true;
+            break;
+        }
+    }
+    // Parts nest no deeper than bases do; one missing or too deep is left out when drawn (and logged).
+    if (depth >= 8) return r;
+    for (const SpriteDesc& d : r.chain)
+        for (const SpritePart& part : d.parts) {
+            if (!assets.valid(part.sprite) || r.part(part.sprite.value)) continue;
+            r.partIds.push_back(part.sprite.value);
+            r.partRecipes.push_back(recipeOf(assets, part.sprite, depth + 1));
+        }
+    return r;
+}
+
+const ArtRecipe* ArtRecipe::part(uint32_t id) const {
+    for (size_t i = 0; i < partIds.size(); ++i)
+        if (partIds[i] == id) return &partRecipes[i];
+    return nullptr;
+}
+
+Image ArtRasterizer::withParts(const ArtRecipe& recipe, const SpriteDesc& desc, const Image& under) {
     Canvas canvas(under.width(), under.height());
     canvas.draw(under, 0, 0);
     for (const SpritePart& part : desc.parts) {
-        if (depth > 8 || !assets.valid(part.sprite)) {
+        const ArtRecipe* made = recipe.part(part.sprite.value);
+        if (!made || made->empty()) {
             log::error("art: sprite '", desc.name, "' has a missing or looping part");
             continue;
         }
@@ -457,38 +507,73 @@ Image ArtRasterizer::withParts(const Assets& assets, const SpriteDesc& desc, con
         int w = static_cast<int>(std::lround((part.area.x + part.area.width) * canvas.w)) - x0;
         int h = static_cast<int>(std::lround((part.area.y + part.area.height) * canvas.h)) - y0;
         if (w <= 0 || h <= 0) continue;
-        Image picture = rasterizeAt(assets, part.sprite, depth + 1);
+        // Each part is made on its own at the size of its area, so nothing of it reaches past it.
+        Image picture = make(*made, 0, w, h);
         if (picture.empty()) continue;
-        // Each part is drawn on its own first, so nothing of it reaches past its area.
         if (picture.width() != w || picture.height() != h) picture = picture.resized(w, h);
         canvas.draw(picture, x0, y0);
     }
     return canvas.toImage();
 }
 
-Image ArtRasterizer::rasterizeAt(const Assets& assets, SpriteId id, int depth) {
-    if (!assets.valid(id)) return {};
-    if (auto it = bases_.find(id.value); it != bases_.end()) return it->second;
-    const SpriteDesc& desc = assets.sprite(id);
-    Image img;
-    if (desc.base) {
-        if (depth > 8 || !assets.valid(desc.base)) {
-            log::error("art: sprite '", desc.name, "' derives from a missing or looping base");
-            img = Image(std::max(1, desc.width), std::max(1, desc.height));
-        } else {
-            img = derive(assets, desc, depth);
-        }
-    } else {
-        img = rasterize(desc);
-        if (!desc.parts.empty()) img = withParts(assets, desc, img, depth);
+const Image* ArtRasterizer::findBase(uint32_t id, int width, int height) {
+    for (auto it = bases_.begin(); it != bases_.end(); ++it) {
+        if (it->id != id || it->width != width || it->height != height) continue;
+        bases_.splice(bases_.begin(), bases_, it);
+        return &bases_.front().image;
     }
-    // Bases are kept while a cache fills so every frame of an animation reuses them.
-    bases_[id.value] = img;
-    return img;
+    return nullptr;
+}
+
+void ArtRasterizer::keepBase(uint32_t id, const Image& image) {
+    const size_t bytes = image.pixels().size() * sizeof(Pixel);
+    if (bytes > baseBudget_) return;
+    bases_.push_front({id, image.width(), image.height(), image});
+    baseBytes_ += bytes;
+    while (baseBytes_ > baseBudget_ && !bases_.empty()) {
+        baseBytes_ -= bases_.back().image.pixels().size() * sizeof(Pixel);
+        bases_.pop_back();
+    }
+}
+
+Image ArtRasterizer::make(const ArtRecipe& recipe, size_t at, int width, int height) {
+    const SpriteDesc& desc = recipe.chain[at];
+    const bool derived = static_cast<bool>(desc.base);
+    if (!derived) {
+        Image image = rasterize(resizedDesc(desc, width, height));
+        return desc.parts.empty() ? image : withParts(recipe, desc, image);
+    }
+    if (at + 1 >= recipe.chain.size()) {
+        log::error("art: sprite '", desc.name, "' derives from a missing or looping base");
+        return Image(width, height);
+    }
+    // The base is made at the size that matches, then fitted to this sprite's shape if it differs.
+    const SpriteDesc& baseDesc = recipe.chain[at + 1];
+    const int bw = std::max(
+        1, static_cast<int>(std::lround(static_cast<double>(baseDesc.width) * width / std::max(1, desc.width))));
+    const int bh = std::max(
+        1, static_cast<int>(std::lround(static_cast<double>(baseDesc.height) * height / std::max(1, desc.height))));
+    Image base;
+    if (const Image* kept = findBase(recipe.ids[at + 1], bw, bh)) {
+        base = *kept;
+    } else {
+        base = make(recipe, at + 1, bw, bh);
+        if (!base.empty()) keepBase(recipe.ids[at + 1], base);
+    }
+    if (base.empty()) return base;
+    if (base.width() != width || base.height() != height) base = base.resized(width, height);
+    return applyEffect(std::move(base), resizedDesc(desc, width, height));
+}
+
+Image ArtRasterizer::rasterize(const ArtRecipe& recipe, int width, int height) {
+    if (recipe.empty()) return {};
+    return make(recipe, 0, std::clamp(width, 1, 4096), std::clamp(height, 1, 4096));
 }
 
 Image ArtRasterizer::rasterize(const Assets& assets, SpriteId id) {
-    return rasterizeAt(assets, id, 0);
+    if (!assets.valid(id)) return {};
+    const SpriteDesc& d = assets.sprite(id);
+    return rasterize(recipeOf(assets, id), std::max(1, d.width), std::max(1, d.height));
 }
 
 }  // namespace velmor

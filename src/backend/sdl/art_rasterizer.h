@@ -5,7 +5,10 @@
 // sprites in areas of it) are drawn over its layers.
 #pragma once
 
-#include <unordered_map>
+#include <cstddef>
+#include <cstdint>
+#include <list>
+#include <vector>
 
 #include "backend/sdl/image.h"
 #include "platform/assets.h"
@@ -14,6 +17,24 @@ namespace velmor {
 
 class FontLibrary;
 
+// A sprite's recipe with the recipes it derives from, copied out of the
+// assets so that it can be made anywhere (on a worker thread too).
+struct ArtRecipe {
+    std::vector<SpriteDesc> chain;  // the sprite first, then its base, the base's base...
+    std::vector<uint32_t> ids;      // their sprite ids
+    bool broken = false;            // the last one derives from a missing or looping base
+    // The recipes of the parts drawn over any sprite of the chain.
+    std::vector<uint32_t> partIds;
+    std::vector<ArtRecipe> partRecipes;
+
+    bool empty() const { return chain.empty(); }
+    const SpriteDesc& sprite() const { return chain.front(); }
+    const ArtRecipe* part(uint32_t id) const;
+};
+
+// Empty for an unknown id.
+ArtRecipe recipeOf(const Assets& assets, SpriteId id, int depth = 0);
+
 class ArtRasterizer {
 public:
     // Without fonts, glyph layers are left out.
@@ -21,16 +42,31 @@ public:
 
     // The picture of a sprite at its recipe's size; empty for an unknown id.
     Image rasterize(const Assets& assets, SpriteId id);
+    // At another size: shapes, outlines and glows are drawn for that size, not
+    // resampled, so a sprite drawn small is made small.
+    Image rasterize(const ArtRecipe& recipe, int width, int height);
     // A recipe on its own (no base lookups).
     Image rasterize(const SpriteDesc& desc);
 
+    // Bases of derived looks are kept up to this many bytes, the least recently used going
+    // first: the frames of an animation are made one after another from one base.
+    void setBaseBudget(size_t bytes) { baseBudget_ = bytes; }
+
 private:
-    Image derive(const Assets& assets, const SpriteDesc& desc, int depth);
-    Image rasterizeAt(const Assets& assets, SpriteId id, int depth);
-    Image withParts(const Assets& assets, const SpriteDesc& desc, const Image& under, int depth);
+    struct Base {
+        uint32_t id;
+        int width, height;
+        Image image;
+    };
+    Image make(const ArtRecipe& recipe, size_t at, int width, int height);
+    const Image* findBase(uint32_t id, int width, int height);
+    void keepBase(uint32_t id, const Image& image);
+    Image withParts(const ArtRecipe& recipe, const SpriteDesc& desc, const Image& under);
 
     FontLibrary* fonts_;
-    std::unordered_map<uint32_t, Image> bases_;
+    std::list<Base> bases_;  // most recently used first
+    size_t baseBytes_ = 0;
+    size_t baseBudget_ = 8u << 20;
 };
 
 // Effects on a finished picture (used for derived looks and exposed for tests).

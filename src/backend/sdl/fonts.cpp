@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
 
 #include "platform/log.h"
 
@@ -15,6 +16,13 @@ namespace {
 
 // The emoji font is a bitmap font with one strike; it is opened at that size and scaled.
 constexpr int kEmojiStrike = 109;
+
+// The font renderer's shared state (its library, its list of faces) changes when a face
+// opens or closes; drawing with faces of one's own needs no lock.
+std::mutex& faceListLock() {
+    static std::mutex m;
+    return m;
+}
 
 std::string findFont(const char* file, std::initializer_list<const char*> folders) {
     namespace fs = std::filesystem;
@@ -64,38 +72,17 @@ Image fromSurface(SDL_Surface* s) {
     return out;
 }
 
-// Draws `src` over `dst` at (x, y), straight alpha.
-void blend(Image& dst, const Image& src, int x, int y, float alphaScale = 1) {
-    for (int j = 0; j < src.height(); ++j) {
-        int ty = y + j;
-        if (ty < 0 || ty >= dst.height()) continue;
-        const Pixel* s = src.row(j);
-        Pixel* d = dst.row(ty);
-        for (int i = 0; i < src.width(); ++i) {
-            int tx = x + i;
-            if (tx < 0 || tx >= dst.width()) continue;
-            float sa = s[i].a / 255.0f * alphaScale;
-            if (sa <= 0) continue;
-            float da = d[tx].a / 255.0f;
-            float oa = sa + da * (1 - sa);
-            auto ch = [&](uint8_t sc, uint8_t dc) {
-                return static_cast<uint8_t>((sc * sa + dc * da * (1 - sa)) / oa + 0.5f);
-            };
-            d[tx] = {ch(s[i].r, d[tx].r), ch(s[i].g, d[tx].g), ch(s[i].b, d[tx].b),
-                     static_cast<uint8_t>(oa * 255 + 0.5f)};
-        }
-    }
-}
-
 }  // namespace
 
 FontLibrary::FontLibrary() {
-    if (!TTF_WasInit()) {
+    {
+        // Counted: the renderer stays up while any library uses it.
+        std::lock_guard<std::mutex> lock(faceListLock());
         if (TTF_Init() != 0) {
             log::error("fonts: cannot start the font renderer: ", TTF_GetError());
             return;
         }
-        ownsTtf_ = true;
+        started_ = true;
     }
     auto folders = {"/usr/share/fonts/truetype/dejavu", "/usr/share/fonts/TTF", "/usr/share/fonts/dejavu",
                     "/usr/local/share/fonts"};
@@ -110,32 +97,47 @@ FontLibrary::FontLibrary() {
 }
 
 FontLibrary::~FontLibrary() {
-    for (auto& [key, f] : fonts_) TTF_CloseFont(f);
-    if (ownsTtf_) TTF_Quit();
+    std::lock_guard<std::mutex> lock(faceListLock());
+    for (auto& [key, f] : fonts_) TTF_CloseFont(f.font);
+    if (started_) TTF_Quit();
 }
 
 TTF_Font* FontLibrary::font(FontFace face, int pixels, int outline) {
     if (face == FontFace::Emoji) pixels = kEmojiStrike;
     pixels = std::clamp(pixels, 1, 512);
-    auto key = std::make_tuple(static_cast<int>(face), pixels, outline);
-    if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
+    const auto key = std::make_pair(static_cast<int>(face), outline);
+    if (auto it = fonts_.find(key); it != fonts_.end()) {
+        Open& open = it->second;
+        if (open.pixels != pixels && TTF_SetFontSize(open.font, pixels) == 0) open.pixels = pixels;
+        return open.font;
+    }
     const std::string& path = face == FontFace::Emoji ? emojiPath_ : face == FontFace::SansBold ? boldPath_ : sansPath_;
-    if (path.empty()) return nullptr;
-    TTF_Font* f = TTF_OpenFont(path.c_str(), pixels);
+    if (path.empty() || !started_) return nullptr;
+    TTF_Font* f = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(faceListLock());
+        f = TTF_OpenFont(path.c_str(), pixels);
+    }
     if (!f) {
         log::error("fonts: cannot open '", path, "': ", TTF_GetError());
         if (face == FontFace::Emoji) emojiPath_.clear();
         return nullptr;
     }
     if (outline > 0) TTF_SetFontOutline(f, outline);
-    fonts_[key] = f;
+    fonts_[key] = {f, pixels};
     return f;
+}
+
+TTF_Font* FontLibrary::anySize(FontFace face) {
+    if (auto it = fonts_.find(std::make_pair(static_cast<int>(face), 0)); it != fonts_.end()) return it->second.font;
+    return font(face, face == FontFace::Emoji ? kEmojiStrike : 16);
 }
 
 std::vector<FontLibrary::Segment> FontLibrary::split(std::string_view utf8, bool bold) {
     std::vector<Segment> out;
-    TTF_Font* text = font(bold ? FontFace::SansBold : FontFace::Sans, 16);
-    TTF_Font* emoji = hasEmoji() ? font(FontFace::Emoji, kEmojiStrike) : nullptr;
+    // Which characters a face has does not depend on its size.
+    TTF_Font* text = anySize(bold ? FontFace::SansBold : FontFace::Sans);
+    TTF_Font* emoji = hasEmoji() ? anySize(FontFace::Emoji) : nullptr;
     size_t i = 0;
     bool previousEmoji = false;
     while (i < utf8.size()) {
@@ -198,7 +200,7 @@ Image FontLibrary::renderSegment(const Segment& s, bool bold, int pixels, Color 
                                   std::max(1, static_cast<int>(big.height() * k + 0.5f)));
         if (outline <= 0) return small;
         Image framed(small.width() + 2 * outline, small.height() + 2 * outline);
-        blend(framed, small, outline, outline);
+        drawOver(framed, small, outline, outline);
         return framed;
     }
     FontFace face = bold ? FontFace::SansBold : FontFace::Sans;
@@ -209,7 +211,7 @@ Image FontLibrary::renderSegment(const Segment& s, bool bold, int pixels, Color 
     TTF_Font* o = font(face, pixels, outline);
     Image ring = o ? fromSurface(TTF_RenderUTF8_Blended(o, s.text.c_str(), {0, 0, 0, 255})) : Image{};
     if (ring.empty()) return glyphs;
-    blend(ring, glyphs, outline, outline);
+    drawOver(ring, glyphs, outline, outline);
     return ring;
 }
 
@@ -228,7 +230,7 @@ Image FontLibrary::render(std::string_view utf8, bool bold, int pixels, Color co
     Image line(std::max(1, width + 2 * outline), std::max(1, height));
     int x = 0;
     for (const Image& p : parts) {
-        blend(line, p, x, (height - p.height()) / 2);
+        drawOver(line, p, x, (height - p.height()) / 2);
         x += std::max(0, p.width() - 2 * outline);
     }
     return line;

@@ -1,7 +1,12 @@
 // FontLibrary: the game's two typefaces (DejaVu Sans regular and bold) and
-// the colour emoji font, opened per pixel size on demand. Text is split into
-// plain and emoji segments: a character the text face lacks (or one asked
-// for in emoji form) is drawn from the emoji font, in its own colours.
+// the colour emoji font. Each face is opened once (and once more for an
+// outline width) and set to the pixel size each call asks for, so a game
+// that writes at thirty sizes holds five faces, not thirty. Text is split
+// into plain and emoji segments: a character the text face lacks (or one
+// asked for in emoji form) is drawn from the emoji font, in its own colours.
+//
+// One library is used by one thread; libraries on different threads may
+// work at the same time (opening and closing faces is serialised inside).
 #pragma once
 
 #include <SDL2/SDL_ttf.h>
@@ -9,7 +14,7 @@
 #include <map>
 #include <string>
 #include <string_view>
-#include <tuple>
+#include <utility>
 
 #include "backend/sdl/image.h"
 #include "platform/math.h"
@@ -42,7 +47,9 @@ public:
     // black outline of `outline` pixels around everything when asked.
     Image render(std::string_view utf8, bool bold, int pixels, Color color, int outline = 0);
 
+    // The face set to `pixels` (the emoji face has one size, whatever is asked).
     TTF_Font* font(FontFace face, int pixels, int outline = 0);
+    size_t openFaces() const { return fonts_.size(); }
 
 private:
     struct Segment {
@@ -52,11 +59,17 @@ private:
     std::vector<Segment> split(std::string_view utf8, bool bold);
     Image renderSegment(const Segment& s, bool bold, int pixels, Color color, int outline);
     float emojiScale(int pixels, bool bold);
+    // The face at whatever size it was last set to, for questions that do not depend on it.
+    TTF_Font* anySize(FontFace face);
 
+    struct Open {
+        TTF_Font* font = nullptr;
+        int pixels = 0;
+    };
     bool ready_ = false;
-    bool ownsTtf_ = false;
+    bool started_ = false;
     std::string sansPath_, boldPath_, emojiPath_;
-    std::map<std::tuple<int, int, int>, TTF_Font*> fonts_;
+    std::map<std::pair<int, int>, Open> fonts_;  // by face and outline
 };
 
 }  // namespace velmor

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 
 #include "backend/sdl/audio_mirror.h"
@@ -33,6 +34,21 @@ double since(Clock::time_point t) {
     return std::chrono::duration<double>(Clock::now() - t).count();
 }
 
+// Whether the machine has a graphics device for OpenGL to use. Without one, OpenGL draws on
+// the processor through a general rasteriser: slower for this game's flat 2D frames than the
+// software renderer, and it holds a compiler and its caches in memory.
+bool graphicsDevicePresent() {
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("card", 0) == 0 || name.rfind("renderD", 0) == 0) return true;
+    }
+    return false;
+}
+
+// Game seconds a new scene's frames may stay off screen while their art is made.
+constexpr double kHoldNewScene = 0.5;
+
 // Keeps the audio chunks in step with clips added by scenes, then mirrors the sources.
 struct AudioOut {
     SdlAudio mixer;
@@ -44,6 +60,7 @@ struct AudioOut {
             clips = engine.assets().clipCount();
             mixer.prepare(engine.assets());
         }
+        mixer.collect();
         mirror.update(engine.audio(), engine.deltaTime(), engine.paused());
     }
 };
@@ -73,18 +90,34 @@ void runGuiPass(Engine& engine, Gui& gui) {
     gui.end();
 }
 
-// After a shown frame: some milliseconds of rasterising sprites no frame has
-// needed yet. Sprites the logic asked for ahead come first and get a larger
-// slice: a screen that asks (a loading bar) has time to spare.
-void warmArt(Painter& painter, Engine& engine, LoopReport& report) {
-    if (!engine.spritePrefetch().empty()) {
-        painter.prepare(engine.assets(), engine.spritePrefetch(), 0.010);
-        return;
+// Between frames: the art asked for ahead goes to the worker, and what it finished is
+// uploaded, a few milliseconds' worth a frame.
+void handArt(Painter& painter, Engine& engine) {
+    if (!engine.spritePrefetch().empty()) painter.prepare(engine.assets(), engine.spritePrefetch());
+    painter.collectArt(0.003);
+}
+
+// Draws a frame as it is to be seen; the first frame of the loop waits for its pictures.
+template <class Draw>
+void drawFrame(Painter& painter, uint64_t frame, Draw draw) {
+    draw();
+    if (frame == 0 && !painter.lastFrameComplete()) {
+        painter.finishArt();
+        draw();
     }
-    if (painter.prepare(engine.assets(), 0.004) == 0 && report.artCompleteFrame == 0) {
-        report.artCompleteFrame = report.frames;
-        report.artComplete = painter.artStats();
-    }
+}
+
+// A capture shows the real art: a frame drawn without some of it is drawn again once it is made.
+template <class Draw>
+void completeForCapture(Painter& painter, Draw draw) {
+    if (painter.lastFrameComplete()) return;
+    painter.finishArt();
+    draw();
+}
+
+void finishReport(LoopReport& report, const Painter& painter) {
+    report.art = painter.artStats();
+    report.layers = painter.layerStats();
 }
 
 long frameLimit(double seconds, double step) {
@@ -96,7 +129,10 @@ long frameLimit(double seconds, double step) {
 class OffscreenCapture : public FrameCapture {
 public:
     explicit OffscreenCapture(OffscreenRenderer& r) : r_(r) {}
-    Image capture() override { return r_.read(); }
+    Image capture() override {
+        completeForCapture(r_.painter(), [&] { r_.redraw(); });
+        return r_.read();
+    }
 
 private:
     OffscreenRenderer& r_;
@@ -118,6 +154,7 @@ LoopReport runOffscreen(Engine& engine, const LoopConfig& config, LoopHooks& hoo
         return report;
     }
     report.renderer = "software (offscreen)";
+    screen->painter().useArtWorker(config.artMaker);
     engine.setScreenSize(w, h);
     AudioOut audio;
     report.audio = audio.mixer.open();
@@ -132,20 +169,24 @@ LoopReport runOffscreen(Engine& engine, const LoopConfig& config, LoopHooks& hoo
     QuitSignals signals;
     for (long frame = 0; limit < 0 || frame < limit; ++frame) {
         if (hooks.finished() || engine.quitRequested() || engine.quitDone() || signals.received()) break;
+        const auto began = Clock::now();
         hooks.beforeFrame(engine, input);
         engine.runFrame(step, input);
         runGuiPass(engine, gui);
         audio.update(engine);
         if (recording) recording->update(engine, step);
-        screen->draw(engine, &gui);
+        screen->painter().beginScene(engine.sceneLoads(), engine.activeScene());
+        drawFrame(screen->painter(), report.frames, [&] { screen->draw(engine, &gui); });
         hooks.afterDraw(engine, capture);
         if (report.frames++ == 0) {
             report.firstFrameSeconds = since(start);
             report.artAtFirstFrame = screen->painter().artStats();
         }
-        warmArt(screen->painter(), engine, report);
+        handArt(screen->painter(), engine);
         input.nextFrame();
+        if (report.frames > 1) report.frameWork.add(since(began), report.frames - 1);
     }
+    finishReport(report, screen->painter());
     engine.quit();
     if (recording) recording->finish(config.mixPath, report);
     return report;
@@ -200,9 +241,16 @@ public:
         SDL_RendererInfo info{};
         SDL_GetRendererInfo(renderer, &info);
         name = info.name ? info.name : "?";
-        vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+        // The software renderer's present does not wait for the display: it is paced here instead.
+        software = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+        vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0 && !software;
         if (info.flags & SDL_RENDERER_SOFTWARE) name += " (software)";
-        painter = std::make_unique<Painter>(renderer);
+        // The software renderer draws into the window's own surface, in the window's format.
+        const Uint32 format =
+            (info.flags & SDL_RENDERER_SOFTWARE) ? SDL_GetWindowPixelFormat(window) : Uint32(SDL_PIXELFORMAT_ARGB8888);
+        painter = std::make_unique<Painter>(
+            renderer, format == SDL_PIXELFORMAT_UNKNOWN ? Uint32(SDL_PIXELFORMAT_ARGB8888) : format);
+        painter->useArtWorker(config.artMaker);
         return true;
     }
 
@@ -221,15 +269,22 @@ public:
     }
 
     void draw(const Engine& engine, const Gui& gui) {
+        list = buildRenderList(engine, gui);
+        assets = &engine.assets();
+        redraw();
+    }
+
+    void redraw() {
         SDL_RenderSetViewport(renderer, nullptr);
         SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
         SDL_RenderClear(renderer);
         SDL_Rect vp{box.x, box.y, box.width, box.height};
         SDL_RenderSetViewport(renderer, &vp);
-        painter->draw(buildRenderList(engine, gui), engine.assets());
+        painter->draw(list, *assets);
     }
 
     Image capture() override {
+        completeForCapture(*painter, [&] { redraw(); });
         Image img(box.width, box.height);
         SDL_Rect r{box.x, box.y, box.width, box.height};
         SDL_RenderSetViewport(renderer, nullptr);
@@ -244,15 +299,24 @@ public:
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
     std::unique_ptr<Painter> painter;
+    RenderList list;  // the frame last drawn
+    const Assets* assets = nullptr;
     Letterbox box;
     std::string name;
     bool vsync = false;
+    bool software = false;
 };
 
 LoopReport runWindow(Engine& engine, const LoopConfig& config, LoopHooks& hooks) {
     LoopReport report;
     auto start = Clock::now();
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+    // Unless told otherwise (SDL_RENDER_DRIVER), no graphics device means the software renderer
+    // on the window's own surface, with no OpenGL loaded at all.
+    if (!std::getenv("SDL_RENDER_DRIVER") && !graphicsDevicePresent()) {
+        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         report.error = std::string("cannot start the video system: ") + SDL_GetError();
         return report;
@@ -277,10 +341,13 @@ LoopReport runWindow(Engine& engine, const LoopConfig& config, LoopHooks& hooks)
         Gui gui;
         bool closed = false, minimised = false, screenKeptOn = false;
         double gameTime = 0;
+        uint64_t shownScene = engine.sceneLoads();
+        double holdUntil = 0;
         auto last = Clock::now();
         while (!closed) {
             if (hooks.finished() || engine.quitRequested() || engine.quitDone()) break;
             if (config.seconds >= 0 && gameTime >= config.seconds - 1e-9) break;
+            const auto frameStart = Clock::now();
             SDL_Event e;
             while (SDL_PollEvent(&e)) {
                 if (e.type == SDL_QUIT) closed = true;
@@ -325,21 +392,38 @@ LoopReport runWindow(Engine& engine, const LoopConfig& config, LoopHooks& hooks)
                 SDL_Delay(20);
                 continue;
             }
-            win.draw(engine, gui);
+            win.painter->beginScene(engine.sceneLoads(), engine.activeScene());
+            if (engine.sceneLoads() != shownScene) {
+                shownScene = engine.sceneLoads();
+                holdUntil = gameTime + kHoldNewScene;
+            }
+            drawFrame(*win.painter, report.frames, [&] { win.draw(engine, gui); });
             hooks.afterDraw(engine, win);
-            SDL_RenderPresent(win.renderer);
+            // A new scene's first frames wait off screen for their art, the last frame staying up.
+            const bool hold = report.frames > 0 && !win.painter->lastFrameShowsAll() && gameTime < holdUntil;
+            const auto presenting = Clock::now();
+            if (hold)
+                ++report.heldFrames;
+            else
+                SDL_RenderPresent(win.renderer);
+            // With vsync the present waits for the display: that wait is no work of the frame's.
+            const double waited = win.vsync && !hold ? since(presenting) : 0;
             if (report.frames++ == 0) {
                 report.firstFrameSeconds = since(start);
                 report.artAtFirstFrame = win.painter->artStats();
             }
-            warmArt(*win.painter, engine, report);
+            handArt(*win.painter, engine);
             input.nextFrame();
-            // Without vsync, do not spin a core drawing frames nobody sees.
-            if (!win.vsync) {
+            if (report.frames > 1) report.frameWork.add(since(frameStart) - waited, report.frames - 1);
+            // Without vsync (or with a frame held back from it), do not spin a core drawing frames
+            // nobody sees: a held frame takes the display's time all the same.
+            if (!win.vsync || hold) {
+                const double pace = hold || win.software ? 1.0 / 60 : 1.0 / 120;
                 double spent = std::chrono::duration<double>(Clock::now() - now).count();
-                if (spent < 1.0 / 120) SDL_Delay(static_cast<Uint32>((1.0 / 120 - spent) * 1000));
+                if (spent < pace) SDL_Delay(static_cast<Uint32>((pace - spent) * 1000));
             }
         }
+        finishReport(report, *win.painter);
         // Closing the window is the application quitting: the profile saves here.
         engine.quit();
     }

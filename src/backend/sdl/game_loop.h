@@ -2,11 +2,17 @@
 //
 // Each frame: window events become input (or, offscreen, nothing does);
 // the hooks add scripted input; the engine runs a frame and a GUI pass;
-// audio sources are mirrored onto mixer channels; the render list is drawn
-// (sprites seen for the first time are rasterised then); the hooks may
-// capture the picture; it is shown; a few milliseconds go to rasterising
-// sprites not yet seen (first those the logic asked for ahead, in the
-// engine's SpritePrefetch), so later first sightings cost nothing. The loop ends when the
+// audio sources are mirrored onto mixer channels; the render list is drawn;
+// the hooks may capture the picture; it is shown; then the sprites the logic
+// asked for ahead (the engine's SpritePrefetch) are handed to the art
+// worker, and pictures it finished are uploaded within a small budget.
+//
+// Sprite pictures are made by the art worker (art_cache.h), so no frame
+// waits for one: a frame drawn before its picture is ready leaves it out (or
+// shows an animation frame's base). The first frame, and any frame captured,
+// waits for all its art instead, so that it shows everything. In a window,
+// the frames of a new scene whose art is still on its way are not shown (the
+// last frame stays up) for at most half a second. The loop ends when the
 // window closes, the logic asks to quit, the hooks are finished or the
 // game-time limit is reached, and then runs the engine's quit entry points.
 //
@@ -17,6 +23,7 @@
 #include <cstdint>
 #include <string>
 
+#include "backend/sdl/frame_work.h"
 #include "backend/sdl/image.h"
 #include "backend/sdl/painter.h"
 
@@ -33,6 +40,8 @@ struct LoopConfig {
     double seconds = -1;  // game seconds to run; negative: until quit
     std::string title = "Velmor Slots";
     Image icon;
+    // Makes the pictures in place of the art rasteriser (tests).
+    ArtWorker::Maker artMaker;
     // Offscreen: where to write what the game sounds like (a WAV file), when given.
     std::string mixPath;
 };
@@ -55,10 +64,12 @@ public:
 struct LoopReport {
     uint64_t frames = 0;
     std::string renderer;           // the SDL renderer used
-    ArtCacheStats artAtFirstFrame;  // what the first frame had to rasterise
-    ArtCacheStats artComplete;      // the whole art cache, once filled
-    uint64_t artCompleteFrame = 0;  // the frame after which it was full
+    ArtCacheStats artAtFirstFrame;  // what the first frame had to make
+    ArtCacheStats art;              // the art cache at the end
+    LayerStats layers;              // how much was drawn from the layer of what stays the same
+    uint64_t heldFrames = 0;        // frames of a new scene not shown while its art was made
     double firstFrameSeconds = 0;   // loop start to the first shown frame
+    FrameWork frameWork;            // every shown frame after the first
     bool audio = false;
     // Offscreen with a mix path: the recording's length, its loudest sample
     // (0..1 of full scale) and the samples that passed full scale.

@@ -106,6 +106,28 @@ bool Image::savePng(const std::string& path) const {
     return ok;
 }
 
+void drawOver(Image& dst, const Image& src, int x, int y, float alphaScale) {
+    for (int j = 0; j < src.height(); ++j) {
+        int ty = y + j;
+        if (ty < 0 || ty >= dst.height()) continue;
+        const Pixel* s = src.row(j);
+        Pixel* d = dst.row(ty);
+        for (int i = 0; i < src.width(); ++i) {
+            int tx = x + i;
+            if (tx < 0 || tx >= dst.width()) continue;
+            float sa = s[i].a / 255.0f * alphaScale;
+            if (sa <= 0) continue;
+            float da = d[tx].a / 255.0f;
+            float oa = sa + da * (1 - sa);
+            auto ch = [&](uint8_t sc, uint8_t dc) {
+                return static_cast<uint8_t>((sc * sa + dc * da * (1 - sa)) / oa + 0.5f);
+            };
+            d[tx] = {ch(s[i].r, d[tx].r), ch(s[i].g, d[tx].g), ch(s[i].b, d[tx].b),
+                     static_cast<uint8_t>(oa * 255 + 0.5f)};
+        }
+    }
+}
+
 Pixel toPixel(Color c) {
     auto q = [](float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255 + 0.5f); };
     return {q(c.r), q(c.g), q(c.b), q(c.a)};

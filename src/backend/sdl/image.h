@@ -47,6 +47,9 @@ private:
     std::vector<Pixel> pixels_;
 };
 
+// Draws `src` over `dst` with its top-left corner at (x, y), straight alpha, its alpha scaled.
+void drawOver(Image& dst, const Image& src, int x, int y, float alphaScale = 1);
+
 Pixel toPixel(Color c);
 Color toColor(Pixel p);
 

@@ -30,10 +30,16 @@ OffscreenRenderer::~OffscreenRenderer() {
 
 void OffscreenRenderer::draw(Engine& engine, const Gui* gui) {
     if (engine.screenWidth() != width_ || engine.screenHeight() != height_) engine.setScreenSize(width_, height_);
-    RenderList list = gui ? buildRenderList(engine, *gui) : buildRenderList(engine);
+    list_ = gui ? buildRenderList(engine, *gui) : buildRenderList(engine);
+    assets_ = &engine.assets();
+    redraw();
+}
+
+void OffscreenRenderer::redraw() {
+    if (!assets_) return;
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
-    painter_->draw(list, engine.assets());
+    painter_->draw(list_, *assets_);
     SDL_RenderPresent(renderer_);
 }
 

@@ -9,6 +9,7 @@
 
 #include "backend/sdl/image.h"
 #include "backend/sdl/painter.h"
+#include "platform/render_list.h"
 
 namespace velmor {
 
@@ -31,6 +32,8 @@ public:
     Image render(Engine& engine, const Gui& gui) { return render(engine, &gui); }
     // Draws without reading back (benchmarks).
     void draw(Engine& engine, const Gui* gui = nullptr);
+    // Draws the frame last drawn again (its art may have come meanwhile).
+    void redraw();
     Image read() const;
 
     Painter& painter() { return *painter_; }
@@ -41,6 +44,8 @@ private:
     SDL_Surface* surface_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     std::unique_ptr<Painter> painter_;
+    RenderList list_;
+    const Assets* assets_ = nullptr;
 };
 
 }  // namespace velmor

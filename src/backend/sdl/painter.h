@@ -1,19 +1,22 @@
-// Painter: draws a render list with an SDL renderer. Sprite recipes are
-// rasterised into textures once and cached (the art cache); a mesh drawn
-// smaller than its texture samples a shrunk copy of it; text lines are
-// rendered once per look and reused while they stay on screen. Everything is
-// drawn into the renderer's current viewport.
+// Painter: draws a render list with an SDL renderer. Sprite pictures and
+// text blocks come from the art cache (art_cache.h, text_art.h), made once
+// and reused while they stay on screen; a mesh drawn smaller than its
+// texture samples a smaller picture of it. What stays the same from frame to
+// frame is drawn once into a layer and copied from it (layer_plan.h), which
+// changes no pixel of the frame. Everything is drawn into the renderer's
+// current viewport.
 #pragma once
 
 #include <SDL2/SDL.h>
 
+#include <functional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
-#include "backend/sdl/art_rasterizer.h"
-#include "backend/sdl/fonts.h"
+#include "backend/sdl/art_cache.h"
+#include "backend/sdl/layer_plan.h"
 #include "platform/render_list.h"
 #include "platform/sprite_prefetch.h"
 
@@ -21,73 +24,90 @@ namespace velmor {
 
 class Assets;
 
-struct ArtCacheStats {
-    size_t sprites = 0;  // textures made so far
-    double seconds = 0;  // time spent rasterising and uploading them
-};
-
 class Painter {
 public:
-    explicit Painter(SDL_Renderer* renderer);
+    // `targetFormat`: the pixel format of what the renderer draws into, which the layer
+    // takes so that drawing into it is drawing into the frame.
+    explicit Painter(SDL_Renderer* renderer, Uint32 targetFormat = SDL_PIXELFORMAT_RGBA32);
     ~Painter();
     Painter(const Painter&) = delete;
     Painter& operator=(const Painter&) = delete;
 
+    // Pictures are made by a worker thread from now on (see art_cache.h); `maker`
+    // stands in for the rasteriser in tests.
+    void useArtWorker(ArtWorker::Maker maker = {}) { art_.useWorker(std::move(maker)); }
+    bool hasArtWorker() const { return art_.hasWorker(); }
+
     // Rasterises sprites the assets hold that have no texture yet, until
     // `budgetSeconds` are spent; returns how many are still waiting. Drawing
     // makes any missing texture at once, so this only keeps later frames smooth.
+    // With a worker it does nothing: art is made when asked for ahead or drawn.
     size_t prepare(const Assets& assets, double budgetSeconds = 1e9);
     // Rasterises the sprites asked for ahead, oldest first, until
     // `budgetSeconds` are spent (at least one is made); returns how many wait.
+    // With a worker, hands them all to it.
     size_t prepare(const Assets& assets, SpritePrefetch& requests, double budgetSeconds = 1e9);
     void draw(const RenderList& list, const Assets& assets);
 
-    const ArtCacheStats& artStats() const { return stats_; }
-    size_t cachedTexts() const { return texts_.size(); }
-    FontLibrary& fonts() { return fonts_; }
-    ArtRasterizer& rasterizer() { return rasterizer_; }
+    // Between frames: uploads the pictures the worker finished, within the budget.
+    void collectArt(double budgetSeconds) { art_.collect(budgetSeconds); }
+    // Whether the last frame drawn had every picture it needed; whether it left none out (some
+    // may have shown a stand-in: an animation frame's base, a text's value of a frame before).
+    bool lastFrameComplete() const { return art_.frameComplete(); }
+    bool lastFrameShowsAll() const { return art_.frameShowsAll(); }
+    // Waits for every picture the worker was asked for (screenshots show the real art).
+    void finishArt() { art_.finish(); }
+    // The scene shown from now on (`visit` counts scene loads): art of scenes other than it
+    // and the one just left is freed.
+    void beginScene(uint64_t visit, std::string_view scene) {
+        art_.beginScene(visit, std::hash<std::string_view>{}(scene));
+    }
+
+    // Off: every command is drawn every frame (for comparisons).
+    void setLayerCaching(bool on);
+
+    const ArtCacheStats& artStats() const { return art_.stats(); }
+    const LayerStats& layerStats() const { return plan_.stats(); }
 
     // The texture of a sprite (rasterised now if needed); null for an unknown id.
-    SDL_Texture* texture(const Assets& assets, SpriteId id);
+    SDL_Texture* texture(const Assets& assets, SpriteId id) { return art_.make(assets, id); }
 
 private:
-    struct TextEntry {
-        SDL_Texture* texture = nullptr;
-        int width = 0, height = 0;
-        uint64_t lastUsed = 0;
-    };
-    struct Piece {
-        std::string text;
-        int pixels;
-        Color color;
-        TextSize size;
-    };
-    struct Line {
-        std::vector<Piece> pieces;
-        int width = 0, height = 0, ascent = 0;
-    };
-
+    // The commands in the layer (or out of it), the plan's run drawn as one picture when given.
+    void drawCommands(const RenderList& list, const Assets& assets, const std::vector<uint8_t>* inLayer, bool layer,
+                      const LayerPlan::Plan* run);
+    void buildRun(const RenderList& list, const Assets& assets, const LayerPlan::Plan& plan);
+    void drawRun(const CellRect& bounds);
+    bool solid(const DrawCommand& c) const;
+    void drawCommand(const RenderList& list, const Assets& assets, const DrawCommand& c);
+    void drawLayer(const RenderList& list, const Assets& assets, const LayerPlan::Plan& plan);
+    void repairLayer(const RenderList& list, const Assets& assets, const LayerPlan::Plan& plan);
+    bool clipSafe(const DrawCommand& c) const;
+    bool ensureLayer(int width, int height);
+    void planItems(const RenderList& list);
     void flushBatch();
     void drawTriangles(const DrawCommand& c, const Assets& assets);
-    bool blitQuad(const DrawCommand& c, SDL_Texture* texture);
-    void drawMesh(const DrawCommand& c, const Assets& assets, SDL_Texture* texture);
-    // The sprite's picture shrunk 2^level times (a box filter), made once.
-    SDL_Texture* reduced(const Assets& assets, SpriteId id, int level);
+    bool blitQuad(const DrawCommand& c, SDL_Texture* texture, bool opaque);
+    bool fillQuad(const DrawCommand& c);
+    void drawMesh(const DrawCommand& c, const Assets& assets, SDL_Texture* texture, bool opaque);
     void drawText(const DrawCommand& c);
-    std::vector<Line> layout(const DrawCommand& c);
-    TextEntry* textTexture(const Piece& p, bool bold, int outline);
+    // Where a text's block goes on screen (its texture's top-left corner); none while it is made.
+    std::optional<SDL_FRect> textPlace(const DrawCommand& c, const ArtCache::Text& text) const;
     void setClip(const std::optional<Rect>& clip);
-    void evictTexts();
 
     SDL_Renderer* renderer_;
-    FontLibrary fonts_;
-    ArtRasterizer rasterizer_;
-    std::unordered_map<uint32_t, SDL_Texture*> sprites_;
-    std::unordered_map<uint64_t, SDL_Texture*> reduced_;  // sprite id << 8 | level
-    std::unordered_set<SDL_Texture*> opaque_;
-    std::unordered_map<std::string, TextEntry> texts_;
-    ArtCacheStats stats_;
+    ArtCache art_;
     uint64_t frame_ = 0;
+
+    // The layer of what stays the same, and what the plan is made from.
+    LayerPlan plan_;
+    bool layerCaching_ = true;
+    Uint32 targetFormat_;
+    SDL_Texture* layer_ = nullptr;
+    SDL_Texture* run_ = nullptr;
+    int layerWidth_ = 0, layerHeight_ = 0;
+    std::vector<LayerItem> items_;
+    std::vector<CellRect> rects_;
 
     // Consecutive triangles with the same texture, blend and clip go out in one call.
     std::vector<SDL_Vertex> batchVertices_;
@@ -95,8 +115,10 @@ private:
     SDL_Texture* batchTexture_ = nullptr;
     BlendMode batchBlend_ = BlendMode::Alpha;
     bool batchOpaque_ = true;
+    bool batchTextureOpaque_ = false;
     std::optional<Rect> batchClip_;
     std::optional<Rect> currentClip_;
+    std::optional<Rect> outerClip_;  // while part of the layer is drawn again
     bool clipSet_ = false;
 };
 

@@ -63,39 +63,68 @@ SdlAudio::SdlAudio() {
         return;
     }
     Mix_AllocateChannels(kChannels);
+    const int rate = rate_;
+    synth_ = std::make_unique<BackgroundQueue<ClipJob, Made>>([rate] {
+        return [rate](ClipJob& job) {
+            // Loading converts the samples to the device's format; it reads the mixer's settings only.
+            const std::vector<int16_t> samples = synthesize(job.desc, rate);
+            std::vector<uint8_t> wav = wavFile(samples, rate);
+            Mix_Chunk* c = Mix_LoadWAV_RW(SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())), 1);
+            if (!c) log::error("audio: cannot load clip '", job.desc.name, "': ", Mix_GetError());
+            return Made{job.clip, c, samplePeak(samples)};
+        };
+    });
 }
 
 SdlAudio::~SdlAudio() {
     if (!open_) return;
     Mix_HaltChannel(-1);
+    synth_->stop();
+    take(synth_->takeFinished(true));
     for (auto& [id, c] : chunks_)
         if (c) Mix_FreeChunk(c);
     Mix_CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
+void SdlAudio::take(std::vector<Made> made) {
+    for (Made& m : made) {
+        if (Mix_Chunk*& slot = chunks_[m.clip]; !slot) {
+            slot = m.chunk;
+            peaks_[m.clip] = m.peak;
+        } else if (m.chunk) {
+            Mix_FreeChunk(m.chunk);
+        }
+    }
+}
+
+void SdlAudio::collect() {
+    if (open_) take(synth_->takeFinished());
+}
+
+void SdlAudio::finish() {
+    if (!open_) return;
+    synth_->drain();
+    take(synth_->takeFinished(true));
+}
+
 Mix_Chunk* SdlAudio::chunk(ClipId clip) {
     if (!open_ || !assets_ || !assets_->valid(clip)) return nullptr;
     if (auto it = chunks_.find(clip.value); it != chunks_.end()) return it->second;
-    const std::vector<int16_t> samples = synthesize(assets_->clip(clip), rate_);
-    peaks_[clip.value] = samplePeak(samples);
-    std::vector<uint8_t> wav = wavFile(samples, rate_);
-    Mix_Chunk* c = Mix_LoadWAV_RW(SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())), 1);
-    if (!c) log::error("audio: cannot load clip '", assets_->clip(clip).name, "': ", Mix_GetError());
-    chunks_[clip.value] = c;
-    return c;
+    if (asked_.insert(clip.value).second) synth_->submit({clip.value, assets_->clip(clip)}, true);
+    return nullptr;
 }
 
 size_t SdlAudio::prepare(const Assets& assets) {
     assets_ = &assets;
-    size_t made = 0;
-    if (!open_) return made;
+    size_t asked = 0;
+    if (!open_) return asked;
     for (uint32_t v = 1; v <= assets.clipCount(); ++v) {
-        if (chunks_.count(v)) continue;
-        chunk(ClipId{v});
-        ++made;
+        if (!asked_.insert(v).second) continue;
+        synth_->submit({v, assets.clip(ClipId{v})});
+        ++asked;
     }
-    return made;
+    return asked;
 }
 
 int SdlAudio::play(ClipId clip, bool loop, float volume) {

@@ -33,6 +33,21 @@ protected:
     Assets assets;
 };
 
+TEST_F(ArtTest, OneFaceOfEachFileServesEverySize) {
+    if (!fonts.ready()) GTEST_SKIP() << "no fonts";
+    int previous = 0;
+    for (int pixels = 8; pixels <= 64; pixels += 2) {
+        const int width = fonts.measure("WIN 762", true, pixels).width;
+        EXPECT_GT(width, previous) << pixels << " px";
+        previous = width;
+        fonts.measure("Good luck", false, pixels);
+    }
+    fonts.render("outlined", true, 30, Color::white(), 2);
+    EXPECT_LE(fonts.openFaces(), 4u) << "regular, bold, bold with an outline, emoji";
+    // Back to a size met before: the same width as then.
+    EXPECT_EQ(fonts.measure("WIN 762", true, 64).width, previous);
+}
+
 TEST_F(ArtTest, ShapesCoverWhatTheyShouldAndNoMore) {
     struct Case {
         ArtShape shape;

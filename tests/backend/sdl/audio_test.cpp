@@ -7,6 +7,7 @@
 
 #include "backend/sdl/audio_mirror.h"
 #include "backend/sdl/mixdown.h"
+#include "backend/sdl/sdl_audio.h"
 #include "backend/sdl/synth.h"
 #include "platform/audio_source.h"
 #include "support/engine_fixture.h"
@@ -307,6 +308,23 @@ TEST(SynthTest, WavFileHeaderDescribesTheSamples) {
     EXPECT_EQ(wav[24] | (wav[25] << 8), 22050);
     EXPECT_EQ(wav[40], 6) << "data size";
     EXPECT_EQ(static_cast<int16_t>(wav[46] | (wav[47] << 8)), 1000);
+}
+
+TEST(SdlAudioTest, AClipAskedToPlayBeforeItIsMadeDoesNotStartAndStartsOnceMade) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    Assets assets;
+    ClipDesc beep{"beep", 0.2f, {{Wave::Sine, 0, 0.2f, 440}}};
+    const ClipId clip = assets.addClip(beep);
+    SdlAudio audio;
+    if (!audio.open()) GTEST_SKIP() << "no audio driver at all";
+    EXPECT_EQ(audio.prepare(assets), 1u);
+    EXPECT_EQ(audio.prepare(assets), 0u) << "asked for once";
+    EXPECT_EQ(audio.play(clip, false, 1), -1) << "made on the audio thread, not yet taken";
+    EXPECT_EQ(audio.peak(clip), 0) << "no level before the clip is made";
+    audio.finish();
+    EXPECT_EQ(audio.chunks(), 1u);
+    EXPECT_GT(audio.peak(clip), 0.1f) << "the level comes with the chunk";
+    EXPECT_GE(audio.play(clip, false, 1), 0);
 }
 
 }  // namespace
