@@ -13,6 +13,7 @@
 #include "backend/sdl/offscreen.h"
 #include "platform/camera.h"
 #include "platform/engine.h"
+#include "platform/mesh.h"
 #include "platform/render_list.h"
 #include "platform/sprite_renderer.h"
 
@@ -267,6 +268,60 @@ TEST(ArtWorkerTest, ATextWhoseNewValueIsOnItsWayShowsItsValueOfBefore) {
     for (int y = 20; y < 80; ++y)
         for (int x = 10; x < 100; ++x) changed += !(two.at(x, y) == one.at(x, y));
     EXPECT_GT(changed, 20) << "now the 2";
+}
+
+// A mesh drawn 16 pixels across from a 128-texel picture of fine dots: with the worker its texture
+// is made whole first, then a picture shrunk from it, and the frame drawn over the layer shows the
+// dots' mean once that has come, not the texels a pixel happens to hit.
+TEST(ArtWorkerTest, AMeshDrawnSmallTakesTheShrunkPictureOnceTheWorkerHasMadeIt) {
+    Engine engine;
+    addCamera(engine);
+    SpriteDesc dots{"dots", 128, 128, 100};
+    dots.layers.push_back({ArtShape::Fill, {0, 0, 1, 1}, Color::black()});
+    for (int j = 0; j < 32; ++j)
+        for (int i = 0; i < 32; ++i)
+            dots.layers.push_back({ArtShape::Fill, {i / 32.0f, j / 32.0f, 1 / 128.0f, 1 / 128.0f}, Color::white()});
+    const SpriteId texture = engine.assets().addSprite(dots);
+    GameObject o = engine.create("small");
+    auto& f = o.add<MeshFilter>();
+    const float half = 8 / 50.0f;  // 100 pixels show 2 units
+    f.mesh.vertices = {{-half, half}, {half, half}, {half, -half}, {-half, -half}};
+    f.mesh.uv = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+    f.mesh.submeshes = {{0, 1, 2, 0, 2, 3}};
+    o.add<MeshRenderer>().materials = {Material{texture}};
+    // Still things around it, enough for a layer.
+    const SpriteId corner = square(engine.assets(), "corner", Color::green(), 16);
+    for (Vec3 at : {Vec3{-0.8f, -0.8f, 0}, Vec3{0.8f, -0.8f, 0}, Vec3{-0.8f, 0.8f, 0}, Vec3{0.8f, 0.8f, 0}})
+        showSprite(engine, corner, at);
+    OffscreenRenderer screen(100, 100);
+    Gate gate;  // holds back the shrunk picture
+    screen.painter().useArtWorker([&gate](const ArtJob& job) {
+        if (job.level > 0) gate.wait();
+        ArtRasterizer rasterizer(nullptr);
+        return rasterizer.rasterize(job.recipe, job.width, job.height);
+    });
+    auto meanAtCentre = [&] {
+        const Image img = screen.read();
+        int sum = 0;
+        for (int y = 46; y < 54; ++y)
+            for (int x = 46; x < 54; ++x) sum += img.at(x, y).r;
+        return sum / 64.0;
+    };
+    screen.draw(engine);
+    screen.painter().finishArt();
+    // Drawn from the whole picture while the shrunk one is held back, long enough (a second of
+    // frames) to join the layer.
+    for (int i = 0; i < 80; ++i) {
+        screen.draw(engine);
+        screen.painter().collectArt(1);
+    }
+    EXPECT_TRUE(screen.painter().lastFrameShowsAll());
+    EXPECT_GE(screen.painter().layerStats().layerFrames, 1u) << "the still mesh is drawn over the layer";
+    gate.release();
+    screen.painter().finishArt();
+    screen.draw(engine);
+    EXPECT_NEAR(meanAtCentre(), 255 / 16.0, 10) << "the layer took the shrunk picture once it came";
+    EXPECT_FALSE(gate.timedOut());
 }
 
 }  // namespace
