@@ -161,8 +161,7 @@ Vec2 fullSize(const Assets& assets, SpriteId id) {
 }
 
 // The pixels a copy of `dst` turned about `pivot` may touch.
-CellRect turnedBounds(const SDL_FRect& dst, Vec2 pivot, float degrees, const std::optional<Rect>& clip, int w,
-                      int h) {
+CellRect turnedBounds(const SDL_FRect& dst, Vec2 pivot, float degrees, const std::optional<Rect>& clip, int w, int h) {
     const float a = degrees / 180 * 3.14159265f, cs = std::cos(a), sn = std::sin(a);
     float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
     for (const Vec2 p : {Vec2{dst.x, dst.y}, Vec2{dst.x + dst.w, dst.y}, Vec2{dst.x, dst.y + dst.h},
@@ -177,7 +176,11 @@ CellRect turnedBounds(const SDL_FRect& dst, Vec2 pivot, float degrees, const std
 }  // namespace
 
 Painter::Painter(SDL_Renderer* renderer, Uint32 targetFormat)
-    : renderer_(renderer), art_(renderer), targetFormat_(targetFormat) {
+    : renderer_(renderer),
+      art_(renderer),
+      targetFormat_(targetFormat),
+      shapes_(renderer, targetFormat == SDL_PIXELFORMAT_ABGR8888 ? Uint32(SDL_PIXELFORMAT_ABGR8888)
+                                                                 : Uint32(SDL_PIXELFORMAT_ARGB8888)) {
     art_.setTargetFormat(targetFormat);
 }
 
@@ -197,6 +200,7 @@ size_t Painter::prepare(const Assets& assets, SpritePrefetch& requests, double b
 void Painter::setLayerCaching(bool on) {
     layerCaching_ = on;
     plan_.forget();
+    shapes_.clear();
 }
 
 void Painter::setClip(const std::optional<Rect>& wanted) {
@@ -533,6 +537,7 @@ void Painter::drawCommands(const RenderList& list, const Assets& assets, const s
             if (i == run->runFirst) drawRun(run->runBounds);
             continue;
         }
+        if (still_ && (*still_)[i] && drawShapePicture(list, i)) continue;
         drawCommand(list, assets, list.commands[i]);
     }
     flushBatch();
@@ -557,6 +562,20 @@ void Painter::drawCommand(const RenderList& list, const Assets& assets, const Dr
             drawText(c);
             break;
     }
+}
+
+bool Painter::drawShapePicture(const RenderList& list, size_t index) {
+    const DrawCommand& c = list.commands[index];
+    const std::optional<SDL_Rect> where = ShapePictures::place(c, list.screenWidth, list.screenHeight);
+    if (!where) return false;
+    flushBatch();
+    bool made = false;
+    SDL_Texture* picture = shapes_.find(c, items_[index].hash, *where, made);
+    if (made) clipSet_ = false;
+    if (!picture) return false;
+    setClip(c.clip);
+    SDL_RenderCopy(renderer_, picture, nullptr, &*where);
+    return true;
 }
 
 void Painter::buildRun(const RenderList& list, const Assets& assets, const LayerPlan::Plan& plan) {
@@ -674,11 +693,14 @@ void Painter::draw(const RenderList& list, const Assets& assets) {
         const LayerPlan::Plan& plan = plan_.plan(list.screenWidth, list.screenHeight, items_, rects_);
         if (plan.useLayer) drawLayer(list, assets, plan);
         if (plan.rebuildRun) buildRun(list, assets, plan);
+        still_ = &plan.still;
         drawCommands(list, assets, plan.useLayer ? &plan.inLayer : nullptr, false, plan.useRun ? &plan : nullptr);
+        still_ = nullptr;
     } else {
         drawCommands(list, assets, nullptr, false, nullptr);
     }
     setClip(std::nullopt);
+    if (layered) shapes_.endFrame();
     art_.endFrame();
 }
 

@@ -17,6 +17,7 @@
 
 #include "backend/sdl/art_cache.h"
 #include "backend/sdl/layer_plan.h"
+#include "backend/sdl/shape_pictures.h"
 #include "platform/render_list.h"
 #include "platform/sprite_prefetch.h"
 
@@ -68,6 +69,7 @@ public:
 
     const ArtCacheStats& artStats() const { return art_.stats(); }
     const LayerStats& layerStats() const { return plan_.stats(); }
+    const ShapePictures& shapePictures() const { return shapes_; }
 
     // The texture of a sprite (rasterised now if needed); null for an unknown id.
     SDL_Texture* texture(const Assets& assets, SpriteId id) { return art_.make(assets, id); }
@@ -80,6 +82,7 @@ private:
     void drawRun(const CellRect& bounds);
     bool solid(const DrawCommand& c) const;
     void drawCommand(const RenderList& list, const Assets& assets, const DrawCommand& c);
+    bool drawShapePicture(const RenderList& list, size_t index);
     void drawLayer(const RenderList& list, const Assets& assets, const LayerPlan::Plan& plan);
     void repairLayer(const RenderList& list, const Assets& assets, const LayerPlan::Plan& plan);
     bool clipSafe(const DrawCommand& c) const;
@@ -108,6 +111,10 @@ private:
     int layerWidth_ = 0, layerHeight_ = 0;
     std::vector<LayerItem> items_;
     std::vector<CellRect> rects_;
+    // Blended shapes that keep still, each copied from a picture of its own; the plan's word on what
+    // keeps still while the frame's own commands are drawn.
+    ShapePictures shapes_;
+    const std::vector<uint8_t>* still_ = nullptr;
 
     // Consecutive triangles with the same texture, blend and clip go out in one call.
     std::vector<SDL_Vertex> batchVertices_;
