@@ -176,11 +176,7 @@ CellRect turnedBounds(const SDL_FRect& dst, Vec2 pivot, float degrees, const std
 }  // namespace
 
 Painter::Painter(SDL_Renderer* renderer, Uint32 targetFormat)
-    : renderer_(renderer),
-      art_(renderer),
-      targetFormat_(targetFormat),
-      shapes_(renderer, targetFormat == SDL_PIXELFORMAT_ABGR8888 ? Uint32(SDL_PIXELFORMAT_ABGR8888)
-                                                                 : Uint32(SDL_PIXELFORMAT_ARGB8888)) {
+    : renderer_(renderer), art_(renderer), targetFormat_(targetFormat), shapes_(renderer, targetFormat) {
     art_.setTargetFormat(targetFormat);
 }
 
@@ -537,7 +533,7 @@ void Painter::drawCommands(const RenderList& list, const Assets& assets, const s
             if (i == run->runFirst) drawRun(run->runBounds);
             continue;
         }
-        if (still_ && (*still_)[i] && drawShapePicture(list, i)) continue;
+        if (still_ && drawShapePicture(list, i, (*still_)[i] != 0)) continue;
         drawCommand(list, assets, list.commands[i]);
     }
     flushBatch();
@@ -564,17 +560,17 @@ void Painter::drawCommand(const RenderList& list, const Assets& assets, const Dr
     }
 }
 
-bool Painter::drawShapePicture(const RenderList& list, size_t index) {
+bool Painter::drawShapePicture(const RenderList& list, size_t index, bool still) {
     const DrawCommand& c = list.commands[index];
     const std::optional<SDL_Rect> where = ShapePictures::place(c, list.screenWidth, list.screenHeight);
     if (!where) return false;
     flushBatch();
     bool made = false;
-    SDL_Texture* picture = shapes_.find(c, items_[index].hash, *where, made);
+    const ShapePictures::Picture* picture = shapes_.find(c, items_[index].hash, *where, still, made);
     if (made) clipSet_ = false;
     if (!picture) return false;
     setClip(c.clip);
-    SDL_RenderCopy(renderer_, picture, nullptr, &*where);
+    shapes_.draw(*picture, *where);
     return true;
 }
 
@@ -693,7 +689,7 @@ void Painter::draw(const RenderList& list, const Assets& assets) {
         const LayerPlan::Plan& plan = plan_.plan(list.screenWidth, list.screenHeight, items_, rects_);
         if (plan.useLayer) drawLayer(list, assets, plan);
         if (plan.rebuildRun) buildRun(list, assets, plan);
-        still_ = &plan.still;
+        if (shapes_.usable()) still_ = &plan.still;
         drawCommands(list, assets, plan.useLayer ? &plan.inLayer : nullptr, false, plan.useRun ? &plan : nullptr);
         still_ = nullptr;
     } else {

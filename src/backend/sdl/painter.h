@@ -82,7 +82,7 @@ private:
     void drawRun(const CellRect& bounds);
     bool solid(const DrawCommand& c) const;
     void drawCommand(const RenderList& list, const Assets& assets, const DrawCommand& c);
-    bool drawShapePicture(const RenderList& list, size_t index);
+    bool drawShapePicture(const RenderList& list, size_t index, bool still);
     void drawLayer(const RenderList& list, const Assets& assets, const LayerPlan::Plan& plan);
     void repairLayer(const RenderList& list, const Assets& assets, const LayerPlan::Plan& plan);
     bool clipSafe(const DrawCommand& c) const;

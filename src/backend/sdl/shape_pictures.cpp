@@ -41,9 +41,43 @@ std::optional<SDL_Rect> ShapePictures::place(const DrawCommand& c, int screenWid
     return r;
 }
 
-SDL_Texture* ShapePictures::make(const DrawCommand& c, const SDL_Rect& where) {
+ShapePictures::ShapePictures(SDL_Renderer* renderer, Uint32 targetFormat) : renderer_(renderer) {
+    // Pictures in the frame's byte order where that is one of the common ones.
+    switch (targetFormat) {
+        case SDL_PIXELFORMAT_ABGR8888:
+        case SDL_PIXELFORMAT_XBGR8888:
+            format_ = lightFormat_ = SDL_PIXELFORMAT_ABGR8888;
+            break;
+        case SDL_PIXELFORMAT_ARGB8888:
+        case SDL_PIXELFORMAT_XRGB8888:
+            format_ = lightFormat_ = SDL_PIXELFORMAT_ARGB8888;
+            break;
+        default:
+            format_ = SDL_PIXELFORMAT_ARGB8888;
+            lightFormat_ = 0;
+    }
+    SDL_RendererInfo info{};
+    software_ = renderer && SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) &&
+                (info.flags & SDL_RENDERER_TARGETTEXTURE);
+}
+
+ShapePictures::~ShapePictures() {
+    clear();
+    if (scratch_) SDL_DestroyTexture(scratch_);
+}
+
+bool ShapePictures::usable() const {
+    if (!software_) return false;
+    float sx = 1, sy = 1;
+    SDL_RenderGetScale(renderer_, &sx, &sy);
+    int lw = 0, lh = 0;
+    SDL_RenderGetLogicalSize(renderer_, &lw, &lh);
+    return sx == 1 && sy == 1 && lw == 0 && lh == 0;
+}
+
+bool ShapePictures::make(const DrawCommand& c, const SDL_Rect& where, Picture& into) {
     SDL_Texture* t = SDL_CreateTexture(renderer_, format_, SDL_TEXTUREACCESS_TARGET, where.w, where.h);
-    if (!t) return nullptr;
+    if (!t) return false;
     SDL_SetTextureBlendMode(t, c.blend == BlendMode::Add ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
     // The shape's own colours, unblended over clear, a whole number of pixels from where it is drawn: the
@@ -65,21 +99,93 @@ SDL_Texture* ShapePictures::make(const DrawCommand& c, const SDL_Rect& where) {
     SDL_RenderClear(renderer_);
     SDL_RenderGeometry(renderer_, nullptr, vertices_.data(), static_cast<int>(vertices_.size()), indices_.data(),
                        static_cast<int>(indices_.size()));
+    into.width = where.w;
+    into.height = where.h;
+    into.texture = t;
+    if (c.blend == BlendMode::Add && lightFormat_) {
+        // What the blit adds: each colour times its alpha (whole when opaque), rounded down.
+        std::vector<uint32_t> light(static_cast<size_t>(where.w) * where.h);
+        if (SDL_RenderReadPixels(renderer_, nullptr, lightFormat_, light.data(), where.w * 4) == 0) {
+            for (uint32_t& p : light) {
+                const uint32_t a = p >> 24;
+                if (a == 255) {
+                    p &= 0xFFFFFFu;
+                    continue;
+                }
+                const uint32_t b0 = (p & 0xFF) * a / 255, b1 = ((p >> 8) & 0xFF) * a / 255,
+                               b2 = ((p >> 16) & 0xFF) * a / 255;
+                p = b0 | (b1 << 8) | (b2 << 16);
+            }
+            into.light = std::move(light);
+            SDL_DestroyTexture(t);
+            into.texture = nullptr;
+        }
+    }
     SDL_SetRenderTarget(renderer_, target);
     ++made_;
-    return t;
+    return true;
 }
 
-SDL_Texture* ShapePictures::find(const DrawCommand& c, uint64_t hash, const SDL_Rect& where, bool& madeNow) {
+const ShapePictures::Picture* ShapePictures::find(const DrawCommand& c, uint64_t hash, const SDL_Rect& where,
+                                                  bool mayMake, bool& madeNow) {
     madeNow = false;
+    if (!mayMake) {
+        auto it = pictures_.find(hash);
+        if (it == pictures_.end()) return nullptr;
+        it->second.used = frame_;
+        return &it->second;
+    }
     auto [it, added] = pictures_.try_emplace(hash);
     Picture& p = it->second;
     p.used = frame_;
     if (added) {
-        p.texture = make(c, where);
         madeNow = true;
+        if (!make(c, where, p)) {
+            pictures_.erase(it);
+            return nullptr;
+        }
     }
-    return p.texture;
+    return &p;
+}
+
+void ShapePictures::draw(const Picture& picture, const SDL_Rect& where) {
+    if (picture.texture) {
+        SDL_RenderCopy(renderer_, picture.texture, nullptr, &where);
+        return;
+    }
+    addLight(picture, where);
+}
+
+void ShapePictures::addLight(const Picture& picture, const SDL_Rect& where) {
+    const int w = picture.width, h = picture.height;
+    if (!scratch_ || scratchWidth_ < w || scratchHeight_ < h) {
+        if (scratch_) SDL_DestroyTexture(scratch_);
+        scratchWidth_ = std::max(scratchWidth_, w);
+        scratchHeight_ = std::max(scratchHeight_, h);
+        scratch_ =
+            SDL_CreateTexture(renderer_, lightFormat_, SDL_TEXTUREACCESS_STREAMING, scratchWidth_, scratchHeight_);
+        if (!scratch_) return;
+        SDL_SetTextureBlendMode(scratch_, SDL_BLENDMODE_NONE);
+    }
+    // The frame's pixels there (read in the target's own terms, past the viewport's corner), the light
+    // added to each colour up to white, their alpha kept: what the blit does.
+    SDL_Rect viewport{};
+    SDL_RenderGetViewport(renderer_, &viewport);
+    const SDL_Rect from{viewport.x + where.x, viewport.y + where.y, w, h};
+    pixels_.resize(static_cast<size_t>(w) * h);
+    if (SDL_RenderReadPixels(renderer_, &from, lightFormat_, pixels_.data(), w * 4) != 0) return;
+    const uint32_t* light = picture.light.data();
+    for (size_t i = 0; i < pixels_.size(); ++i) {
+        const uint32_t p = pixels_[i], l = light[i];
+        if (l == 0) continue;
+        const uint32_t b0 = std::min<uint32_t>(255, (p & 0xFF) + (l & 0xFF));
+        const uint32_t b1 = std::min<uint32_t>(255, ((p >> 8) & 0xFF) + ((l >> 8) & 0xFF));
+        const uint32_t b2 = std::min<uint32_t>(255, ((p >> 16) & 0xFF) + ((l >> 16) & 0xFF));
+        pixels_[i] = (p & 0xFF000000u) | b0 | (b1 << 8) | (b2 << 16);
+    }
+    const SDL_Rect part{0, 0, w, h};
+    SDL_UpdateTexture(scratch_, &part, pixels_.data(), w * 4);
+    SDL_RenderCopy(renderer_, scratch_, &part, &where);
 }
 
 void ShapePictures::endFrame() {

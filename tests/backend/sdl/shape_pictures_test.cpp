@@ -19,9 +19,12 @@ namespace {
 
 constexpr int kW = 320, kH = 240;
 
-// A painter over a software renderer of its own.
+// A painter over a software renderer of its own, drawing into a viewport `at` from the corner (as a
+// window shows the game with bars beside it).
 struct Screen {
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_RGBA32);
+    explicit Screen(SDL_Point at = {}) : at(at) {}
+    SDL_Point at;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kW + 20, kH + 20, 32, SDL_PIXELFORMAT_RGBA32);
     SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
     Painter painter{renderer};
     ~Screen() {
@@ -29,11 +32,15 @@ struct Screen {
         SDL_FreeSurface(surface);
     }
     std::vector<uint32_t> draw(const RenderList& list, const Assets& assets) {
+        SDL_RenderSetViewport(renderer, nullptr);
         SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
         SDL_RenderClear(renderer);
+        const SDL_Rect viewport{at.x, at.y, kW, kH};
+        SDL_RenderSetViewport(renderer, &viewport);
         painter.draw(list, assets);
-        std::vector<uint32_t> pixels(static_cast<size_t>(kW) * kH);
-        SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, pixels.data(), kW * 4);
+        SDL_RenderSetViewport(renderer, nullptr);
+        std::vector<uint32_t> pixels(static_cast<size_t>(kW + 20) * (kH + 20));
+        SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, pixels.data(), (kW + 20) * 4);
         return pixels;
     }
 };
@@ -63,7 +70,9 @@ DrawCommand box(Rect r, Color color) {
     return c;
 }
 
-TEST(ShapePictures, BlendedShapesThatKeepStillLookAsTheirTrianglesDoOverWhatMoves) {
+class ShapePicturesIn : public ::testing::TestWithParam<SDL_Point> {};
+
+TEST_P(ShapePicturesIn, BlendedShapesThatKeepStillLookAsTheirTrianglesDoOverWhatMoves) {
     std::mt19937 random(7);
     auto in = [&](float a, float b) { return std::uniform_real_distribution<float>(a, b)(random); };
     auto colour = [&](float alpha) { return Color{in(0, 1), in(0, 1), in(0, 1), alpha}; };
@@ -77,10 +86,10 @@ TEST(ShapePictures, BlendedShapesThatKeepStillLookAsTheirTrianglesDoOverWhatMove
         shapes.push_back(std::move(d));
     }
     Assets assets;
-    Screen pictured, whole;
+    Screen pictured(GetParam()), whole(GetParam());
     whole.painter.setLayerCaching(false);
     int differing = 0, worst = 0;
-    for (int frame = 0; frame < 40; ++frame) {
+    for (int frame = 0; frame < 25; ++frame) {
         RenderList list;
         list.screenWidth = kW;
         list.screenHeight = kH;
@@ -106,6 +115,9 @@ TEST(ShapePictures, BlendedShapesThatKeepStillLookAsTheirTrianglesDoOverWhatMove
     EXPECT_EQ(pictures.made(), pictures.held()) << "each picture was made once";
     EXPECT_EQ(whole.painter.shapePictures().held(), 0u);
 }
+
+INSTANTIATE_TEST_SUITE_P(Viewports, ShapePicturesIn, ::testing::Values(SDL_Point{0, 0}, SDL_Point{7, 13}),
+                         [](const auto& info) { return info.param.x ? "Offset" : "AtTheCorner"; });
 
 TEST(ShapePictures, OnlyBlendedShapesWholeInsideTheScreenAndTheirClipAreTaken) {
     const DrawCommand glow = disc({100, 100}, 20, {1, 1, 1, 0.7f}, {1, 1, 1, 0}, BlendMode::Add, 24);
