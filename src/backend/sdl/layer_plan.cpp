@@ -230,7 +230,7 @@ void LayerPlan::planRun(const std::vector<LayerItem>& items, const std::vector<C
     // Commands in the layer are not drawn here: a run steps over them.
     auto inLayer = [&](size_t i) { return plan_.inLayer[i] != 0; };
     // Overlapping what moves before them is why they are not in the layer: it does not matter here.
-    auto eligible = [&](size_t i) { return items[i].solid && plan_.still[i] != 0; };
+    auto eligible = [&](size_t i) { return items[i].solid && plan_.stillFor[i] >= kRunSteadyFrames; };
     auto take = [&](size_t first, size_t end) {
         plan_.useRun = true;
         plan_.runFirst = first;
@@ -301,8 +301,9 @@ const LayerPlan::Plan& LayerPlan::plan(int screenWidth, int screenHeight, const 
     track(items);
     resetGrid(screenWidth, screenHeight);
     plan_.inLayer.assign(items.size(), 0);
-    plan_.still.resize(items.size());
-    for (size_t i = 0; i < items.size(); ++i) plan_.still[i] = unchanged(i, kRunSteadyFrames);
+    plan_.stillFor.resize(items.size());
+    for (size_t i = 0; i < items.size(); ++i)
+        plan_.stillFor[i] = static_cast<uint8_t>(std::min<uint64_t>(255, frame_ - placeOf_[i]->changed));
     plan_.useLayer = plan_.rebuild = false;
     if (haveLayer_ && updateLayer(items, rects)) {
         plan_.useLayer = true;

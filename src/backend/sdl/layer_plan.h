@@ -75,9 +75,9 @@ public:
         bool useLayer = false;         // draw the layer, then the commands not in it
         bool rebuild = false;          // make the layer from the commands in it first
         std::vector<uint8_t> inLayer;  // per command
-        // Per command: its place has kept it for kRunSteadyFrames (what is drawn from a picture of
-        // its own may keep that picture).
-        std::vector<uint8_t> still;
+        // Per command: the frames its place has kept it (up to 255; what is drawn from a picture of
+        // its own may make one).
+        std::vector<uint8_t> stillFor;
         // Else, first draw these rectangles of the layer again from the commands in it there.
         std::vector<CellRect> repairs;
         // The run: the commands from runFirst to runEnd (excluded) that are not in the layer

@@ -533,7 +533,7 @@ void Painter::drawCommands(const RenderList& list, const Assets& assets, const s
             if (i == run->runFirst) drawRun(run->runBounds);
             continue;
         }
-        if (still_ && drawShapePicture(list, i, (*still_)[i] != 0)) continue;
+        if (stillFor_ && drawShapePicture(list, i, (*stillFor_)[i] >= kPictureSteadyFrames)) continue;
         drawCommand(list, assets, list.commands[i]);
     }
     flushBatch();
@@ -689,9 +689,9 @@ void Painter::draw(const RenderList& list, const Assets& assets) {
         const LayerPlan::Plan& plan = plan_.plan(list.screenWidth, list.screenHeight, items_, rects_);
         if (plan.useLayer) drawLayer(list, assets, plan);
         if (plan.rebuildRun) buildRun(list, assets, plan);
-        if (shapes_.usable()) still_ = &plan.still;
+        if (shapes_.usable()) stillFor_ = &plan.stillFor;
         drawCommands(list, assets, plan.useLayer ? &plan.inLayer : nullptr, false, plan.useRun ? &plan : nullptr);
-        still_ = nullptr;
+        stillFor_ = nullptr;
     } else {
         drawCommands(list, assets, nullptr, false, nullptr);
     }

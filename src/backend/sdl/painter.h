@@ -111,10 +111,12 @@ private:
     int layerWidth_ = 0, layerHeight_ = 0;
     std::vector<LayerItem> items_;
     std::vector<CellRect> rects_;
-    // Blended shapes that keep still, each copied from a picture of its own; the plan's word on what
-    // keeps still while the frame's own commands are drawn.
+    // Shapes that keep still, each copied from a picture of its own; the plan's word on what keeps
+    // still while the frame's own commands are drawn. A picture costs about what drawing the shape
+    // does, so one is made as soon as a shape is seen the same twice.
     ShapePictures shapes_;
-    const std::vector<uint8_t>* still_ = nullptr;
+    const std::vector<uint8_t>* stillFor_ = nullptr;
+    static constexpr uint8_t kPictureSteadyFrames = 1;
 
     // Consecutive triangles with the same texture, blend and clip go out in one call.
     std::vector<SDL_Vertex> batchVertices_;

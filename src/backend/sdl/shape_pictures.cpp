@@ -17,15 +17,14 @@ std::optional<SDL_Rect> ShapePictures::place(const DrawCommand& c, int screenWid
     if (c.kind != DrawKind::Triangles || c.texture || c.vertices.empty() || c.indices.size() < 3) return std::nullopt;
     // One quad goes out as a rectangle fill or two cheap triangles.
     if (c.vertices.size() <= 4 && c.indices.size() <= 6) return std::nullopt;
-    bool blended = c.blend == BlendMode::Add;
     float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
     for (const RenderVertex& v : c.vertices) {
-        blended = blended || v.color.a < 1;
         x0 = std::min(x0, v.position.x), y0 = std::min(y0, v.position.y);
         x1 = std::max(x1, v.position.x), y1 = std::max(y1, v.position.y);
     }
-    // Opaque shapes are written, not blended: a copy of their picture would write its clear corners too.
-    if (!blended || !(x0 > -1e8f && x1 < 1e8f && y0 > -1e8f && y1 < 1e8f)) return std::nullopt;
+    // An opaque shape's picture is opaque where the shape is and clear around it: blended, it writes the
+    // shape's pixels and leaves the rest.
+    if (!(x0 > -1e8f && x1 < 1e8f && y0 > -1e8f && y1 < 1e8f)) return std::nullopt;
     // A pixel beyond the corners each way, where SDL's stepping may still reach.
     SDL_Rect r{static_cast<int>(std::floor(x0)) - 1, static_cast<int>(std::floor(y0)) - 1, 0, 0};
     r.w = static_cast<int>(std::ceil(x1)) + 1 - r.x;

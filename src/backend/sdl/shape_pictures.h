@@ -1,9 +1,9 @@
-// ShapePictures: pictures of blended, untextured shapes that keep still
-// (glows, translucent panels), each drawn once into a texture of its own and
-// then copied with its blending every frame. SDL's software renderer blends a
-// shape triangle by triangle, each through a scratch picture of its bounding
-// box; one copy of the whole shape does the same sums for a fraction of the
-// work.
+// ShapePictures: pictures of untextured shapes that keep still (glows,
+// translucent panels, cell outlines), each drawn once into a texture of its
+// own and then copied with its blending every frame. SDL's software renderer
+// steps a shape triangle by triangle over each one's bounding box (blended,
+// through a scratch picture of it); one copy of the whole shape does the same
+// sums for a fraction of the work.
 //
 // A glow adds its light: the renderer's own blit for that is its slowest, so
 // on the software renderer the picture is kept as the very amounts that blit
@@ -34,8 +34,8 @@ public:
     ShapePictures(const ShapePictures&) = delete;
     ShapePictures& operator=(const ShapePictures&) = delete;
 
-    // Where a shape would be drawn from a picture: blended triangles of no texture (not a plain rectangle,
-    // which the renderer fills cheaply), whole inside the screen and its clip.
+    // Where a shape would be drawn from a picture: triangles of no texture (not a plain rectangle, which
+    // the renderer fills cheaply), whole inside the screen and its clip.
     static std::optional<SDL_Rect> place(const DrawCommand& c, int screenWidth, int screenHeight);
 
     // Whether shapes can be drawn from pictures here: the software renderer, drawing pixel for pixel.

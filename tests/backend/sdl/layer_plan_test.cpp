@@ -149,8 +149,8 @@ TEST(LayerPlan, LinesThatShareAPlaceAndLinesShownLaterJoinTheRun) {
     ASSERT_TRUE(p->useRun) << "told apart by their turn in their place, each keeps still";
     EXPECT_EQ(p->runFirst, 2u);
     EXPECT_EQ(p->runEnd, 12u);
-    for (size_t i = 2; i < 12; ++i) EXPECT_EQ(p->still[i], 1) << i;
-    EXPECT_EQ(p->still[1], 0) << "the cells animate";
+    for (size_t i = 2; i < 12; ++i) EXPECT_GE(p->stillFor[i], LayerPlan::kRunSteadyFrames) << i;
+    EXPECT_EQ(p->stillFor[1], 0) << "the cells animate";
     // Four more lines: not yet twice as many, so they are drawn as they are and the run stays.
     shown = 14;
     frames(LayerPlan::kRunSteadyFrames + 1);

@@ -1,4 +1,4 @@
-// Blended shapes that keep still are copied from pictures of their own: the
+// Shapes that keep still are copied from pictures of their own: the
 // frame is the very frame their triangles give, over what moves beneath them,
 // wherever they stand (cut by the screen's edge or their clip, they are drawn
 // as triangles).
@@ -72,16 +72,20 @@ DrawCommand box(Rect r, Color color) {
 
 class ShapePicturesIn : public ::testing::TestWithParam<SDL_Point> {};
 
-TEST_P(ShapePicturesIn, BlendedShapesThatKeepStillLookAsTheirTrianglesDoOverWhatMoves) {
+TEST_P(ShapePicturesIn, ShapesThatKeepStillLookAsTheirTrianglesDoOverWhatMoves) {
     std::mt19937 random(7);
     auto in = [&](float a, float b) { return std::uniform_real_distribution<float>(a, b)(random); };
     auto colour = [&](float alpha) { return Color{in(0, 1), in(0, 1), in(0, 1), alpha}; };
-    // Glows and translucent panels, over the whole screen and past its edges, some clipped.
+    // Glows, translucent panels and opaque shapes, over the whole screen and past its edges, some clipped.
     std::vector<DrawCommand> shapes;
     for (int i = 0; i < 60; ++i) {
         const BlendMode blend = i % 2 ? BlendMode::Add : BlendMode::Alpha;
-        DrawCommand d = disc({in(-20, kW + 20), in(-20, kH + 20)}, in(3, 50), colour(in(0.1f, 1)),
-                             colour(i % 3 ? 0.0f : in(0, 1)), blend, i % 5 ? 24 : 6);
+        const bool opaque = i % 7 == 0;
+        DrawCommand d = disc({in(-20, kW + 20), in(-20, kH + 20)}, in(3, 50), colour(opaque ? 1 : in(0.1f, 1)),
+                             colour(opaque  ? 1
+                                    : i % 3 ? 0.0f
+                                            : in(0, 1)),
+                             opaque ? BlendMode::Alpha : blend, i % 5 ? 24 : 6);
         if (i % 4 == 0) d.clip = Rect{in(0, kW / 2), in(0, kH / 2), in(20, kW), in(20, kH)};
         shapes.push_back(std::move(d));
     }
@@ -110,7 +114,7 @@ TEST_P(ShapePicturesIn, BlendedShapesThatKeepStillLookAsTheirTrianglesDoOverWhat
     }
     EXPECT_EQ(differing, 0) << "frames; the worst differed in " << worst << " pixels";
     const ShapePictures& pictures = pictured.painter.shapePictures();
-    EXPECT_GT(pictures.held(), 20u) << "the shapes whole inside the screen and their clip came from pictures";
+    EXPECT_GT(pictures.held(), 15u) << "the shapes whole inside the screen and their clip came from pictures";
     EXPECT_LT(pictures.held(), shapes.size()) << "those cut by an edge did not";
     EXPECT_EQ(pictures.made(), pictures.held()) << "each picture was made once";
     EXPECT_EQ(whole.painter.shapePictures().held(), 0u);
@@ -119,7 +123,7 @@ TEST_P(ShapePicturesIn, BlendedShapesThatKeepStillLookAsTheirTrianglesDoOverWhat
 INSTANTIATE_TEST_SUITE_P(Viewports, ShapePicturesIn, ::testing::Values(SDL_Point{0, 0}, SDL_Point{7, 13}),
                          [](const auto& info) { return info.param.x ? "Offset" : "AtTheCorner"; });
 
-TEST(ShapePictures, OnlyBlendedShapesWholeInsideTheScreenAndTheirClipAreTaken) {
+TEST(ShapePictures, OnlyShapesWholeInsideTheScreenAndTheirClipAreTaken) {
     const DrawCommand glow = disc({100, 100}, 20, {1, 1, 1, 0.7f}, {1, 1, 1, 0}, BlendMode::Add, 24);
     const std::optional<SDL_Rect> at = ShapePictures::place(glow, kW, kH);
     ASSERT_TRUE(at);
@@ -129,8 +133,8 @@ TEST(ShapePictures, OnlyBlendedShapesWholeInsideTheScreenAndTheirClipAreTaken) {
     EXPECT_EQ(at->w, 42);
     EXPECT_EQ(at->h, 42);
 
-    DrawCommand opaque = disc({100, 100}, 20, {1, 1, 1, 1}, {1, 1, 1, 1}, BlendMode::Alpha, 24);
-    EXPECT_FALSE(ShapePictures::place(opaque, kW, kH)) << "opaque shapes are written, not blended";
+    const DrawCommand opaque = disc({100, 100}, 20, {1, 1, 1, 1}, {1, 1, 1, 1}, BlendMode::Alpha, 24);
+    EXPECT_TRUE(ShapePictures::place(opaque, kW, kH)) << "an outline's picture is clear around it";
     EXPECT_FALSE(ShapePictures::place(box({10, 10, 50, 50}, {1, 1, 1, 0.5f}), kW, kH)) << "a rectangle is filled";
     EXPECT_FALSE(ShapePictures::place(disc({5, 100}, 20, {1, 1, 1, 0.5f}, {1, 1, 1, 0}, BlendMode::Add, 24), kW, kH));
     DrawCommand clipped = glow;
