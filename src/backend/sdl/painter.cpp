@@ -176,7 +176,11 @@ CellRect turnedBounds(const SDL_FRect& dst, Vec2 pivot, float degrees, const std
 }  // namespace
 
 Painter::Painter(SDL_Renderer* renderer, Uint32 targetFormat)
-    : renderer_(renderer), art_(renderer), targetFormat_(targetFormat), shapes_(renderer, targetFormat) {
+    : renderer_(renderer),
+      art_(renderer),
+      targetFormat_(targetFormat),
+      shapes_(renderer, targetFormat),
+      clearTiles_(renderer) {
     art_.setTargetFormat(targetFormat);
 }
 
@@ -247,6 +251,19 @@ void Painter::flushBatch() {
     batchOpaque_ = true;
 }
 
+bool Painter::wholeInside(int x, int y, int w, int h, const std::optional<Rect>& clip) const {
+    SDL_Rect viewport{};
+    SDL_RenderGetViewport(renderer_, &viewport);
+    int left = 0, top = 0, right = viewport.w, bottom = viewport.h;
+    if (clip) {
+        left = std::max(left, static_cast<int>(std::floor(clip->x)));
+        top = std::max(top, static_cast<int>(std::floor(clip->y)));
+        right = std::min(right, static_cast<int>(std::ceil(clip->x + clip->width)));
+        bottom = std::min(bottom, static_cast<int>(std::ceil(clip->y + clip->height)));
+    }
+    return x >= left && y >= top && x + w <= right && y + h <= bottom;
+}
+
 bool Painter::blitQuad(const DrawCommand& c, SDL_Texture* tex, bool opaque) {
     // One textured, upright, evenly coloured quad: the renderer's copy is far cheaper than triangles.
     if (!tex || !uprightQuad(c, true)) return false;
@@ -266,16 +283,74 @@ bool Painter::blitQuad(const DrawCommand& c, SDL_Texture* tex, bool opaque) {
     if (src.w <= 0 || src.h <= 0) return true;
     SDL_FRect dst{std::min(x0, x1), std::min(y0, y1), std::fabs(x1 - x0), std::fabs(y1 - y0)};
     flushBatch();
-    setClip(c.clip);
     const Color& k = v[0].color;
-    SDL_SetTextureColorMod(tex, channel(k.r), channel(k.g), channel(k.b));
-    SDL_SetTextureAlphaMod(tex, channel(k.a));
     // Blending an opaque picture changes nothing but costs most of a software frame.
     bool solid = c.blend == BlendMode::Alpha && k.a >= 1 && opaque;
-    SDL_SetTextureBlendMode(tex, c.blend == BlendMode::Add ? SDL_BLENDMODE_ADD
-                                 : solid                   ? SDL_BLENDMODE_NONE
-                                                           : SDL_BLENDMODE_BLEND);
-    SDL_RenderCopyExF(renderer_, tex, &src, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+    // A large picture blended skips its clear tiles: at its own size on whole pixels, or, drawn at
+    // another size with linear filtering (which the renderer does by scaling it unblended, then
+    // blending that), from a picture of it scaled once. Either way the pixels are the same.
+    const ClearTiles::Map* tiles = nullptr;
+    SDL_Texture* from = tex;
+    SDL_FRect at = dst;
+    if (layerCaching_ && shapes_.usable() && c.blend == BlendMode::Alpha && !solid && flip == SDL_FLIP_NONE &&
+        dst.x >= 0 && dst.y >= 0)
+        if (const uint64_t version = art_.version(c.texture)) {
+            const int pw = static_cast<int>(dst.w), ph = static_cast<int>(dst.h);
+            if (src.x == 0 && src.y == 0 && src.w == tw && src.h == th && tw * th >= ClearTiles::kSmallest &&
+                dst.w == static_cast<float>(tw) && dst.h == static_cast<float>(th) && dst.x == std::floor(dst.x) &&
+                dst.y == std::floor(dst.y)) {
+                tiles = clearTiles_.find(tex, version);
+                clipSet_ = false;
+            } else if (pw * ph >= ClearTiles::kSmallest && k.r >= 1 && k.g >= 1 && k.b >= 1 &&
+                       wholeInside(static_cast<int>(dst.x), static_cast<int>(dst.y), pw, ph, c.clip)) {
+                SDL_ScaleMode mode = SDL_ScaleModeNearest;
+                SDL_GetTextureScaleMode(tex, &mode);
+                if (mode == SDL_ScaleModeLinear) {
+                    tiles = clearTiles_.findScaled(tex, version, src, pw, ph);
+                    clipSet_ = false;
+                    if (tiles) {
+                        from = tiles->picture;
+                        at = {static_cast<float>(static_cast<int>(dst.x)), static_cast<float>(static_cast<int>(dst.y)),
+                              static_cast<float>(pw), static_cast<float>(ph)};
+                        src = {0, 0, pw, ph};
+                        tw = pw, th = ph;
+                    }
+                }
+            }
+        }
+    setClip(c.clip);
+    SDL_SetTextureColorMod(from, channel(k.r), channel(k.g), channel(k.b));
+    SDL_SetTextureAlphaMod(from, channel(k.a));
+    SDL_SetTextureBlendMode(from, c.blend == BlendMode::Add ? SDL_BLENDMODE_ADD
+                                  : solid                   ? SDL_BLENDMODE_NONE
+                                                            : SDL_BLENDMODE_BLEND);
+    if (tiles && tiles->anyClear) {
+        // Each row of tiles as runs of those not clear, copied as the whole would copy them.
+        constexpr int kTile = ClearTiles::kTile;
+        for (int row = 0; row < tiles->rows; ++row) {
+            const uint8_t* drawn = &tiles->drawn[static_cast<size_t>(row) * tiles->columns];
+            for (int col = 0; col < tiles->columns;) {
+                if (!drawn[col]) {
+                    ++col;
+                    continue;
+                }
+                int end = col;
+                while (end < tiles->columns && drawn[end]) ++end;
+                const int x = col * kTile, y = row * kTile;
+                const SDL_Rect part{x, y, std::min(end * kTile, tw) - x, std::min(kTile, th - y)};
+                const SDL_FRect to{at.x + static_cast<float>(x), at.y + static_cast<float>(y),
+                                   static_cast<float>(part.w), static_cast<float>(part.h)};
+                SDL_RenderCopyExF(renderer_, from, &part, &to, 0, nullptr, SDL_FLIP_NONE);
+                col = end;
+            }
+        }
+    } else {
+        SDL_RenderCopyExF(renderer_, from, &src, &at, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+    }
+    if (from != tex) {
+        SDL_SetTextureAlphaMod(from, 255);
+        return true;
+    }
     SDL_SetTextureColorMod(tex, 255, 255, 255);
     SDL_SetTextureAlphaMod(tex, 255);
     return true;
@@ -696,7 +771,7 @@ void Painter::draw(const RenderList& list, const Assets& assets) {
         drawCommands(list, assets, nullptr, false, nullptr);
     }
     setClip(std::nullopt);
-    if (layered) shapes_.endFrame();
+    if (layered) shapes_.endFrame(), clearTiles_.endFrame();
     art_.endFrame();
 }
 

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "backend/sdl/art_cache.h"
+#include "backend/sdl/clear_tiles.h"
 #include "backend/sdl/layer_plan.h"
 #include "backend/sdl/shape_pictures.h"
 #include "platform/render_list.h"
@@ -91,6 +92,8 @@ private:
     void flushBatch();
     void drawTriangles(const DrawCommand& c, const Assets& assets);
     bool blitQuad(const DrawCommand& c, SDL_Texture* texture, bool opaque);
+    // Whether a copy to these pixels lies whole inside the viewport and the clip.
+    bool wholeInside(int x, int y, int w, int h, const std::optional<Rect>& clip) const;
     bool fillQuad(const DrawCommand& c);
     void drawMesh(const DrawCommand& c, const Assets& assets, SDL_Texture* texture, bool opaque);
     void drawText(const DrawCommand& c);
@@ -117,6 +120,7 @@ private:
     ShapePictures shapes_;
     const std::vector<uint8_t>* stillFor_ = nullptr;
     static constexpr uint8_t kPictureSteadyFrames = 1;
+    ClearTiles clearTiles_;
 
     // Consecutive triangles with the same texture, blend and clip go out in one call.
     std::vector<SDL_Vertex> batchVertices_;
