@@ -43,6 +43,8 @@ public:
     ClearTiles(const ClearTiles&) = delete;
     ClearTiles& operator=(const ClearTiles&) = delete;
 
+    size_t held() const { return maps_.size() + scaled_.size(); }
+
     // Frees, now and then, the maps of pictures not copied for a while.
     void endFrame();
 

@@ -71,6 +71,7 @@ public:
     const ArtCacheStats& artStats() const { return art_.stats(); }
     const LayerStats& layerStats() const { return plan_.stats(); }
     const ShapePictures& shapePictures() const { return shapes_; }
+    const ClearTiles& clearTiles() const { return clearTiles_; }
 
     // The texture of a sprite (rasterised now if needed); null for an unknown id.
     SDL_Texture* texture(const Assets& assets, SpriteId id) { return art_.make(assets, id); }
