@@ -173,15 +173,11 @@ void ShapePictures::addLight(const Picture& picture, const SDL_Rect& where) {
     const SDL_Rect from{viewport.x + where.x, viewport.y + where.y, w, h};
     pixels_.resize(static_cast<size_t>(w) * h);
     if (SDL_RenderReadPixels(renderer_, &from, lightFormat_, pixels_.data(), w * 4) != 0) return;
-    const uint32_t* light = picture.light.data();
-    for (size_t i = 0; i < pixels_.size(); ++i) {
-        const uint32_t p = pixels_[i], l = light[i];
-        if (l == 0) continue;
-        const uint32_t b0 = std::min<uint32_t>(255, (p & 0xFF) + (l & 0xFF));
-        const uint32_t b1 = std::min<uint32_t>(255, ((p >> 8) & 0xFF) + ((l >> 8) & 0xFF));
-        const uint32_t b2 = std::min<uint32_t>(255, ((p >> 16) & 0xFF) + ((l >> 16) & 0xFF));
-        pixels_[i] = (p & 0xFF000000u) | b0 | (b1 << 8) | (b2 << 16);
-    }
+    // Byte by byte, saturating: the light's alpha bytes are 0, so each pixel's alpha stays.
+    const auto* light = reinterpret_cast<const uint8_t*>(picture.light.data());
+    auto* frame = reinterpret_cast<uint8_t*>(pixels_.data());
+    for (size_t i = 0, n = pixels_.size() * 4; i < n; ++i)
+        frame[i] = static_cast<uint8_t>(std::min(255, frame[i] + light[i]));
     const SDL_Rect part{0, 0, w, h};
     SDL_UpdateTexture(scratch_, &part, pixels_.data(), w * 4);
     SDL_RenderCopy(renderer_, scratch_, &part, &where);
