@@ -544,11 +544,14 @@ void Painter::planItems(const RenderList& list) {
     const int w = list.screenWidth, h = list.screenHeight;
     for (const DrawCommand& c : list.commands) {
         LayerItem item;
-        uint64_t version = c.texture ? art_.version(c.texture) : 0;
-        if (c.kind == DrawKind::Text && !c.text.empty())
-            if (const ArtCache::Text* t = art_.peekText(textKey(textRequest(c)), placeHash(c))) version = t->version;
-        item.hash = commandHash(c, version);
         item.place = placeHash(c);
+        uint64_t version = c.texture ? art_.version(c.texture) : 0;
+        const ArtCache::Text* text = nullptr;
+        if (c.kind == DrawKind::Text && !c.text.empty()) {
+            text = art_.peekText(textKey(textRequest(c)), item.place);
+            if (text) version = text->version;
+        }
+        item.hash = commandHash(c, version);
         item.solid = solid(c);
         item.clipSafe = clipSafe(c);
         item.firstRect = static_cast<uint32_t>(rects_.size());
@@ -582,17 +585,16 @@ void Painter::planItems(const RenderList& list) {
                 }
                 break;
             case DrawKind::Text:
-                if (!c.text.empty() && c.color.a > 0)
-                    if (const ArtCache::Text* t = art_.peekText(textKey(textRequest(c)), placeHash(c)))
-                        if (auto dst = textPlace(c, *t)) {
-                            if (c.rotation != 0) {
-                                rects_.push_back(turnedBounds(*dst, {c.box.x, c.box.y}, c.rotation, c.clip, w, h));
-                            } else {
-                                const int x0 = copyStart(dst->x), y0 = copyStart(dst->y);
-                                rects_.push_back(covered(x0, y0, x0 + static_cast<int>(dst->w),
-                                                         y0 + static_cast<int>(dst->h), c.clip, w, h));
-                            }
+                if (text && c.color.a > 0)
+                    if (auto dst = textPlace(c, *text)) {
+                        if (c.rotation != 0) {
+                            rects_.push_back(turnedBounds(*dst, {c.box.x, c.box.y}, c.rotation, c.clip, w, h));
+                        } else {
+                            const int x0 = copyStart(dst->x), y0 = copyStart(dst->y);
+                            rects_.push_back(covered(x0, y0, x0 + static_cast<int>(dst->w),
+                                                     y0 + static_cast<int>(dst->h), c.clip, w, h));
                         }
+                    }
                 break;
         }
         item.rectCount = static_cast<uint32_t>(rects_.size()) - item.firstRect;
