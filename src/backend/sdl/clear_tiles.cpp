@@ -10,6 +10,55 @@ constexpr uint64_t kKeptFrames = 120;
 
 }  // namespace
 
+void ClearTiles::fill(const std::vector<uint32_t>& pixels, int w, int h, Map& m) {
+    m.columns = (w + kTile - 1) / kTile;
+    m.rows = (h + kTile - 1) / kTile;
+    m.drawn.assign(static_cast<size_t>(m.columns) * m.rows, 0);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (pixels[static_cast<size_t>(y) * w + x] >> 24)
+                m.drawn[static_cast<size_t>(y / kTile) * m.columns + x / kTile] = 1;
+    m.anyClear = std::find(m.drawn.begin(), m.drawn.end(), 0) != m.drawn.end();
+}
+
+bool ClearTiles::mapOf(SDL_Texture* target, const SDL_Rect& area, Map& into) {
+    if (area.w <= 0 || area.h <= 0) return false;
+    std::vector<uint32_t> pixels(static_cast<size_t>(area.w) * area.h);
+    SDL_Texture* was = SDL_GetRenderTarget(renderer_);
+    SDL_SetRenderTarget(renderer_, target);
+    const bool read = SDL_RenderReadPixels(renderer_, &area, SDL_PIXELFORMAT_ARGB8888, pixels.data(), area.w * 4) == 0;
+    SDL_SetRenderTarget(renderer_, was);
+    if (!read) return false;
+    fill(pixels, area.w, area.h, into);
+    return true;
+}
+
+void copyTiles(SDL_Renderer* renderer, SDL_Texture* from, const ClearTiles::Map& tiles, SDL_Point src, SDL_FPoint to,
+               int width, int height, bool asCopyEx) {
+    constexpr int kTile = ClearTiles::kTile;
+    // Each row of tiles as runs of those not clear, copied as the whole would copy them.
+    for (int row = 0; row < tiles.rows; ++row) {
+        const uint8_t* drawn = &tiles.drawn[static_cast<size_t>(row) * tiles.columns];
+        for (int col = 0; col < tiles.columns;) {
+            if (!drawn[col]) {
+                ++col;
+                continue;
+            }
+            int end = col;
+            while (end < tiles.columns && drawn[end]) ++end;
+            const int x = col * kTile, y = row * kTile;
+            const SDL_Rect part{src.x + x, src.y + y, std::min(end * kTile, width) - x, std::min(kTile, height - y)};
+            const SDL_FRect at{to.x + static_cast<float>(x), to.y + static_cast<float>(y), static_cast<float>(part.w),
+                               static_cast<float>(part.h)};
+            if (asCopyEx)
+                SDL_RenderCopyExF(renderer, from, &part, &at, 0, nullptr, SDL_FLIP_NONE);
+            else
+                SDL_RenderCopyF(renderer, from, &part, &at);
+            col = end;
+        }
+    }
+}
+
 ClearTiles::~ClearTiles() {
     for (auto& [key, e] : scaled_)
         if (e.map.picture) SDL_DestroyTexture(e.map.picture);
@@ -50,14 +99,7 @@ bool ClearTiles::map(SDL_Texture* texture, const SDL_Rect* src, int w, int h, bo
         SDL_SetTextureScaleMode(scratch, SDL_ScaleModeNearest);
         m.picture = scratch;
     }
-    m.columns = (w + kTile - 1) / kTile;
-    m.rows = (h + kTile - 1) / kTile;
-    m.drawn.assign(static_cast<size_t>(m.columns) * m.rows, 0);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            if (pixels[static_cast<size_t>(y) * w + x] >> 24)
-                m.drawn[static_cast<size_t>(y / kTile) * m.columns + x / kTile] = 1;
-    m.anyClear = std::find(m.drawn.begin(), m.drawn.end(), 0) != m.drawn.end();
+    fill(pixels, w, h, m);
     return true;
 }
 

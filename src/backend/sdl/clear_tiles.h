@@ -43,12 +43,17 @@ public:
     ClearTiles(const ClearTiles&) = delete;
     ClearTiles& operator=(const ClearTiles&) = delete;
 
+    // The map of `area` of a target texture as it stands (a run of lines drawn into one), its tiles
+    // counted from the area's corner.
+    bool mapOf(SDL_Texture* target, const SDL_Rect& area, Map& into);
+
     size_t held() const { return maps_.size() + scaled_.size(); }
 
     // Frees, now and then, the maps of pictures not copied for a while.
     void endFrame();
 
 private:
+    static void fill(const std::vector<uint32_t>& argb, int width, int height, Map& into);
     // Draws `src` of `texture` unblended into a new target of `width` x `height` and maps it; keeps the
     // target as the map's picture when `keep`.
     bool map(SDL_Texture* texture, const SDL_Rect* src, int width, int height, bool keep, Map& into);
@@ -62,5 +67,10 @@ private:
     std::unordered_map<uint64_t, Entry> scaled_;  // by art version, part and size
     uint64_t frame_ = 0;
 };
+
+// Copies the tiles of `from` not clear: the `width` x `height` pixels from `src` on, to `to`, with
+// SDL_RenderCopyExF when `asCopyEx` (unturned, unflipped), else SDL_RenderCopyF, as the whole was to be.
+void copyTiles(SDL_Renderer* renderer, SDL_Texture* from, const ClearTiles::Map& tiles, SDL_Point src, SDL_FPoint to,
+               int width, int height, bool asCopyEx);
 
 }  // namespace velmor

@@ -324,29 +324,10 @@ bool Painter::blitQuad(const DrawCommand& c, SDL_Texture* tex, bool opaque) {
     SDL_SetTextureBlendMode(from, c.blend == BlendMode::Add ? SDL_BLENDMODE_ADD
                                   : solid                   ? SDL_BLENDMODE_NONE
                                                             : SDL_BLENDMODE_BLEND);
-    if (tiles && tiles->anyClear) {
-        // Each row of tiles as runs of those not clear, copied as the whole would copy them.
-        constexpr int kTile = ClearTiles::kTile;
-        for (int row = 0; row < tiles->rows; ++row) {
-            const uint8_t* drawn = &tiles->drawn[static_cast<size_t>(row) * tiles->columns];
-            for (int col = 0; col < tiles->columns;) {
-                if (!drawn[col]) {
-                    ++col;
-                    continue;
-                }
-                int end = col;
-                while (end < tiles->columns && drawn[end]) ++end;
-                const int x = col * kTile, y = row * kTile;
-                const SDL_Rect part{x, y, std::min(end * kTile, tw) - x, std::min(kTile, th - y)};
-                const SDL_FRect to{at.x + static_cast<float>(x), at.y + static_cast<float>(y),
-                                   static_cast<float>(part.w), static_cast<float>(part.h)};
-                SDL_RenderCopyExF(renderer_, from, &part, &to, 0, nullptr, SDL_FLIP_NONE);
-                col = end;
-            }
-        }
-    } else {
+    if (tiles && tiles->anyClear)
+        copyTiles(renderer_, from, *tiles, {src.x, src.y}, {at.x, at.y}, tw, th, true);
+    else
         SDL_RenderCopyExF(renderer_, from, &src, &at, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
-    }
     if (from != tex) {
         SDL_SetTextureAlphaMod(from, 255);
         return true;
@@ -668,6 +649,11 @@ void Painter::buildRun(const RenderList& list, const Assets& assets, const Layer
     setClip(std::nullopt);
     SDL_SetRenderTarget(renderer_, nullptr);
     clipSet_ = false;
+    // Lines leave most of their bounds clear: the copy skips those tiles.
+    const CellRect& b = plan.runBounds;
+    runTilesFor_ = b;
+    runTilesValid_ = shapes_.usable() && b.x1 > b.x0 && b.y1 > b.y0 &&
+                     clearTiles_.mapOf(run_, {b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0}, runTiles_);
 }
 
 void Painter::drawRun(const CellRect& bounds) {
@@ -675,7 +661,13 @@ void Painter::drawRun(const CellRect& bounds) {
     flushBatch();
     setClip(std::nullopt);
     const SDL_Rect r{bounds.x0, bounds.y0, bounds.x1 - bounds.x0, bounds.y1 - bounds.y0};
-    SDL_RenderCopy(renderer_, run_, &r, &r);
+    const CellRect& t = runTilesFor_;
+    if (runTilesValid_ && runTiles_.anyClear && t.x0 == bounds.x0 && t.y0 == bounds.y0 && t.x1 == bounds.x1 &&
+        t.y1 == bounds.y1)
+        copyTiles(renderer_, run_, runTiles_, {r.x, r.y}, {static_cast<float>(r.x), static_cast<float>(r.y)}, r.w, r.h,
+                  false);
+    else
+        SDL_RenderCopy(renderer_, run_, &r, &r);
 }
 
 void Painter::repairLayer(const RenderList& list, const Assets& assets, const LayerPlan::Plan& plan) {
@@ -733,6 +725,7 @@ bool Painter::ensureLayer(int width, int height) {
     if (layer_) SDL_DestroyTexture(layer_);
     if (run_) SDL_DestroyTexture(run_);
     layer_ = run_ = nullptr;
+    runTilesValid_ = false;
     plan_.forget();
     SDL_RendererInfo info{};
     if (SDL_GetRendererInfo(renderer_, &info) != 0 || !(info.flags & SDL_RENDERER_TARGETTEXTURE)) return false;

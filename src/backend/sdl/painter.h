@@ -122,6 +122,10 @@ private:
     const std::vector<uint8_t>* stillFor_ = nullptr;
     static constexpr uint8_t kPictureSteadyFrames = 1;
     ClearTiles clearTiles_;
+    // The run's clear tiles, found when it is made, for the bounds it was made for.
+    ClearTiles::Map runTiles_;
+    CellRect runTilesFor_;
+    bool runTilesValid_ = false;
 
     // Consecutive triangles with the same texture, blend and clip go out in one call.
     std::vector<SDL_Vertex> batchVertices_;
