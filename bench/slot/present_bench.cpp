@@ -88,6 +88,8 @@ void slotFrame(benchmark::State& state, int width, int height) {
     // Blended shapes copied from pictures of their own, and how many of those were made.
     state.counters["shape_pictures"] = static_cast<double>(screen.painter().shapePictures().held());
     state.counters["shape_pictures_made"] = static_cast<double>(screen.painter().shapePictures().made());
+    // Blended pictures copied by their tiles (scaled once, when drawn at another size).
+    state.counters["tiled_pictures"] = static_cast<double>(screen.painter().clearTiles().held());
 }
 void BM_SlotFrame_FortyLinesAndABigWin_450x768(benchmark::State& state) {
     slotFrame(state, 450, 768);

@@ -22,6 +22,9 @@ public:
     static constexpr int kTile = 16;  // pixels a side
     // Pictures smaller than this many pixels are copied whole.
     static constexpr int kSmallest = 128 * 128;
+    // Pictures drawn at another size are scaled once from this many pixels (scaling costs more than
+    // blending).
+    static constexpr int kSmallestScaled = 24 * 24;
 
     explicit ClearTiles(SDL_Renderer* renderer) : renderer_(renderer) {}
 

@@ -286,9 +286,10 @@ bool Painter::blitQuad(const DrawCommand& c, SDL_Texture* tex, bool opaque) {
     const Color& k = v[0].color;
     // Blending an opaque picture changes nothing but costs most of a software frame.
     bool solid = c.blend == BlendMode::Alpha && k.a >= 1 && opaque;
-    // A large picture blended skips its clear tiles: at its own size on whole pixels, or, drawn at
-    // another size with linear filtering (which the renderer does by scaling it unblended, then
-    // blending that), from a picture of it scaled once. Either way the pixels are the same.
+    // A large picture blended skips its clear tiles at its own size on whole pixels. One that keeps
+    // still, drawn at another size with linear filtering (which the renderer does by scaling it
+    // unblended, then blending that), is copied from a picture of it scaled once, and skips the
+    // clear tiles of that. Either way the pixels are the same.
     const ClearTiles::Map* tiles = nullptr;
     SDL_Texture* from = tex;
     SDL_FRect at = dst;
@@ -301,7 +302,7 @@ bool Painter::blitQuad(const DrawCommand& c, SDL_Texture* tex, bool opaque) {
                 dst.y == std::floor(dst.y)) {
                 tiles = clearTiles_.find(tex, version);
                 clipSet_ = false;
-            } else if (pw * ph >= ClearTiles::kSmallest && k.r >= 1 && k.g >= 1 && k.b >= 1 &&
+            } else if (drawingStill_ && pw * ph >= ClearTiles::kSmallestScaled && k.r >= 1 && k.g >= 1 && k.b >= 1 &&
                        wholeInside(static_cast<int>(dst.x), static_cast<int>(dst.y), pw, ph, c.clip)) {
                 SDL_ScaleMode mode = SDL_ScaleModeNearest;
                 SDL_GetTextureScaleMode(tex, &mode);
@@ -591,8 +592,11 @@ void Painter::drawCommands(const RenderList& list, const Assets& assets, const s
             if (i == run->runFirst) drawRun(run->runBounds);
             continue;
         }
-        if (stillFor_ && drawShapePicture(list, i, (*stillFor_)[i] >= kPictureSteadyFrames)) continue;
+        const bool still = stillFor_ && (*stillFor_)[i] >= kPictureSteadyFrames;
+        if (stillFor_ && drawShapePicture(list, i, still)) continue;
+        drawingStill_ = still;
         drawCommand(list, assets, list.commands[i]);
+        drawingStill_ = false;
     }
     flushBatch();
 }

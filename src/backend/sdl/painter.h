@@ -126,6 +126,7 @@ private:
     ClearTiles::Map runTiles_;
     CellRect runTilesFor_;
     bool runTilesValid_ = false;
+    bool drawingStill_ = false;  // the command being drawn has kept still (the frame's own pass)
 
     // Consecutive triangles with the same texture, blend and clip go out in one call.
     std::vector<SDL_Vertex> batchVertices_;
