@@ -119,10 +119,16 @@ const ClearTiles::Map* ClearTiles::findScaled(SDL_Texture* texture, uint64_t ver
                                               int h) {
     uint64_t key = version * 0x9E3779B97F4A7C15ull;
     for (int v : {src.x, src.y, src.w, src.h, w, h}) key = (key ^ static_cast<uint32_t>(v)) * 0xFF51AFD7ED558CCDull;
+    const size_t bytes = static_cast<size_t>(w) * h * 4;
+    auto found = scaled_.find(key);
+    if (found == scaled_.end() && bytes_ + bytes > kMostBytes) return nullptr;  // copied as it is
     auto [it, added] = scaled_.try_emplace(key);
     Entry& e = it->second;
     e.used = frame_;
-    if (added) e.valid = map(texture, &src, w, h, true, e.map);
+    if (added) {
+        e.valid = map(texture, &src, w, h, true, e.map);
+        if (e.map.picture) bytes_ += bytes;
+    }
     return e.valid ? &e.map : nullptr;
 }
 
@@ -131,7 +137,12 @@ void ClearTiles::endFrame() {
     std::erase_if(maps_, [&](const auto& e) { return frame_ - e.second.used > kKeptFrames; });
     std::erase_if(scaled_, [&](const auto& e) {
         if (frame_ - e.second.used <= kKeptFrames) return false;
-        if (e.second.map.picture) SDL_DestroyTexture(e.second.map.picture);
+        if (SDL_Texture* t = e.second.map.picture) {
+            int w = 0, h = 0;
+            SDL_QueryTexture(t, nullptr, nullptr, &w, &h);
+            bytes_ -= static_cast<size_t>(w) * h * 4;
+            SDL_DestroyTexture(t);
+        }
         return true;
     });
 }

@@ -25,6 +25,8 @@ public:
     // Pictures drawn at another size are scaled once from this many pixels (scaling costs more than
     // blending).
     static constexpr int kSmallestScaled = 24 * 24;
+    // Scaled pictures held at most (a sprite fading a step every other frame would make one a step).
+    static constexpr size_t kMostBytes = 32u << 20;
 
     explicit ClearTiles(SDL_Renderer* renderer) : renderer_(renderer) {}
 
@@ -69,6 +71,7 @@ private:
     std::unordered_map<uint64_t, Entry> maps_;    // by art version
     std::unordered_map<uint64_t, Entry> scaled_;  // by art version, part and size
     uint64_t frame_ = 0;
+    size_t bytes_ = 0;  // of the scaled pictures
 };
 
 // Copies the tiles of `from` not clear: the `width` x `height` pixels from `src` on, to `to`, with

@@ -134,6 +134,9 @@ const ShapePictures::Picture* ShapePictures::find(const DrawCommand& c, uint64_t
         it->second.used = frame_;
         return &it->second;
     }
+    const size_t bytes = static_cast<size_t>(where.w) * where.h * 4;
+    auto found = pictures_.find(hash);
+    if (found == pictures_.end() && bytes_ + bytes > kMostBytes) return nullptr;  // drawn as it is
     auto [it, added] = pictures_.try_emplace(hash);
     Picture& p = it->second;
     p.used = frame_;
@@ -143,6 +146,7 @@ const ShapePictures::Picture* ShapePictures::find(const DrawCommand& c, uint64_t
             pictures_.erase(it);
             return nullptr;
         }
+        bytes_ += bytes;
     }
     return &p;
 }
@@ -188,6 +192,7 @@ void ShapePictures::endFrame() {
     for (auto it = pictures_.begin(); it != pictures_.end();) {
         if (frame_ - it->second.used > kKeptFrames) {
             if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+            bytes_ -= static_cast<size_t>(it->second.width) * it->second.height * 4;
             it = pictures_.erase(it);
         } else {
             ++it;
@@ -199,6 +204,7 @@ void ShapePictures::clear() {
     for (auto& [hash, p] : pictures_)
         if (p.texture) SDL_DestroyTexture(p.texture);
     pictures_.clear();
+    bytes_ = 0;
 }
 
 }  // namespace velmor

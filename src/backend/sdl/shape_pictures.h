@@ -57,6 +57,8 @@ public:
     // Frees, now and then, the pictures not drawn for a while: a lamp that blinks keeps both of its.
     void endFrame();
     static constexpr uint64_t kKeptFrames = 120;
+    // Pictures held at most (a shape fading a step every other frame would make one a step).
+    static constexpr size_t kMostBytes = 32u << 20;
     void clear();
 
     size_t held() const { return pictures_.size(); }
@@ -77,6 +79,7 @@ private:
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;
     uint64_t made_ = 0;
+    size_t bytes_ = 0;
     uint64_t frame_ = 0;
 };
 

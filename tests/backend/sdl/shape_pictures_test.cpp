@@ -147,5 +147,31 @@ TEST(ShapePictures, OnlyShapesWholeInsideTheScreenAndTheirClipAreTaken) {
     EXPECT_FALSE(ShapePictures::place(textured, kW, kH));
 }
 
+TEST(ShapePictures, PicturesHeldStayWithinTheirBudgetAndTheRestAreDrawnAsTheyAre) {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+    {
+        ShapePictures pictures(renderer, SDL_PIXELFORMAT_ABGR8888);
+        ASSERT_TRUE(pictures.usable());
+        // A panel that fades a step every other frame: each step a picture of a megabyte.
+        const SDL_Rect where{0, 0, 512, 512};
+        const size_t fit = ShapePictures::kMostBytes / (512 * 512 * 4);
+        size_t made = 0;
+        for (uint64_t step = 0; step < fit + 5; ++step) {
+            const DrawCommand panel = disc({256, 256}, 200, {1, 1, 1, 0.5f + 0.001f * static_cast<float>(step)},
+                                           {1, 1, 1, 0}, BlendMode::Alpha, 24);
+            bool madeNow = false;
+            made += pictures.find(panel, 1000 + step, where, true, madeNow) != nullptr;
+        }
+        EXPECT_EQ(made, fit);
+        EXPECT_EQ(pictures.held(), fit);
+        bool madeNow = true;
+        EXPECT_TRUE(pictures.find(DrawCommand{}, 1000, where, true, madeNow)) << "those held are found";
+        EXPECT_FALSE(madeNow);
+    }
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(surface);
+}
+
 }  // namespace
 }  // namespace velmor
