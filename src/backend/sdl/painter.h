@@ -3,8 +3,11 @@
 // and reused while they stay on screen; a mesh drawn smaller than its
 // texture samples a smaller picture of it. What stays the same from frame to
 // frame is drawn once into a layer and copied from it (layer_plan.h), which
-// changes no pixel of the frame. Everything is drawn into the renderer's
-// current viewport.
+// changes no pixel of the frame. On the software renderer, what keeps still
+// but must be drawn over what moves is drawn cheaper the same way: shapes
+// from pictures of their own (shape_pictures.h), large blended pictures by
+// their tiles that are not clear (clear_tiles.h). Everything is drawn into the
+// renderer's current viewport.
 #pragma once
 
 #include <SDL2/SDL.h>
