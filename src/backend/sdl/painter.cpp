@@ -770,7 +770,10 @@ void Painter::draw(const RenderList& list, const Assets& assets) {
         drawCommands(list, assets, nullptr, false, nullptr);
     }
     setClip(std::nullopt);
-    if (layered) shapes_.endFrame(), clearTiles_.endFrame();
+    if (layered) {
+        shapes_.endFrame();
+        clearTiles_.endFrame();
+    }
     art_.endFrame();
 }
 
