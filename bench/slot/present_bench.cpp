@@ -11,7 +11,6 @@
 #include <chrono>
 #include <vector>
 
-#include "support/percentiles.h"
 #include "backend/headless/headless_runner.h"
 #include "backend/sdl/offscreen.h"
 #include "platform/camera.h"
@@ -86,6 +85,11 @@ void slotFrame(benchmark::State& state, int width, int height) {
     state.counters["layer_builds"] = static_cast<double>(layers.builds);
     state.counters["layer_repairs"] = static_cast<double>(layers.repairs);
     state.counters["run_builds"] = static_cast<double>(layers.runBuilds);
+    // Blended shapes copied from pictures of their own, and how many of those were made.
+    state.counters["shape_pictures"] = static_cast<double>(screen.painter().shapePictures().held());
+    state.counters["shape_pictures_made"] = static_cast<double>(screen.painter().shapePictures().made());
+    // Blended pictures copied by their tiles (scaled once, when drawn at another size).
+    state.counters["tiled_pictures"] = static_cast<double>(screen.painter().clearTiles().held());
 }
 void BM_SlotFrame_FortyLinesAndABigWin_450x768(benchmark::State& state) {
     slotFrame(state, 450, 768);

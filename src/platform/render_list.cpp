@@ -75,9 +75,18 @@ Color scaledAlpha(Color c, float a) {
     return {c.r, c.g, c.b, c.a * a};
 }
 
+// Room for `more` at once, growing as push_back would: a shape's corners go in without the
+// vector growing one, two, four... for each command of every frame.
+template <class T>
+void roomFor(std::vector<T>& v, size_t more) {
+    if (v.capacity() < v.size() + more) v.reserve(std::max(2 * v.capacity(), v.size() + more));
+}
+
 void addQuad(DrawCommand& cmd, const Vec2 corners[4], Color color, Vec2 uv0, Vec2 uv1) {
     // corners: top-left, top-right, bottom-right, bottom-left; uv0 top-left, uv1 bottom-right.
     int base = static_cast<int>(cmd.vertices.size());
+    roomFor(cmd.vertices, 4);
+    roomFor(cmd.indices, 6);
     cmd.vertices.push_back({corners[0], color, {uv0.x, uv0.y}});
     cmd.vertices.push_back({corners[1], color, {uv1.x, uv0.y}});
     cmd.vertices.push_back({corners[2], color, {uv1.x, uv1.y}});
@@ -92,6 +101,8 @@ void addRectQuad(DrawCommand& cmd, Rect r, Color color, Vec2 uv0 = {0, 0}, Vec2 
 
 void addDisc(DrawCommand& cmd, Vec2 centre, float radius, Color inner, Color outer, int segments) {
     int base = static_cast<int>(cmd.vertices.size());
+    roomFor(cmd.vertices, static_cast<size_t>(segments) + 1);
+    roomFor(cmd.indices, 3 * static_cast<size_t>(segments));
     cmd.vertices.push_back({centre, inner, {0.5f, 0.5f}});
     for (int i = 0; i < segments; ++i) {
         float a = 2 * kPi * i / segments;
@@ -296,6 +307,8 @@ void collectLines(const Drawables& world, const Projector& project, const Camera
                                 a.uv + (b.uv - a.uv) * f};
         };
         auto distance = [](Vec2 a, Vec2 b) { return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y)); };
+        roomFor(cmd.vertices, 2 * n + 8);
+        roomFor(cmd.indices, 6 * n + 24);
         cmd.vertices.push_back(pairs[0]);
         cmd.vertices.push_back(pairs[1]);
         for (size_t i = 0; i + 1 < n; ++i) {
@@ -434,6 +447,7 @@ void appendWorld(const Engine& engine, RenderList& list) {
             if (a.depth != b.depth) return a.depth > b.depth;
             return a.creation < b.creation;
         });
+        list.commands.reserve(list.commands.size() + items.size());
         for (WorldItem& item : items) list.commands.push_back(std::move(item.command));
     }
 }

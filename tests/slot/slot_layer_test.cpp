@@ -84,6 +84,7 @@ TEST_F(SlotLayer, FramesDrawnOverTheLayerAreTheFramesDrawnWhole) {
     EXPECT_GT(layers.layerFrames, 200u);
     EXPECT_GT(layers.repairs, 0u);
     EXPECT_GT(layers.runBuilds, 0u) << "the lines over the animated cells came from a run";
+    EXPECT_GT(layered.painter().shapePictures().made(), 0u) << "the glows over the lamps came from pictures";
     EXPECT_EQ(whole.painter().layerStats().layerFrames, 0u);
 }
 

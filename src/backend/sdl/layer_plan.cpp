@@ -38,17 +38,24 @@ void LayerPlan::resetGrid(int width, int height) {
 }
 
 void LayerPlan::track(const std::vector<LayerItem>& items) {
-    for (const LayerItem& item : items) {
-        auto [it, added] = places_.try_emplace(item.place);
-        Place& p = it->second;
-        if (p.seen == frame_) {
-            // Two commands in one place: steady only if they are the same every frame.
-            if (p.hash != item.hash) p.changed = frame_;
-            continue;
+    placeOf_.resize(items.size());
+    for (size_t i = 0; i < items.size(); ++i) {
+        const LayerItem& item = items[i];
+        // Commands drawn in one place (lines that share a stretch) are told apart by their turn there.
+        uint64_t key = item.place;
+        for (uint64_t turn = 1;; ++turn) {
+            auto [it, added] = places_.try_emplace(key);
+            Place& p = it->second;
+            if (!added && p.seen == frame_ && turn < kTurns) {
+                key = (item.place ^ turn) * 0x9E3779B97F4A7C15ull + turn;
+                continue;
+            }
+            if (added || p.seen + 1 != frame_ || p.hash != item.hash) p.changed = frame_;
+            p.hash = item.hash;
+            p.seen = frame_;
+            placeOf_[i] = &p;
+            break;
         }
-        if (added || p.seen + 1 != frame_ || p.hash != item.hash) p.changed = frame_;
-        p.hash = item.hash;
-        p.seen = frame_;
     }
     if (frame_ % kSteadyFrames == 0) {
         std::erase_if(places_, [&](const auto& e) { return frame_ - e.second.seen > kSteadyFrames; });
@@ -63,13 +70,12 @@ void LayerPlan::overlapped(uint64_t hash) {
     o.frame = frame_;
 }
 
-bool LayerPlan::unchanged(const LayerItem& item, uint64_t frames) const {
-    auto it = places_.find(item.place);
-    return it != places_.end() && frame_ - it->second.changed >= frames;
+bool LayerPlan::unchanged(size_t index, uint64_t frames) const {
+    return frame_ - placeOf_[index]->changed >= frames;
 }
 
-bool LayerPlan::steady(const LayerItem& item) const {
-    if (!unchanged(item)) return false;
+bool LayerPlan::steady(size_t index, const LayerItem& item) const {
+    if (!unchanged(index)) return false;
     auto o = lastOverlap_.find(item.hash);
     return o == lastOverlap_.end() || frame_ - o->second.frame > outFor(o->second);
 }
@@ -155,7 +161,7 @@ bool LayerPlan::updateLayer(const std::vector<LayerItem>& items, const std::vect
             next.push_back(layer_[static_cast<size_t>(entry)]);
             continue;
         }
-        const bool isSteady = steady(item);
+        const bool isSteady = steady(i, item);
         if ((entry >= 0 || isSteady) && overlapping) overlapped(item.hash);
         if (isSteady && !overlapping) {
             // It joins where it stands.
@@ -198,7 +204,7 @@ void LayerPlan::chooseLayer(const std::vector<LayerItem>& items, const std::vect
     std::fill(plan_.inLayer.begin(), plan_.inLayer.end(), 0);
     for (size_t i = 0; i < items.size(); ++i) {
         const LayerItem& item = items[i];
-        bool into = steady(item);
+        bool into = steady(i, item);
         if (into && overlaps(item, rects)) {
             overlapped(item.hash);
             into = false;
@@ -224,7 +230,7 @@ void LayerPlan::planRun(const std::vector<LayerItem>& items, const std::vector<C
     // Commands in the layer are not drawn here: a run steps over them.
     auto inLayer = [&](size_t i) { return plan_.inLayer[i] != 0; };
     // Overlapping what moves before them is why they are not in the layer: it does not matter here.
-    auto eligible = [&](size_t i) { return items[i].solid && unchanged(items[i], kRunSteadyFrames); };
+    auto eligible = [&](size_t i) { return items[i].solid && plan_.stillFor[i] >= kRunSteadyFrames; };
     auto take = [&](size_t first, size_t end) {
         plan_.useRun = true;
         plan_.runFirst = first;
@@ -241,6 +247,8 @@ void LayerPlan::planRun(const std::vector<LayerItem>& items, const std::vector<C
         plan_.runBounds = b.x1 > b.x0 ? b : CellRect{};
     };
     // The run made before, if its commands still come one after another (layer ones aside) as they were.
+    bool kept = false;
+    size_t keptFirst = 0, keptEnd = 0;
     if (!run_.empty()) {
         for (size_t i = 0; i < items.size(); ++i) {
             if (inLayer(i) || items[i].hash != run_.front()) continue;
@@ -250,15 +258,12 @@ void LayerPlan::planRun(const std::vector<LayerItem>& items, const std::vector<C
                 if (items[end].hash != run_[k]) break;
                 ++k;
             }
-            if (k == run_.size()) {
-                take(i, end);
-                return;
-            }
+            if (k == run_.size()) kept = true, keptFirst = i, keptEnd = end;
             break;
         }
-        run_.clear();
     }
-    // Else the longest such stretch, if long enough.
+    // The longest such stretch: what settled after the run was made (lines shown one by one, then all at
+    // once) joins it.
     size_t best = 0, bestEnd = 0, bestCount = 0;
     for (size_t i = 0; i < items.size();) {
         if (inLayer(i) || !eligible(i)) {
@@ -274,6 +279,13 @@ void LayerPlan::planRun(const std::vector<LayerItem>& items, const std::vector<C
         if (count > bestCount) best = i, bestEnd = end, bestCount = count;
         i = end;
     }
+    // Only a run twice as long replaces it: a command at its end that changes now and then (a framed
+    // cell's outline) is drawn as it is rather than making the run again each time.
+    if (kept && bestCount < 2 * run_.size()) {
+        take(keptFirst, keptEnd);
+        return;
+    }
+    run_.clear();
     if (bestCount < kShortestRun) return;
     for (size_t i = best; i < bestEnd; ++i)
         if (!inLayer(i)) run_.push_back(items[i].hash);
@@ -289,6 +301,9 @@ const LayerPlan::Plan& LayerPlan::plan(int screenWidth, int screenHeight, const 
     track(items);
     resetGrid(screenWidth, screenHeight);
     plan_.inLayer.assign(items.size(), 0);
+    plan_.stillFor.resize(items.size());
+    for (size_t i = 0; i < items.size(); ++i)
+        plan_.stillFor[i] = static_cast<uint8_t>(std::min<uint64_t>(255, frame_ - placeOf_[i]->changed));
     plan_.useLayer = plan_.rebuild = false;
     if (haveLayer_ && updateLayer(items, rects)) {
         plan_.useLayer = true;

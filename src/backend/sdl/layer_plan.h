@@ -3,8 +3,10 @@
 // idle buttons, labels, paylines) is not drawn again every frame.
 //
 // A command is known by a hash of everything it draws with, and its place by
-// a hash of where it draws (its kind, clip and corners, or its text box). A
-// place whose command has not changed, gone or come for a second is steady:
+// a hash of where it draws (its kind, clip and corners, or its text box);
+// commands in one place (lines that share a stretch) are told apart by their
+// turn there. A place whose command has not changed, gone or come for a
+// second is steady:
 // an animated symbol, a blinking line, a count-up are not. The layer holds
 // steady commands in their order; it is drawn first, then every other
 // command in its order.
@@ -73,6 +75,9 @@ public:
         bool useLayer = false;         // draw the layer, then the commands not in it
         bool rebuild = false;          // make the layer from the commands in it first
         std::vector<uint8_t> inLayer;  // per command
+        // Per command: the frames its place has kept it (up to 255; what is drawn from a picture of
+        // its own may make one).
+        std::vector<uint8_t> stillFor;
         // Else, first draw these rectangles of the layer again from the commands in it there.
         std::vector<CellRect> repairs;
         // The run: the commands from runFirst to runEnd (excluded) that are not in the layer
@@ -93,8 +98,8 @@ public:
 
 private:
     // Its place kept its command long enough; steady: that, and nothing overlapped it lately.
-    bool unchanged(const LayerItem& item, uint64_t frames = kSteadyFrames) const;
-    bool steady(const LayerItem& item) const;
+    bool unchanged(size_t index, uint64_t frames = kSteadyFrames) const;
+    bool steady(size_t index, const LayerItem& item) const;
     void track(const std::vector<LayerItem>& items);
     bool overlappedLately(uint64_t hash) const;
     bool overlaps(const LayerItem& item, const std::vector<CellRect>& rects) const;
@@ -114,6 +119,9 @@ private:
         uint64_t changed = 0;  // the last frame its command changed, came or (before) went
     };
     std::unordered_map<uint64_t, Place> places_;
+    std::vector<const Place*> placeOf_;  // this frame's commands' (its nodes stay where they are)
+    // How many commands one place tells apart.
+    static constexpr uint64_t kTurns = 64;
     struct Overlap {
         uint64_t frame = 0;    // the last one
         uint32_t strikes = 0;  // overlaps after a time out of the layer, each doubling the next

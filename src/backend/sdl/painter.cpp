@@ -161,8 +161,7 @@ Vec2 fullSize(const Assets& assets, SpriteId id) {
 }
 
 // The pixels a copy of `dst` turned about `pivot` may touch.
-CellRect turnedBounds(const SDL_FRect& dst, Vec2 pivot, float degrees, const std::optional<Rect>& clip, int w,
-                      int h) {
+CellRect turnedBounds(const SDL_FRect& dst, Vec2 pivot, float degrees, const std::optional<Rect>& clip, int w, int h) {
     const float a = degrees / 180 * 3.14159265f, cs = std::cos(a), sn = std::sin(a);
     float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
     for (const Vec2 p : {Vec2{dst.x, dst.y}, Vec2{dst.x + dst.w, dst.y}, Vec2{dst.x, dst.y + dst.h},
@@ -177,7 +176,11 @@ CellRect turnedBounds(const SDL_FRect& dst, Vec2 pivot, float degrees, const std
 }  // namespace
 
 Painter::Painter(SDL_Renderer* renderer, Uint32 targetFormat)
-    : renderer_(renderer), art_(renderer), targetFormat_(targetFormat) {
+    : renderer_(renderer),
+      art_(renderer),
+      targetFormat_(targetFormat),
+      shapes_(renderer, targetFormat),
+      clearTiles_(renderer) {
     art_.setTargetFormat(targetFormat);
 }
 
@@ -197,6 +200,7 @@ size_t Painter::prepare(const Assets& assets, SpritePrefetch& requests, double b
 void Painter::setLayerCaching(bool on) {
     layerCaching_ = on;
     plan_.forget();
+    shapes_.clear();
 }
 
 void Painter::setClip(const std::optional<Rect>& wanted) {
@@ -247,6 +251,19 @@ void Painter::flushBatch() {
     batchOpaque_ = true;
 }
 
+bool Painter::wholeInside(int x, int y, int w, int h, const std::optional<Rect>& clip) const {
+    SDL_Rect viewport{};
+    SDL_RenderGetViewport(renderer_, &viewport);
+    int left = 0, top = 0, right = viewport.w, bottom = viewport.h;
+    if (clip) {
+        left = std::max(left, static_cast<int>(std::floor(clip->x)));
+        top = std::max(top, static_cast<int>(std::floor(clip->y)));
+        right = std::min(right, static_cast<int>(std::ceil(clip->x + clip->width)));
+        bottom = std::min(bottom, static_cast<int>(std::ceil(clip->y + clip->height)));
+    }
+    return x >= left && y >= top && x + w <= right && y + h <= bottom;
+}
+
 bool Painter::blitQuad(const DrawCommand& c, SDL_Texture* tex, bool opaque) {
     // One textured, upright, evenly coloured quad: the renderer's copy is far cheaper than triangles.
     if (!tex || !uprightQuad(c, true)) return false;
@@ -266,16 +283,56 @@ bool Painter::blitQuad(const DrawCommand& c, SDL_Texture* tex, bool opaque) {
     if (src.w <= 0 || src.h <= 0) return true;
     SDL_FRect dst{std::min(x0, x1), std::min(y0, y1), std::fabs(x1 - x0), std::fabs(y1 - y0)};
     flushBatch();
-    setClip(c.clip);
     const Color& k = v[0].color;
-    SDL_SetTextureColorMod(tex, channel(k.r), channel(k.g), channel(k.b));
-    SDL_SetTextureAlphaMod(tex, channel(k.a));
     // Blending an opaque picture changes nothing but costs most of a software frame.
     bool solid = c.blend == BlendMode::Alpha && k.a >= 1 && opaque;
-    SDL_SetTextureBlendMode(tex, c.blend == BlendMode::Add ? SDL_BLENDMODE_ADD
-                                 : solid                   ? SDL_BLENDMODE_NONE
-                                                           : SDL_BLENDMODE_BLEND);
-    SDL_RenderCopyExF(renderer_, tex, &src, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+    // A large picture blended skips its clear tiles at its own size on whole pixels. One that keeps
+    // still, drawn at another size with linear filtering (which the renderer does by scaling it
+    // unblended, then blending that), is copied from a picture of it scaled once, and skips the
+    // clear tiles of that. Either way the pixels are the same.
+    const ClearTiles::Map* tiles = nullptr;
+    SDL_Texture* from = tex;
+    SDL_FRect at = dst;
+    if (layerCaching_ && shapes_.usable() && c.blend == BlendMode::Alpha && !solid && flip == SDL_FLIP_NONE &&
+        dst.x >= 0 && dst.y >= 0)
+        if (const uint64_t version = art_.version(c.texture)) {
+            const int pw = static_cast<int>(dst.w), ph = static_cast<int>(dst.h);
+            if (src.x == 0 && src.y == 0 && src.w == tw && src.h == th && tw * th >= ClearTiles::kSmallest &&
+                dst.w == static_cast<float>(tw) && dst.h == static_cast<float>(th) && dst.x == std::floor(dst.x) &&
+                dst.y == std::floor(dst.y)) {
+                tiles = clearTiles_.find(tex, version);
+                clipSet_ = false;
+            } else if (drawingStill_ && pw * ph >= ClearTiles::kSmallestScaled && k.r >= 1 && k.g >= 1 && k.b >= 1 &&
+                       wholeInside(static_cast<int>(dst.x), static_cast<int>(dst.y), pw, ph, c.clip)) {
+                SDL_ScaleMode mode = SDL_ScaleModeNearest;
+                SDL_GetTextureScaleMode(tex, &mode);
+                if (mode == SDL_ScaleModeLinear) {
+                    tiles = clearTiles_.findScaled(tex, version, src, pw, ph);
+                    clipSet_ = false;
+                    if (tiles) {
+                        from = tiles->picture;
+                        at = {static_cast<float>(static_cast<int>(dst.x)), static_cast<float>(static_cast<int>(dst.y)),
+                              static_cast<float>(pw), static_cast<float>(ph)};
+                        src = {0, 0, pw, ph};
+                        tw = pw, th = ph;
+                    }
+                }
+            }
+        }
+    setClip(c.clip);
+    SDL_SetTextureColorMod(from, channel(k.r), channel(k.g), channel(k.b));
+    SDL_SetTextureAlphaMod(from, channel(k.a));
+    SDL_SetTextureBlendMode(from, c.blend == BlendMode::Add ? SDL_BLENDMODE_ADD
+                                  : solid                   ? SDL_BLENDMODE_NONE
+                                                            : SDL_BLENDMODE_BLEND);
+    if (tiles && tiles->anyClear)
+        copyTiles(renderer_, from, *tiles, {src.x, src.y}, {at.x, at.y}, tw, th, true);
+    else
+        SDL_RenderCopyExF(renderer_, from, &src, &at, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+    if (from != tex) {
+        SDL_SetTextureAlphaMod(from, 255);
+        return true;
+    }
     SDL_SetTextureColorMod(tex, 255, 255, 255);
     SDL_SetTextureAlphaMod(tex, 255);
     return true;
@@ -469,11 +526,14 @@ void Painter::planItems(const RenderList& list) {
     const int w = list.screenWidth, h = list.screenHeight;
     for (const DrawCommand& c : list.commands) {
         LayerItem item;
-        uint64_t version = c.texture ? art_.version(c.texture) : 0;
-        if (c.kind == DrawKind::Text && !c.text.empty())
-            if (const ArtCache::Text* t = art_.peekText(textKey(textRequest(c)), placeHash(c))) version = t->version;
-        item.hash = commandHash(c, version);
         item.place = placeHash(c);
+        uint64_t version = c.texture ? art_.version(c.texture) : 0;
+        const ArtCache::Text* text = nullptr;
+        if (c.kind == DrawKind::Text && !c.text.empty()) {
+            text = art_.peekText(textKey(textRequest(c)), item.place);
+            if (text) version = text->version;
+        }
+        item.hash = commandHash(c, version);
         item.solid = solid(c);
         item.clipSafe = clipSafe(c);
         item.firstRect = static_cast<uint32_t>(rects_.size());
@@ -507,17 +567,16 @@ void Painter::planItems(const RenderList& list) {
                 }
                 break;
             case DrawKind::Text:
-                if (!c.text.empty() && c.color.a > 0)
-                    if (const ArtCache::Text* t = art_.peekText(textKey(textRequest(c)), placeHash(c)))
-                        if (auto dst = textPlace(c, *t)) {
-                            if (c.rotation != 0) {
-                                rects_.push_back(turnedBounds(*dst, {c.box.x, c.box.y}, c.rotation, c.clip, w, h));
-                            } else {
-                                const int x0 = copyStart(dst->x), y0 = copyStart(dst->y);
-                                rects_.push_back(covered(x0, y0, x0 + static_cast<int>(dst->w),
-                                                         y0 + static_cast<int>(dst->h), c.clip, w, h));
-                            }
+                if (text && c.color.a > 0)
+                    if (auto dst = textPlace(c, *text)) {
+                        if (c.rotation != 0) {
+                            rects_.push_back(turnedBounds(*dst, {c.box.x, c.box.y}, c.rotation, c.clip, w, h));
+                        } else {
+                            const int x0 = copyStart(dst->x), y0 = copyStart(dst->y);
+                            rects_.push_back(covered(x0, y0, x0 + static_cast<int>(dst->w),
+                                                     y0 + static_cast<int>(dst->h), c.clip, w, h));
                         }
+                    }
                 break;
         }
         item.rectCount = static_cast<uint32_t>(rects_.size()) - item.firstRect;
@@ -533,7 +592,11 @@ void Painter::drawCommands(const RenderList& list, const Assets& assets, const s
             if (i == run->runFirst) drawRun(run->runBounds);
             continue;
         }
+        const bool still = stillFor_ && (*stillFor_)[i] >= kPictureSteadyFrames;
+        if (stillFor_ && drawShapePicture(list, i, still)) continue;
+        drawingStill_ = still;
         drawCommand(list, assets, list.commands[i]);
+        drawingStill_ = false;
     }
     flushBatch();
 }
@@ -559,6 +622,20 @@ void Painter::drawCommand(const RenderList& list, const Assets& assets, const Dr
     }
 }
 
+bool Painter::drawShapePicture(const RenderList& list, size_t index, bool still) {
+    const DrawCommand& c = list.commands[index];
+    const std::optional<SDL_Rect> where = ShapePictures::place(c, list.screenWidth, list.screenHeight);
+    if (!where) return false;
+    flushBatch();
+    bool made = false;
+    const ShapePictures::Picture* picture = shapes_.find(c, items_[index].hash, *where, still, made);
+    if (made) clipSet_ = false;
+    if (!picture) return false;
+    setClip(c.clip);
+    shapes_.draw(*picture, *where);
+    return true;
+}
+
 void Painter::buildRun(const RenderList& list, const Assets& assets, const LayerPlan::Plan& plan) {
     // Clear everywhere but where its commands draw, and there as opaque as on screen.
     flushBatch();
@@ -576,6 +653,11 @@ void Painter::buildRun(const RenderList& list, const Assets& assets, const Layer
     setClip(std::nullopt);
     SDL_SetRenderTarget(renderer_, nullptr);
     clipSet_ = false;
+    // Lines leave most of their bounds clear: the copy skips those tiles.
+    const CellRect& b = plan.runBounds;
+    runTilesFor_ = b;
+    runTilesValid_ = shapes_.usable() && b.x1 > b.x0 && b.y1 > b.y0 &&
+                     clearTiles_.mapOf(run_, {b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0}, runTiles_);
 }
 
 void Painter::drawRun(const CellRect& bounds) {
@@ -583,7 +665,13 @@ void Painter::drawRun(const CellRect& bounds) {
     flushBatch();
     setClip(std::nullopt);
     const SDL_Rect r{bounds.x0, bounds.y0, bounds.x1 - bounds.x0, bounds.y1 - bounds.y0};
-    SDL_RenderCopy(renderer_, run_, &r, &r);
+    const CellRect& t = runTilesFor_;
+    if (runTilesValid_ && runTiles_.anyClear && t.x0 == bounds.x0 && t.y0 == bounds.y0 && t.x1 == bounds.x1 &&
+        t.y1 == bounds.y1)
+        copyTiles(renderer_, run_, runTiles_, {r.x, r.y}, {static_cast<float>(r.x), static_cast<float>(r.y)}, r.w, r.h,
+                  false);
+    else
+        SDL_RenderCopy(renderer_, run_, &r, &r);
 }
 
 void Painter::repairLayer(const RenderList& list, const Assets& assets, const LayerPlan::Plan& plan) {
@@ -641,6 +729,7 @@ bool Painter::ensureLayer(int width, int height) {
     if (layer_) SDL_DestroyTexture(layer_);
     if (run_) SDL_DestroyTexture(run_);
     layer_ = run_ = nullptr;
+    runTilesValid_ = false;
     plan_.forget();
     SDL_RendererInfo info{};
     if (SDL_GetRendererInfo(renderer_, &info) != 0 || !(info.flags & SDL_RENDERER_TARGETTEXTURE)) return false;
@@ -674,11 +763,17 @@ void Painter::draw(const RenderList& list, const Assets& assets) {
         const LayerPlan::Plan& plan = plan_.plan(list.screenWidth, list.screenHeight, items_, rects_);
         if (plan.useLayer) drawLayer(list, assets, plan);
         if (plan.rebuildRun) buildRun(list, assets, plan);
+        if (shapes_.usable()) stillFor_ = &plan.stillFor;
         drawCommands(list, assets, plan.useLayer ? &plan.inLayer : nullptr, false, plan.useRun ? &plan : nullptr);
+        stillFor_ = nullptr;
     } else {
         drawCommands(list, assets, nullptr, false, nullptr);
     }
     setClip(std::nullopt);
+    if (layered) {
+        shapes_.endFrame();
+        clearTiles_.endFrame();
+    }
     art_.endFrame();
 }
 

@@ -3,8 +3,11 @@
 // and reused while they stay on screen; a mesh drawn smaller than its
 // texture samples a smaller picture of it. What stays the same from frame to
 // frame is drawn once into a layer and copied from it (layer_plan.h), which
-// changes no pixel of the frame. Everything is drawn into the renderer's
-// current viewport.
+// changes no pixel of the frame. On the software renderer, what keeps still
+// but must be drawn over what moves is drawn cheaper the same way: shapes
+// from pictures of their own (shape_pictures.h), large blended pictures by
+// their tiles that are not clear (clear_tiles.h). Everything is drawn into the
+// renderer's current viewport.
 #pragma once
 
 #include <SDL2/SDL.h>
@@ -16,7 +19,9 @@
 #include <vector>
 
 #include "backend/sdl/art_cache.h"
+#include "backend/sdl/clear_tiles.h"
 #include "backend/sdl/layer_plan.h"
+#include "backend/sdl/shape_pictures.h"
 #include "platform/render_list.h"
 #include "platform/sprite_prefetch.h"
 
@@ -68,6 +73,8 @@ public:
 
     const ArtCacheStats& artStats() const { return art_.stats(); }
     const LayerStats& layerStats() const { return plan_.stats(); }
+    const ShapePictures& shapePictures() const { return shapes_; }
+    const ClearTiles& clearTiles() const { return clearTiles_; }
 
     // The texture of a sprite (rasterised now if needed); null for an unknown id.
     SDL_Texture* texture(const Assets& assets, SpriteId id) { return art_.make(assets, id); }
@@ -80,6 +87,7 @@ private:
     void drawRun(const CellRect& bounds);
     bool solid(const DrawCommand& c) const;
     void drawCommand(const RenderList& list, const Assets& assets, const DrawCommand& c);
+    bool drawShapePicture(const RenderList& list, size_t index, bool still);
     void drawLayer(const RenderList& list, const Assets& assets, const LayerPlan::Plan& plan);
     void repairLayer(const RenderList& list, const Assets& assets, const LayerPlan::Plan& plan);
     bool clipSafe(const DrawCommand& c) const;
@@ -88,6 +96,8 @@ private:
     void flushBatch();
     void drawTriangles(const DrawCommand& c, const Assets& assets);
     bool blitQuad(const DrawCommand& c, SDL_Texture* texture, bool opaque);
+    // Whether a copy to these pixels lies whole inside the viewport and the clip.
+    bool wholeInside(int x, int y, int w, int h, const std::optional<Rect>& clip) const;
     bool fillQuad(const DrawCommand& c);
     void drawMesh(const DrawCommand& c, const Assets& assets, SDL_Texture* texture, bool opaque);
     void drawText(const DrawCommand& c);
@@ -108,6 +118,18 @@ private:
     int layerWidth_ = 0, layerHeight_ = 0;
     std::vector<LayerItem> items_;
     std::vector<CellRect> rects_;
+    // Shapes that keep still, each copied from a picture of its own; the plan's word on what keeps
+    // still while the frame's own commands are drawn. A picture costs about what drawing the shape
+    // does, so one is made as soon as a shape is seen the same twice.
+    ShapePictures shapes_;
+    const std::vector<uint8_t>* stillFor_ = nullptr;
+    static constexpr uint8_t kPictureSteadyFrames = 1;
+    ClearTiles clearTiles_;
+    // The run's clear tiles, found when it is made, for the bounds it was made for.
+    ClearTiles::Map runTiles_;
+    CellRect runTilesFor_;
+    bool runTilesValid_ = false;
+    bool drawingStill_ = false;  // the command being drawn has kept still (the frame's own pass)
 
     // Consecutive triangles with the same texture, blend and clip go out in one call.
     std::vector<SDL_Vertex> batchVertices_;

@@ -124,5 +124,47 @@ TEST(LayerPlan, OpaqueCommandsKeptAfterWhatMovesComeFromARun) {
     EXPECT_FALSE(next.rebuildRun) << "kept from the frame before";
 }
 
+TEST(LayerPlan, LinesThatShareAPlaceAndLinesShownLaterJoinTheRun) {
+    LayerPlan plan;
+    uint64_t tick = 0;
+    size_t shown = 10;
+    auto frame = [&] {
+        Frame f;
+        f.add(1, {0, 0, kW, kH});
+        f.add(100 + tick++ % 3, {20, 20, 180, 60});  // animated cells
+        // Lines of different colours over the same stretch: each pair in one place.
+        for (uint64_t line = 0; line < shown; ++line)
+            f.add(10 + line, {10, static_cast<int>(15 + 4 * (line / 2)), 190, static_cast<int>(18 + 4 * (line / 2))},
+                  true);
+        return f;
+    };
+    const LayerPlan::Plan* p = nullptr;
+    auto frames = [&](uint64_t n) {
+        for (uint64_t i = 0; i < n; ++i) {
+            Frame f = frame();
+            p = &plan.plan(kW, kH, f.items, f.rects);
+        }
+    };
+    frames(LayerPlan::kRunSteadyFrames + 1);
+    ASSERT_TRUE(p->useRun) << "told apart by their turn in their place, each keeps still";
+    EXPECT_EQ(p->runFirst, 2u);
+    EXPECT_EQ(p->runEnd, 12u);
+    for (size_t i = 2; i < 12; ++i) EXPECT_GE(p->stillFor[i], LayerPlan::kRunSteadyFrames) << i;
+    EXPECT_EQ(p->stillFor[1], 0) << "the cells animate";
+    // Four more lines: not yet twice as many, so they are drawn as they are and the run stays.
+    shown = 14;
+    frames(LayerPlan::kRunSteadyFrames + 1);
+    EXPECT_EQ(p->runEnd, 12u);
+    EXPECT_FALSE(p->rebuildRun);
+    // All the lines shown at last: the run is made again over them all, once.
+    shown = 24;
+    const uint64_t builds = plan.stats().runBuilds;
+    frames(LayerPlan::kRunSteadyFrames + 5);
+    EXPECT_EQ(p->runFirst, 2u);
+    EXPECT_EQ(p->runEnd, 26u);
+    EXPECT_FALSE(p->rebuildRun);
+    EXPECT_EQ(plan.stats().runBuilds, builds + 1);
+}
+
 }  // namespace
 }  // namespace velmor
