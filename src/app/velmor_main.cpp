@@ -5,6 +5,10 @@
 #include <optional>
 #include <random>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include "app/options.h"
 #include "app/run_stats.h"
 #include "app/scenes.h"
@@ -22,6 +26,16 @@
 namespace velmor {
 
 namespace {
+
+// Pictures are made on the art worker and freed on the frame loop's thread, a few hundred
+// kilobytes each. The allocator's default moves its threshold for giving such blocks their own
+// mappings up after the first is freed, so later ones stay in its heaps, which keep the freed
+// space: held fixed, every large picture goes back to the system when freed.
+void keepLargeBlocksMapped() {
+#ifdef __GLIBC__
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
+}
 
 int fail(const std::string& problem) {
     std::fprintf(stderr, "velmor: %s\n", problem.c_str());
@@ -50,6 +64,7 @@ std::string sceneList(const Engine& engine) {
 
 int runVelmor(const std::vector<std::string>& args, void (*moreScenes)(Engine&), LoopReport* reportOut) {
     auto started = std::chrono::steady_clock::now();
+    keepLargeBlocksMapped();
     ParsedOptions parsed = parseOptions(args);
     if (!parsed.error.empty()) return fail(parsed.error);
     const AppOptions& o = parsed.options;
