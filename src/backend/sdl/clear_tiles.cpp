@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "backend/sdl/cleared_target.h"
+
 namespace velmor {
 
 namespace {
@@ -78,12 +80,7 @@ bool ClearTiles::map(SDL_Texture* texture, const SDL_Rect* src, int w, int h, bo
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
     SDL_SetTextureColorMod(texture, 255, 255, 255);
     SDL_SetTextureAlphaMod(texture, 255);
-    SDL_Texture* target = SDL_GetRenderTarget(renderer_);
-    SDL_SetRenderTarget(renderer_, scratch);
-    SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
-    SDL_RenderClear(renderer_);
+    SDL_Texture* target = targetCleared(renderer_, scratch);
     const SDL_FRect whole{0, 0, static_cast<float>(w), static_cast<float>(h)};
     SDL_RenderCopyExF(renderer_, texture, src, &whole, 0, nullptr, SDL_FLIP_NONE);
     std::vector<uint32_t> pixels(static_cast<size_t>(w) * h);

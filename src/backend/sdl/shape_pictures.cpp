@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "backend/sdl/cleared_target.h"
+
 namespace velmor {
 
 namespace {
@@ -90,12 +92,7 @@ bool ShapePictures::make(const DrawCommand& c, const SDL_Rect& where, Picture& i
                              {v.uv.x, v.uv.y}});
     for (int i : c.indices)
         if (i >= 0 && i < static_cast<int>(c.vertices.size())) indices_.push_back(i);
-    SDL_Texture* target = SDL_GetRenderTarget(renderer_);
-    SDL_SetRenderTarget(renderer_, t);
-    SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
-    SDL_RenderClear(renderer_);
+    SDL_Texture* target = targetCleared(renderer_, t);
     SDL_RenderGeometry(renderer_, nullptr, vertices_.data(), static_cast<int>(vertices_.size()), indices_.data(),
                        static_cast<int>(indices_.size()));
     into.width = where.w;

@@ -8,30 +8,13 @@
 #include <vector>
 
 #include "backend/sdl/painter.h"
+#include "backend/sdl/software_screen.h"
 #include "platform/assets.h"
 
 namespace velmor {
 namespace {
 
 constexpr int kW = 400, kH = 300;
-
-struct Screen {
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_RGBA32);
-    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
-    Painter painter{renderer};
-    ~Screen() {
-        SDL_DestroyRenderer(renderer);
-        SDL_FreeSurface(surface);
-    }
-    std::vector<uint32_t> draw(const RenderList& list, const Assets& assets) {
-        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-        SDL_RenderClear(renderer);
-        painter.draw(list, assets);
-        std::vector<uint32_t> pixels(static_cast<size_t>(kW) * kH);
-        SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, pixels.data(), kW * 4);
-        return pixels;
-    }
-};
 
 DrawCommand quad(Rect r, Color color, SpriteId texture = {}) {
     DrawCommand c;
@@ -61,7 +44,7 @@ TEST_P(ClearTilesOf, ALargePictureWithAClearWindowLooksAsItsWholeCopyDoes) {
     frame.layers.push_back({ArtShape::Fill, {0, 0, 0.1f, 1}, {1, 1, 1, 1}});
     frame.layers.push_back({ArtShape::RoundedRect, {0.6f, 0.3f, 0.2f, 0.3f}, {0.1f, 0.9f, 0.3f, 0.4f}});
     const SpriteId id = assets.addSprite(frame);
-    Screen tiled, whole;
+    SoftwareScreen tiled(kW, kH), whole(kW, kH);
     whole.painter.setLayerCaching(false);
     int differing = 0, worst = 0;
     for (int f = 0; f < 6; ++f) {

@@ -12,38 +12,13 @@
 #include <vector>
 
 #include "backend/sdl/painter.h"
+#include "backend/sdl/software_screen.h"
 #include "platform/assets.h"
 
 namespace velmor {
 namespace {
 
 constexpr int kW = 320, kH = 240;
-
-// A painter over a software renderer of its own, drawing into a viewport `at` from the corner (as a
-// window shows the game with bars beside it).
-struct Screen {
-    explicit Screen(SDL_Point at = {}) : at(at) {}
-    SDL_Point at;
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kW + 20, kH + 20, 32, SDL_PIXELFORMAT_RGBA32);
-    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
-    Painter painter{renderer};
-    ~Screen() {
-        SDL_DestroyRenderer(renderer);
-        SDL_FreeSurface(surface);
-    }
-    std::vector<uint32_t> draw(const RenderList& list, const Assets& assets) {
-        SDL_RenderSetViewport(renderer, nullptr);
-        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-        SDL_RenderClear(renderer);
-        const SDL_Rect viewport{at.x, at.y, kW, kH};
-        SDL_RenderSetViewport(renderer, &viewport);
-        painter.draw(list, assets);
-        SDL_RenderSetViewport(renderer, nullptr);
-        std::vector<uint32_t> pixels(static_cast<size_t>(kW + 20) * (kH + 20));
-        SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, pixels.data(), (kW + 20) * 4);
-        return pixels;
-    }
-};
 
 // A glow: a fan of triangles from a centre colour out to a rim colour.
 DrawCommand disc(Vec2 centre, float radius, Color inner, Color rim, BlendMode blend, int sides) {
@@ -90,7 +65,7 @@ TEST_P(ShapePicturesIn, ShapesThatKeepStillLookAsTheirTrianglesDoOverWhatMoves) 
         shapes.push_back(std::move(d));
     }
     Assets assets;
-    Screen pictured(GetParam()), whole(GetParam());
+    SoftwareScreen pictured(kW, kH, GetParam(), 20), whole(kW, kH, GetParam(), 20);
     whole.painter.setLayerCaching(false);
     int differing = 0, worst = 0;
     for (int frame = 0; frame < 25; ++frame) {
