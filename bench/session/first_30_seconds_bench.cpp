@@ -25,8 +25,9 @@ void BM_FirstThirtySeconds(benchmark::State& state) {
     LoopReport report;
     for (auto _ : state) {
         // A new player each time: the consent screen, then the loading bar.
-        char folder[] = "/tmp/velmor-bench-XXXXXX";
-        if (!mkdtemp(folder)) {
+        std::string pattern = (std::filesystem::temp_directory_path() / "velmor-bench-XXXXXX").string();
+        char* folder = mkdtemp(pattern.data());
+        if (!folder) {
             state.SkipWithError("cannot make a data folder");
             break;
         }
