@@ -216,6 +216,11 @@ const ArtCache::Text* ArtCache::peekText(uint64_t key, uint64_t place) const {
     return nullptr;
 }
 
+bool ArtCache::textMade(uint64_t key) const {
+    auto it = texts_.find(key);
+    return it != texts_.end() && it->second.text.version != 0;
+}
+
 void ArtCache::evictTexts() {
     // Texts not drawn for two seconds of frames go, so counters that change every frame never pile up.
     for (auto it = texts_.begin(); it != texts_.end();) {

@@ -91,6 +91,8 @@ public:
     const Text& findText(const TextRequest& request, uint64_t key, uint64_t place);
     // What findText would draw now, asking for nothing; null: nothing.
     const Text* peekText(uint64_t key, uint64_t place) const;
+    // Whether the text's own block is made (not a stand-in for it).
+    bool textMade(uint64_t key) const;
 
     // Every sprite of the assets without a picture, until the budget is spent; returns how
     // many are left. With a worker: none (pictures are made when asked for ahead or drawn).

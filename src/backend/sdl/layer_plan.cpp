@@ -75,7 +75,7 @@ bool LayerPlan::unchanged(size_t index, uint64_t frames) const {
 }
 
 bool LayerPlan::steady(size_t index, const LayerItem& item) const {
-    if (!unchanged(index)) return false;
+    if (!item.ready || !unchanged(index)) return false;
     auto o = lastOverlap_.find(item.hash);
     return o == lastOverlap_.end() || frame_ - o->second.frame > outFor(o->second);
 }
@@ -153,7 +153,7 @@ bool LayerPlan::updateLayer(const std::vector<LayerItem>& items, const std::vect
         }
         // Drawn before everything, a layer command must not lie under what came before it.
         const bool overlapping = overlaps(item, rects);
-        if (entry >= 0 && !overlapping) {
+        if (entry >= 0 && !overlapping && item.ready) {
             ++where_[item.hash].second;
             kept[static_cast<size_t>(entry)] = 1;
             last = entry;
@@ -230,7 +230,9 @@ void LayerPlan::planRun(const std::vector<LayerItem>& items, const std::vector<C
     // Commands in the layer are not drawn here: a run steps over them.
     auto inLayer = [&](size_t i) { return plan_.inLayer[i] != 0; };
     // Overlapping what moves before them is why they are not in the layer: it does not matter here.
-    auto eligible = [&](size_t i) { return items[i].solid && plan_.stillFor[i] >= kRunSteadyFrames; };
+    auto eligible = [&](size_t i) {
+        return items[i].solid && items[i].ready && plan_.stillFor[i] >= kRunSteadyFrames;
+    };
     auto take = [&](size_t first, size_t end) {
         plan_.useRun = true;
         plan_.runFirst = first;

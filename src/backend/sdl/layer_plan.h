@@ -51,6 +51,9 @@ struct LayerItem {
     bool solid = false;                     // every pixel it draws it covers opaquely, whatever lies beneath
     // Drawn clipped, it gives the very pixels it gives unclipped (a copy at another size does not).
     bool clipSafe = true;
+    // Its own picture is made. One still on its way is drawn every frame, never kept: what a kept
+    // copy showed would lack it, and nothing would ask for it again.
+    bool ready = true;
 };
 
 struct LayerStats {

@@ -528,10 +528,13 @@ void Painter::planItems(const RenderList& list) {
         LayerItem item;
         item.place = placeHash(c);
         uint64_t version = c.texture ? art_.version(c.texture) : 0;
+        item.ready = !c.texture || art_.size(c.texture).x > 0;
         const ArtCache::Text* text = nullptr;
         if (c.kind == DrawKind::Text && !c.text.empty()) {
-            text = art_.peekText(textKey(textRequest(c)), item.place);
+            const uint64_t key = textKey(textRequest(c));
+            text = art_.peekText(key, item.place);
             if (text) version = text->version;
+            item.ready = art_.textMade(key);
         }
         item.hash = commandHash(c, version);
         item.solid = solid(c);

@@ -324,5 +324,37 @@ TEST(ArtWorkerTest, AMeshDrawnSmallTakesTheShrunkPictureOnceTheWorkerHasMadeIt) 
     EXPECT_FALSE(gate.timedOut());
 }
 
+// A sprite whose picture takes longer than it takes still things to join the layer: it stays out of
+// the layer meanwhile (kept there, it was drawn again into it every frame), every frame says it is
+// incomplete (so a capture waits for it), and once made it shows.
+TEST(ArtWorkerTest, AStillSpriteWaitingForItsPictureIsNotKeptInTheLayer) {
+    Engine engine;
+    addCamera(engine);
+    const SpriteId corner = square(engine.assets(), "corner", Color::green(), 16);
+    for (Vec3 at : {Vec3{-0.8f, -0.8f, 0}, Vec3{0.8f, -0.8f, 0}, Vec3{-0.8f, 0.8f, 0}, Vec3{0.8f, 0.8f, 0}})
+        showSprite(engine, corner, at);
+    GameObject slow = showSprite(engine, square(engine.assets(), "slow", Color::red(), 32), {0, 0, 0});
+    slow.setActive(false);
+    Gate gate;
+    OffscreenRenderer screen(100, 100);
+    screen.painter().useArtWorker(gate.maker());
+    screen.draw(engine);
+    screen.painter().finishArt();
+    slow.setActive(true);
+    for (int i = 0; i < 150; ++i) {
+        screen.draw(engine);
+        screen.painter().collectArt(1);
+    }
+    EXPECT_GE(screen.painter().layerStats().layerFrames, 1u) << "the corners are kept";
+    EXPECT_EQ(screen.painter().layerStats().repairs, 0u) << "it is drawn where it stands, not kept and drawn again";
+    EXPECT_FALSE(screen.painter().lastFrameComplete()) << "the held picture is still missed";
+    gate.release();
+    screen.painter().finishArt();
+    screen.draw(engine);
+    EXPECT_TRUE(screen.painter().lastFrameComplete());
+    EXPECT_GT(screen.read().at(50, 50).r, 200);
+    EXPECT_FALSE(gate.timedOut());
+}
+
 }  // namespace
 }  // namespace velmor
