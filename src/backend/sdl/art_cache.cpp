@@ -51,6 +51,11 @@ FontLibrary& ArtCache::fonts() {
     return *fonts_;
 }
 
+ArtPicture ArtCache::makeNow(const ArtJob& job) {
+    if (!rasterizer_) rasterizer_ = std::make_unique<ArtRasterizer>(&fonts());
+    return makePicture(job, fonts(), [this](const ArtJob& j) { return rasterizer_->rasterize(j.recipe, j.width, j.height); });
+}
+
 void ArtCache::useWorker(ArtWorker::Maker maker) {
     worker_ = std::make_unique<ArtWorker>(std::move(maker));
 }
@@ -140,19 +145,12 @@ ArtCache::Found ArtCache::findReduced(const Assets& assets, SpriteId id, int lev
     e.scene = scene_;
     if (e.texture && e.width == w && e.height == h) return {e.texture, e.opaque};
     if (e.pending) return {};
+    ArtJob job{id.value, fullWidth, fullHeight, level, recipeOf(assets, id), formats_};
     if (!worker_) {
-        const auto start = Clock::now();
-        if (!rasterizer_) rasterizer_ = std::make_unique<ArtRasterizer>(&fonts());
-        ArtPicture picture =
-            handOver(id.value, shrunk(rasterizer_->rasterize(recipeOf(assets, id), fullWidth, fullHeight), level),
-                     formats_);
-        picture.level = level;
-        picture.seconds = since(start);
-        upload(picture);
+        upload(makeNow(job));
         return {e.texture, e.opaque};
     }
     e.pending = true;
-    ArtJob job{id.value, fullWidth, fullHeight, level, recipeOf(assets, id), formats_};
     worker_->submit(std::move(job), true);
     return {};
 }
@@ -160,11 +158,8 @@ ArtCache::Found ArtCache::findReduced(const Assets& assets, SpriteId id, int lev
 SDL_Texture* ArtCache::make(const Assets& assets, SpriteId id) {
     if (!assets.valid(id)) return nullptr;
     if (auto it = entries_.find(id.value); it != entries_.end() && it->second.texture) return it->second.texture;
-    const auto start = Clock::now();
-    if (!rasterizer_) rasterizer_ = std::make_unique<ArtRasterizer>(&fonts());
-    ArtPicture picture = handOver(id.value, rasterizer_->rasterize(assets, id), formats_);
-    picture.seconds = since(start);
-    upload(picture);
+    const SpriteDesc& d = assets.sprite(id);
+    upload(makeNow({id.value, std::max(1, d.width), std::max(1, d.height), 0, recipeOf(assets, id), formats_}));
     return entries_[id.value].texture;
 }
 
@@ -176,27 +171,21 @@ const ArtCache::Text& ArtCache::findText(const TextRequest& request, uint64_t ke
         shownAt_[place] = key;
         return e.text;
     }
+    auto job = [&] {
+        ArtJob j;
+        j.textKey = key;
+        j.text = request;
+        j.formats = formats_;
+        return j;
+    };
     if (!worker_) {
-        const auto start = Clock::now();
-        TextPicture text = renderText(fonts(), request);
-        ArtPicture picture = handOver(0, std::move(text.image), formats_);
-        picture.textKey = key;
-        picture.blockWidth = text.blockWidth;
-        picture.blockHeight = text.blockHeight;
-        picture.originX = text.originX;
-        picture.originY = text.originY;
-        picture.seconds = since(start);
-        uploadText(picture);
+        uploadText(makeNow(job()));
         shownAt_[place] = key;
         return e.text;
     }
     if (!e.pending) {
         e.pending = true;
-        ArtJob job;
-        job.textKey = key;
-        job.text = request;
-        job.formats = formats_;
-        worker_->submit(std::move(job), true);
+        worker_->submit(job(), true);
     }
     if (auto shown = shownAt_.find(place); shown != shownAt_.end())
         if (auto last = texts_.find(shown->second); last != texts_.end() && last->second.text.texture) {

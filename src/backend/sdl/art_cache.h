@@ -139,6 +139,8 @@ private:
     void release(Entry& e);
     void evictTexts();
     FontLibrary& fonts();
+    // Without a worker: what the worker would make, made here.
+    ArtPicture makeNow(const ArtJob& job);
     Vec2 aheadSize(const SpriteDesc& desc) const;
 
     SDL_Renderer* renderer_;

@@ -464,17 +464,10 @@ Image applyEffect(Image base, const SpriteDesc& desc) {
 ArtRecipe recipeOf(const Assets& assets, SpriteId id, int depth) {
     ArtRecipe r;
     for (SpriteId at = id; assets.valid(at); at = assets.sprite(at).base) {
-        if (r.chain.size() > 8) {
-            r.broken = true;
-            break;
-        }
+        if (r.chain.size() > 8) break;
         r.chain.push_back(assets.sprite(at));
         r.ids.push_back(at.value);
-        if (!r.chain.back().base) break;
-        if (!assets.valid(r.chain.back().base)) {
-            r.broken = true;
-            break;
-        }
+        if (!r.chain.back().base || !assets.valid(r.chain.back().base)) break;
     }
     // Parts nest no deeper than bases do; one missing or too deep is left out when drawn (and logged).
     if (depth >= 8) return r;
@@ -527,10 +520,10 @@ const Image* ArtRasterizer::findBase(uint32_t id, int width, int height) {
 
 void ArtRasterizer::keepBase(uint32_t id, const Image& image) {
     const size_t bytes = image.pixels().size() * sizeof(Pixel);
-    if (bytes > baseBudget_) return;
+    if (bytes > kBaseBudget) return;
     bases_.push_front({id, image.width(), image.height(), image});
     baseBytes_ += bytes;
-    while (baseBytes_ > baseBudget_ && !bases_.empty()) {
+    while (baseBytes_ > kBaseBudget && !bases_.empty()) {
         baseBytes_ -= bases_.back().image.pixels().size() * sizeof(Pixel);
         bases_.pop_back();
     }

@@ -22,7 +22,6 @@ class FontLibrary;
 struct ArtRecipe {
     std::vector<SpriteDesc> chain;  // the sprite first, then its base, the base's base...
     std::vector<uint32_t> ids;      // their sprite ids
-    bool broken = false;            // the last one derives from a missing or looping base
     // The recipes of the parts drawn over any sprite of the chain.
     std::vector<uint32_t> partIds;
     std::vector<ArtRecipe> partRecipes;
@@ -48,10 +47,6 @@ public:
     // A recipe on its own (no base lookups).
     Image rasterize(const SpriteDesc& desc);
 
-    // Bases of derived looks are kept up to this many bytes, the least recently used going
-    // first: the frames of an animation are made one after another from one base.
-    void setBaseBudget(size_t bytes) { baseBudget_ = bytes; }
-
 private:
     struct Base {
         uint32_t id;
@@ -66,7 +61,9 @@ private:
     FontLibrary* fonts_;
     std::list<Base> bases_;  // most recently used first
     size_t baseBytes_ = 0;
-    size_t baseBudget_ = 8u << 20;
+    // Bases of derived looks are kept up to this many bytes, the least recently used going
+    // first: the frames of an animation are made one after another from one base.
+    static constexpr size_t kBaseBudget = 8u << 20;
 };
 
 // Effects on a finished picture (used for derived looks and exposed for tests).

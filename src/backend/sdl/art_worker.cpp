@@ -22,27 +22,29 @@ Work pictureWork(ArtWorker::Maker maker) {
             return rasterizer->rasterize(job.recipe, job.width, job.height);
         };
     }
-    return [maker, fonts](ArtJob& job) {
-        const auto start = std::chrono::steady_clock::now();
-        ArtPicture picture;
-        if (job.textKey != 0) {
-            TextPicture text = renderText(*fonts, job.text);
-            picture = handOver(0, std::move(text.image), job.formats);
-            picture.textKey = job.textKey;
-            picture.blockWidth = text.blockWidth;
-            picture.blockHeight = text.blockHeight;
-            picture.originX = text.originX;
-            picture.originY = text.originY;
-        } else {
-            picture = handOver(job.sprite, shrunk(maker(job), job.level), job.formats);
-            picture.level = job.level;
-        }
-        picture.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        return picture;
-    };
+    return [maker, fonts](ArtJob& job) { return makePicture(job, *fonts, maker); };
 }
 
 }  // namespace
+
+ArtPicture makePicture(const ArtJob& job, FontLibrary& fonts, const ArtWorker::Maker& maker) {
+    const auto start = std::chrono::steady_clock::now();
+    ArtPicture picture;
+    if (job.textKey != 0) {
+        TextPicture text = renderText(fonts, job.text);
+        picture = handOver(0, std::move(text.image), job.formats);
+        picture.textKey = job.textKey;
+        picture.blockWidth = text.blockWidth;
+        picture.blockHeight = text.blockHeight;
+        picture.originX = text.originX;
+        picture.originY = text.originY;
+    } else {
+        picture = handOver(job.sprite, shrunk(maker(job), job.level), job.formats);
+        picture.level = job.level;
+    }
+    picture.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return picture;
+}
 
 Image shrunk(Image image, int level) {
     if (level <= 0 || image.empty()) return image;

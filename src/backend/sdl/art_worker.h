@@ -19,6 +19,8 @@
 
 namespace velmor {
 
+class FontLibrary;
+
 // The texture formats pictures are handed over in: the frame's own layout,
 // with alpha or (for opaque pictures) without, so the renderer copies and
 // blends them on its fastest paths.
@@ -73,10 +75,13 @@ public:
     std::vector<ArtPicture> takeFinished(bool wait = false) { return queue_.takeFinished(wait); }
     // Blocks until every job submitted so far is done (screenshots wait for the real art).
     void drain() { queue_.drain(); }
-    size_t waiting() const { return queue_.waiting(); }
 
 private:
     BackgroundQueue<ArtJob, ArtPicture> queue_;
 };
+
+// What a job asks for, made now and timed (`maker` makes sprite pictures): the worker's work, and a
+// painter's without one.
+ArtPicture makePicture(const ArtJob& job, FontLibrary& fonts, const ArtWorker::Maker& maker);
 
 }  // namespace velmor

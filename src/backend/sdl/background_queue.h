@@ -83,11 +83,6 @@ public:
         idle_.wait(lock, [&] { return (queue_.empty() && !busy_) || stopped_; });
     }
 
-    size_t waiting() const {
-        std::lock_guard<std::mutex> lock(mutex_);
-        return queue_.size() + (busy_ ? 1 : 0);
-    }
-
 private:
     void run(const MakeWork& makeWork) {
         Work work = makeWork();

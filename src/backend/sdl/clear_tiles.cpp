@@ -117,15 +117,16 @@ const ClearTiles::Map* ClearTiles::findScaled(SDL_Texture* texture, uint64_t ver
     uint64_t key = version * 0x9E3779B97F4A7C15ull;
     for (int v : {src.x, src.y, src.w, src.h, w, h}) key = (key ^ static_cast<uint32_t>(v)) * 0xFF51AFD7ED558CCDull;
     const size_t bytes = static_cast<size_t>(w) * h * 4;
-    auto found = scaled_.find(key);
-    if (found == scaled_.end() && bytes_ + bytes > kMostBytes) return nullptr;  // copied as it is
-    auto [it, added] = scaled_.try_emplace(key);
+    auto it = scaled_.find(key);
+    if (it == scaled_.end()) {
+        if (bytes_ + bytes > kMostBytes) return nullptr;  // copied as it is
+        it = scaled_.try_emplace(key).first;
+        Entry& made = it->second;
+        made.valid = map(texture, &src, w, h, true, made.map);
+        if (made.map.picture) bytes_ += bytes;
+    }
     Entry& e = it->second;
     e.used = frame_;
-    if (added) {
-        e.valid = map(texture, &src, w, h, true, e.map);
-        if (e.map.picture) bytes_ += bytes;
-    }
     return e.valid ? &e.map : nullptr;
 }
 

@@ -70,8 +70,8 @@ void LayerPlan::overlapped(uint64_t hash) {
     o.frame = frame_;
 }
 
-bool LayerPlan::unchanged(size_t index, uint64_t frames) const {
-    return frame_ - placeOf_[index]->changed >= frames;
+bool LayerPlan::unchanged(size_t index) const {
+    return frame_ - placeOf_[index]->changed >= kSteadyFrames;
 }
 
 bool LayerPlan::steady(size_t index, const LayerItem& item) const {
@@ -136,6 +136,8 @@ constexpr double kMostOfTheScreen = 0.3;
 
 bool LayerPlan::updateLayer(const std::vector<LayerItem>& items, const std::vector<CellRect>& rects) {
     plan_.repairs.clear();
+    // Only hashes of the last layer are kept: those of commands long gone would pile up.
+    std::erase_if(where_, [](const auto& w) { return w.second.first.empty(); });
     for (auto& [hash, w] : where_) w.first.clear(), w.second = 0;
     for (uint32_t e = 0; e < layer_.size(); ++e) where_[layer_[e].hash].first.push_back(e);
     std::vector<uint8_t> kept(layer_.size(), 0);
@@ -146,7 +148,8 @@ bool LayerPlan::updateLayer(const std::vector<LayerItem>& items, const std::vect
         const LayerItem& item = items[i];
         // Its entry in the layer, after the last one met, if it has one.
         int64_t entry = -1;
-        if (auto w = where_.find(item.hash); w != where_.end()) {
+        auto w = where_.find(item.hash);
+        if (w != where_.end()) {
             auto& [entries, at] = w->second;
             while (at < entries.size() && static_cast<int64_t>(entries[at]) <= last) ++at;
             if (at < entries.size()) entry = entries[at];
@@ -154,7 +157,7 @@ bool LayerPlan::updateLayer(const std::vector<LayerItem>& items, const std::vect
         // Drawn before everything, a layer command must not lie under what came before it.
         const bool overlapping = overlaps(item, rects);
         if (entry >= 0 && !overlapping && item.ready) {
-            ++where_[item.hash].second;
+            ++w->second.second;
             kept[static_cast<size_t>(entry)] = 1;
             last = entry;
             plan_.inLayer[i] = 1;

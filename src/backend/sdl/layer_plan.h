@@ -95,16 +95,14 @@ public:
                      const std::vector<CellRect>& rects);
     // The layer's picture is lost (or was never made): the next plan makes one anew.
     void forget();
-    void forgetRun() { run_.clear(); }
 
     const LayerStats& stats() const { return stats_; }
 
 private:
     // Its place kept its command long enough; steady: that, and nothing overlapped it lately.
-    bool unchanged(size_t index, uint64_t frames = kSteadyFrames) const;
+    bool unchanged(size_t index) const;
     bool steady(size_t index, const LayerItem& item) const;
     void track(const std::vector<LayerItem>& items);
-    bool overlappedLately(uint64_t hash) const;
     bool overlaps(const LayerItem& item, const std::vector<CellRect>& rects) const;
     void mark(const LayerItem& item, const std::vector<CellRect>& rects);
     bool updateLayer(const std::vector<LayerItem>& items, const std::vector<CellRect>& rects);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "backend/sdl/cleared_target.h"
 #include "platform/assets.h"
 #include "platform/log.h"
 #include "platform/rich_text.h"
@@ -642,11 +643,8 @@ bool Painter::drawShapePicture(const RenderList& list, size_t index, bool still)
 void Painter::buildRun(const RenderList& list, const Assets& assets, const LayerPlan::Plan& plan) {
     // Clear everywhere but where its commands draw, and there as opaque as on screen.
     flushBatch();
-    SDL_SetRenderTarget(renderer_, run_);
+    SDL_Texture* screen = targetCleared(renderer_, run_);
     clipSet_ = false;
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
-    SDL_RenderClear(renderer_);
     for (size_t i = plan.runFirst; i < plan.runEnd; ++i) {
         if (plan.inLayer[i]) continue;
         const DrawCommand& c = list.commands[i];
@@ -654,7 +652,7 @@ void Painter::buildRun(const RenderList& list, const Assets& assets, const Layer
     }
     flushBatch();
     setClip(std::nullopt);
-    SDL_SetRenderTarget(renderer_, nullptr);
+    SDL_SetRenderTarget(renderer_, screen);
     clipSet_ = false;
     // Lines leave most of their bounds clear: the copy skips those tiles.
     const CellRect& b = plan.runBounds;

@@ -41,7 +41,6 @@ public:
     // Pictures are made by a worker thread from now on (see art_cache.h); `maker`
     // stands in for the rasteriser in tests.
     void useArtWorker(ArtWorker::Maker maker = {}) { art_.useWorker(std::move(maker)); }
-    bool hasArtWorker() const { return art_.hasWorker(); }
 
     // Rasterises sprites the assets hold that have no texture yet, until
     // `budgetSeconds` are spent; returns how many are still waiting. Drawing

@@ -125,27 +125,18 @@ bool ShapePictures::make(const DrawCommand& c, const SDL_Rect& where, Picture& i
 const ShapePictures::Picture* ShapePictures::find(const DrawCommand& c, uint64_t hash, const SDL_Rect& where,
                                                   bool mayMake, bool& madeNow) {
     madeNow = false;
-    if (!mayMake) {
-        auto it = pictures_.find(hash);
-        if (it == pictures_.end()) return nullptr;
+    if (auto it = pictures_.find(hash); it != pictures_.end()) {
         it->second.used = frame_;
         return &it->second;
     }
     const size_t bytes = static_cast<size_t>(where.w) * where.h * 4;
-    auto found = pictures_.find(hash);
-    if (found == pictures_.end() && bytes_ + bytes > kMostBytes) return nullptr;  // drawn as it is
-    auto [it, added] = pictures_.try_emplace(hash);
-    Picture& p = it->second;
+    if (!mayMake || bytes_ + bytes > kMostBytes) return nullptr;  // drawn as it is
+    Picture p;
     p.used = frame_;
-    if (added) {
-        madeNow = true;
-        if (!make(c, where, p)) {
-            pictures_.erase(it);
-            return nullptr;
-        }
-        bytes_ += bytes;
-    }
-    return &p;
+    madeNow = true;
+    if (!make(c, where, p)) return nullptr;
+    bytes_ += bytes;
+    return &pictures_.emplace(hash, std::move(p)).first->second;
 }
 
 void ShapePictures::draw(const Picture& picture, const SDL_Rect& where) {
