@@ -24,6 +24,12 @@ namespace velmor {
 
 namespace {
 
+// A card with no definition is judged as one of no suit (black).
+const CardDef& definitionOf(const Card& c) {
+    static const CardDef none;
+    return c.Definition ? *c.Definition : none;
+}
+
 constexpr const char* kSlotScene = "ZuzaziDiz";
 constexpr float kCameraAspect = 0.5859375f;  // 75 / 128: the portrait screen
 
@@ -203,7 +209,7 @@ void CardGame::CheckColor() {
     OnHitMe();
     Card* last = card(lastCard);
     if (!last) return;  // a deck without cards: nothing to judge
-    if (selectedColor == GetCardColor(*last))
+    if (colourRight(selectedColor, definitionOf(*last)))
         won(kColourWin);
     else
         lost();
@@ -213,7 +219,7 @@ void CardGame::CheckSymbol() {
     OnHitMe();
     Card* last = card(lastCard);
     if (!last) return;
-    if (selectedSymbol == GetCardSymbol(*last))
+    if (suitRight(selectedSymbol, definitionOf(*last)))
         won(kSuitWin);
     else
         lost();

@@ -155,7 +155,6 @@ public:
     GameObject coinShower, sendDiamonds;  // ParticleEmitter
     GameObject specialAudio, bonusSymbolAudio, backgroundSpinAudio;  // AudioSource
     GameObject slotMusic;         // AudioSource: the base game's loop, in the music group
-    GameObject buttonClickSound;  // AudioSource the machine buttons click with
     SpriteId tempButtonUp{}, tempButtonDown{}, winBetButtonUpLight{};
 
     // ---- the reels in motion ---------------------------------------------------------------
@@ -480,6 +479,9 @@ private:
     bool attractAllowed() const;
     void startAttract();
     void stopAttract();
+    // Calls visit(face index, cell, its look) for every visible cell that has a look.
+    template <class Visit>
+    void forEachFaceLook(Visit visit);
     void pointerInput();
     void routePress(Vec2 position);
     bool hitsButton(Vec2 position) const;

@@ -37,6 +37,18 @@ static bool anyInput(const InputState& in, Vec2 lastPointer) {
            !in.touches.empty() || in.pointerPosition.x != lastPointer.x || in.pointerPosition.y != lastPointer.y;
 }
 
+template <class Visit>
+void VelmorSlots::forEachFaceLook(Visit visit) {
+    for (int r = 0; r < static_cast<int>(reelInfo.size()) && r < kReelCount; ++r) {
+        auto& cells = reelInfo[r].slotOrder;
+        for (int row = 0; row < kRowCount && row < static_cast<int>(cells.size()); ++row) {
+            SlotInfo& cell = cells[cells.size() - 1 - static_cast<size_t>(row)];
+            if (auto* look = cell.sprite ? cell.sprite.get<SpriteRenderer>() : nullptr)
+                visit(static_cast<size_t>(r * kRowCount + row), cell, *look);
+        }
+    }
+}
+
 void VelmorSlots::attractStep(float dt) {
     const InputState& in = engine().input();
     const bool input = anyInput(in, lastPointer_);
@@ -65,20 +77,15 @@ void VelmorSlots::attractStep(float dt) {
     }
     // The shimmer: a diagonal wave from the top-left cell.
     const float wave = std::fmod(attractClock_, kShimmerPeriod);
-    for (int r = 0; r < static_cast<int>(reelInfo.size()) && r < kReelCount; ++r) {
-        auto& cells = reelInfo[r].slotOrder;
-        for (int row = 0; row < kRowCount && row < static_cast<int>(cells.size()); ++row) {
-            SlotInfo& cell = cells[cells.size() - 1 - static_cast<size_t>(row)];
-            auto* look = cell.sprite ? cell.sprite.get<SpriteRenderer>() : nullptr;
-            const size_t face = static_cast<size_t>(r * kRowCount + row);
-            if (!look || face >= attractSprites_.size()) continue;
-            const bool lit = std::fabs(wave - static_cast<float>(r + row) * kShimmerStep) < kShimmerLit;
-            const size_t id = static_cast<size_t>(cell.ID);
-            const SpriteId shimmer = id < shimmerSprites.size() ? shimmerSprites[id] : SpriteId{};
-            const SpriteId want = lit && shimmer ? shimmer : attractSprites_[face];
-            if (!(look->sprite == want)) look->sprite = want;
-        }
-    }
+    forEachFaceLook([&](size_t face, SlotInfo& cell, SpriteRenderer& look) {
+        if (face >= attractSprites_.size()) return;
+        const int r = static_cast<int>(face) / kRowCount, row = static_cast<int>(face) % kRowCount;
+        const bool lit = std::fabs(wave - static_cast<float>(r + row) * kShimmerStep) < kShimmerLit;
+        const size_t id = static_cast<size_t>(cell.ID);
+        const SpriteId shimmer = id < shimmerSprites.size() ? shimmerSprites[id] : SpriteId{};
+        const SpriteId want = lit && shimmer ? shimmer : attractSprites_[face];
+        if (!(look.sprite == want)) look.sprite = want;
+    });
 }
 
 void VelmorSlots::startAttract() {
@@ -91,14 +98,7 @@ void VelmorSlots::startAttract() {
         if (l.lineParent) l.lineParent.setActive(false);
     }
     attractSprites_.assign(kFaceSize, SpriteId{});
-    for (int r = 0; r < static_cast<int>(reelInfo.size()) && r < kReelCount; ++r) {
-        const auto& cells = reelInfo[r].slotOrder;
-        for (int row = 0; row < kRowCount && row < static_cast<int>(cells.size()); ++row) {
-            const SlotInfo& cell = cells[cells.size() - 1 - static_cast<size_t>(row)];
-            if (auto* look = cell.sprite ? cell.sprite.get<SpriteRenderer>() : nullptr)
-                attractSprites_[static_cast<size_t>(r * kRowCount + row)] = look->sprite;
-        }
-    }
+    forEachFaceLook([&](size_t face, SlotInfo&, SpriteRenderer& look) { attractSprites_[face] = look.sprite; });
     log::info("idle: the machine shows its paylines");
 }
 
@@ -107,16 +107,9 @@ void VelmorSlots::stopAttract() {
     attracting_ = false;
     for (size_t i = 0; i < linesInfo.lineInfo.size() && i < attractLinesShown_.size(); ++i)
         if (GameObject p = linesInfo.lineInfo[i].lineParent) p.setActive(attractLinesShown_[i]);
-    for (int r = 0; r < static_cast<int>(reelInfo.size()) && r < kReelCount; ++r) {
-        auto& cells = reelInfo[r].slotOrder;
-        for (int row = 0; row < kRowCount && row < static_cast<int>(cells.size()); ++row) {
-            const size_t face = static_cast<size_t>(r * kRowCount + row);
-            SlotInfo& cell = cells[cells.size() - 1 - static_cast<size_t>(row)];
-            if (auto* look = cell.sprite ? cell.sprite.get<SpriteRenderer>() : nullptr;
-                look && face < attractSprites_.size() && attractSprites_[face])
-                look->sprite = attractSprites_[face];
-        }
-    }
+    forEachFaceLook([&](size_t face, SlotInfo&, SpriteRenderer& look) {
+        if (face < attractSprites_.size() && attractSprites_[face]) look.sprite = attractSprites_[face];
+    });
     attractLine_ = -1;
 }
 

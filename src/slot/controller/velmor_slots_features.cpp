@@ -52,8 +52,7 @@ void VelmorSlots::sceneMusicStep(float dt) {
         spin && spin->isPlaying())
         target *= 1 - kUnderSpinMusic * std::clamp(spin->volume / kSpinMusicVolume, 0.0f, 1.0f);
     const float step = kSlotMusicGlidePerSecond * dt;
-    music->volume =
-        music->volume < target ? std::min(target, music->volume + step) : std::max(target, music->volume - step);
+    music->volume = moveTowards(music->volume, target, step);
     if (!music->isPlaying()) music->play();
 }
 

@@ -241,7 +241,6 @@ void buildButtons(SceneBuild& b) {
         source->clip = slots.audioInfo[0].audioClip;
         source->volume = slots.audioInfo[0].audioVolume;
     }
-    slots.buttonClickSound = click;
     for (ButtonInfo& button : slots.buttonInfo) {
         const Rect r = button.layout.rect;
         if (r.width <= 0 || r.height <= 0) continue;  // a button with no place on this screen
