@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -18,13 +17,12 @@
 #include <string>
 #include <thread>
 
+#include "support/spawn_piped.h"
 #include "support/temp_dir.h"
 
 #ifndef VELMOR_CRASH_RUNS
 #define VELMOR_CRASH_RUNS 30
 #endif
-
-extern char** environ;
 
 namespace velmor {
 namespace {
@@ -67,26 +65,14 @@ StoreState inspectStore(const std::string& path) {
 class Child {
 public:
     explicit Child(const std::string& store, int pauseMicros = 0) {
-        int fds[2];
-        if (pipe(fds) != 0) {
+        const testing::PipedChild child = testing::spawnPiped({VELMOR_CRASH_CHILD, store, std::to_string(pauseMicros)});
+        if (child.out < 0) {
             ADD_FAILURE() << "pipe";
             return;
         }
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-        posix_spawn_file_actions_addclose(&actions, fds[0]);
-        std::string child = VELMOR_CRASH_CHILD;
-        std::string pause = std::to_string(pauseMicros);
-        char* argv[] = {child.data(), const_cast<char*>(store.c_str()), pause.data(), nullptr};
-        int rc = posix_spawn(&pid_, child.c_str(), &actions, nullptr, argv, environ);
-        posix_spawn_file_actions_destroy(&actions);
-        close(fds[1]);
-        fd_ = fds[0];
-        if (rc != 0) {
-            ADD_FAILURE() << "cannot start " << child;
-            pid_ = 0;
-        }
+        pid_ = child.pid;
+        fd_ = child.out;
+        if (pid_ == 0) ADD_FAILURE() << "cannot start " << VELMOR_CRASH_CHILD;
     }
     ~Child() {
         if (pid_ > 0) killAndWait();

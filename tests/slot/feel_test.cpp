@@ -447,9 +447,6 @@ std::vector<SpinEnd> play(uint64_t seed, const Play& how) {
         run.user->scattersLeft = how.freeSpins;
         run.user->scatterSpinning = true;
     }
-    const bool slam = how.slam;
-    const double after = how.after;
-    const bool click = how.click;
     std::vector<SpinEnd> ends;
     for (int i = 0; i < how.spins; ++i) {
         if (how.freeSpins > 0) {
@@ -459,9 +456,9 @@ std::vector<SpinEnd> play(uint64_t seed, const Play& how) {
             run.runner->frames(1);
         }
         EXPECT_TRUE(run.slots->spinning) << "spin " << i;
-        if (slam) {
-            run.runner->seconds(after);
-            if (click) {
+        if (how.slam) {
+            run.runner->seconds(how.after);
+            if (how.click) {
                 const Vec3 c = run.slots->slotCamera.get<Camera>()->worldToScreenPoint({0.18f, 0.4f, 0});
                 run.runner->click({c.x, c.y});
             } else {

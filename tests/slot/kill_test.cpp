@@ -6,7 +6,6 @@
 // A kill at each write of a spin's start finds the spin whole or not begun.
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -23,13 +22,12 @@
 #include <vector>
 
 #include "slot/machine/machine.h"
+#include "support/spawn_piped.h"
 #include "support/temp_dir.h"
 
 #ifndef VELMOR_KILL_RUNS
 #define VELMOR_KILL_RUNS 40
 #endif
-
-extern char** environ;
 
 namespace velmor::testing {
 namespace {
@@ -63,26 +61,15 @@ std::optional<Report> parse(const std::string& line) {
 class Child {
 public:
     explicit Child(std::vector<std::string> args) {
-        int fds[2];
-        if (pipe(fds) != 0) {
+        args.insert(args.begin(), VELMOR_KILL_CHILD);
+        const testing::PipedChild child = testing::spawnPiped(std::move(args));
+        if (child.out < 0) {
             ADD_FAILURE() << "pipe";
             return;
         }
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-        posix_spawn_file_actions_addclose(&actions, fds[0]);
-        args.insert(args.begin(), VELMOR_KILL_CHILD);
-        std::vector<char*> argv;
-        for (std::string& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
-            ADD_FAILURE() << "cannot start " << argv[0];
-            pid_ = 0;
-        }
-        posix_spawn_file_actions_destroy(&actions);
-        close(fds[1]);
-        in_ = fdopen(fds[0], "r");
+        pid_ = child.pid;
+        if (pid_ == 0) ADD_FAILURE() << "cannot start " << VELMOR_KILL_CHILD;
+        in_ = fdopen(child.out, "r");
     }
     ~Child() {
         if (pid_ > 0) {

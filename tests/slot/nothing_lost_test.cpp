@@ -16,16 +16,8 @@
 namespace velmor::testing {
 namespace {
 
-bool reelsMoving(const VelmorSlots& s) {
-    for (const ReelInfo& r : s.reelInfo)
-        if (r.spinning) return true;
-    return false;
-}
-
 void pressSpin(GameRun& run) {
-    auto p = run.slots->controlScreenPoint("Spin");
-    ASSERT_TRUE(p);
-    run.runner->click(*p);
+    ASSERT_TRUE(pressOperation(*run.slots, *run.runner, "Spin"));
 }
 
 // The first seed from `first` whose first spin wins on its lines alone:
@@ -44,10 +36,16 @@ uint64_t seedOfAPlainWin(uint64_t first) {
     return first;
 }
 
+// Both tests take the same one: found once.
+uint64_t plainWinSeed() {
+    static const uint64_t seed = seedOfAPlainWin(1);
+    return seed;
+}
+
 // ---- a spin's stake and its win ----------------------------------------------------------
 
 TEST(NothingLost, TheStakeAndTheWinAreInTheFileAsTheSpinStartsAndACrashInMotionFindsThemPaid) {
-    const uint64_t seed = seedOfAPlainWin(1);
+    const uint64_t seed = plainWinSeed();
     TempDir dir;
     const std::string path = dir.file("prefs.sqlite3");
     FixedSystem system;
@@ -76,7 +74,7 @@ TEST(NothingLost, TheStakeAndTheWinAreInTheFileAsTheSpinStartsAndACrashInMotionF
 }
 
 TEST(NothingLost, AQuitWhileTheReelsMoveStoresTheDecidedWinOnce) {
-    const uint64_t seed = seedOfAPlainWin(1);
+    const uint64_t seed = plainWinSeed();
     MemoryPreferences store;
     FixedSystem system;
     float start = 0, stake = 0, win = 0;

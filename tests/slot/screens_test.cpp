@@ -87,18 +87,10 @@ protected:
         const Vec3 lo = cam.worldToScreenPoint(b.center - b.extents), hi = cam.worldToScreenPoint(b.center + b.extents);
         return {lo.x, kH - hi.y, hi.x - lo.x, hi.y - lo.y};
     }
-    // What a UI text covers on the screen as it is drawn now.
-    std::optional<Rect> uiTextArea(GameObject o) {
-        auto* text = o.get<UiText>();
-        const Image with = still();
-        const std::string kept = text->text;
-        text->text.clear();
-        const Image without = still();
-        text->text = kept;
-        return changedArea(with, without);
-    }
-    std::optional<Rect> meshTextArea(GameObject o) {
-        auto* text = o.get<TextMesh>();
+    // What a text (a UiText or a TextMesh) covers on the screen as it is drawn now.
+    template <class Text>
+    std::optional<Rect> textArea(GameObject o) {
+        auto* text = o.get<Text>();
         const Image with = still();
         const std::string kept = text->text;
         text->text.clear();
@@ -118,7 +110,7 @@ TEST_F(Screens, TheDoublePayoutOffersNoteFitsItsCard) {
     save(render(), "double-payout-offer.png");
     const Rect card = uiRect(slots->DoubleWinPanel.findChild("Card"));
     for (const char* name : {"Message", "Note"}) {
-        const auto drawn = uiTextArea(slots->DoubleWinPanel.findChild(std::string("Card/") + name));
+        const auto drawn = textArea<UiText>(slots->DoubleWinPanel.findChild(std::string("Card/") + name));
         ASSERT_TRUE(drawn) << name;
         EXPECT_TRUE(inside(*drawn, inset(card, 8))) << name << " " << show(*drawn) << " in the card " << show(card);
     }
@@ -152,7 +144,7 @@ TEST_F(Screens, TheHowToPlayTextClearsItsCloseButton) {
     const Rect close = uiRect(slots->InfoPanel.findChild("Card/CloseInfo"));
     for (GameObject child : slots->InfoPanel.findChild("Card").children()) {
         if (child.name().rfind("Body ", 0) != 0) continue;
-        const auto drawn = uiTextArea(child);
+        const auto drawn = textArea<UiText>(child);
         ASSERT_TRUE(drawn) << child.name();
         EXPECT_LE(drawn->y + drawn->height + 8, close.y)
             << child.name() << " " << show(*drawn) << " and CLOSE " << show(close);
@@ -174,7 +166,7 @@ TEST_F(Screens, ARefusedSpinSaysWhyWithinTheScreenOnEveryMachine) {
         EXPECT_EQ(said.rfind("Not enough coins for a total bet of ", 0), 0u) << said;
         const Image shot = render();
         save(shot, std::string("refused-") + file + ".png");
-        const auto drawn = meshTextArea(slots->infoWord);
+        const auto drawn = textArea<TextMesh>(slots->infoWord);
         ASSERT_TRUE(drawn);
         EXPECT_TRUE(inside(*drawn, {8, 0, kW - 16, kH})) << said << " " << show(*drawn);
     }
@@ -202,7 +194,7 @@ TEST_F(Screens, PaytableValuesNeverReachTheNextTile) {
         const Image shot = render();
         if (c.bet == 6 && c.lines == 37) save(shot, "paytable-top-bet-37-lines.png");
         for (size_t i = 0; i < std::size(labels); ++i) {
-            const auto drawn = meshTextArea(labels[i]);
+            const auto drawn = textArea<TextMesh>(labels[i]);
             ASSERT_TRUE(drawn) << labels[i].name();
             EXPECT_TRUE(inside(*drawn, inset(panel, 10))) << labels[i].name() << " " << show(*drawn);
             // The tile to its right, in its row.

@@ -27,6 +27,13 @@ inline bool showsSymbol(const IconInfo& icon, SpriteId sprite) {
     return false;
 }
 
+// Whether any reel is turning.
+inline bool reelsMoving(const VelmorSlots& slots) {
+    for (const ReelInfo& r : slots.reelInfo)
+        if (r.spinning) return true;
+    return false;
+}
+
 class SlotTest : public EngineTest {
 protected:
     explicit SlotTest(uint64_t seed = 1) : EngineTest(0.1f, seed) {}
@@ -69,13 +76,7 @@ protected:
 
     // Frames until the fifth reel has stopped (a level-up then holds `spinning` for a while).
     bool untilReelsStop(double maxSeconds = 10) {
-        return runner().until(
-            [&] {
-                for (const ReelInfo& r : slots->reelInfo)
-                    if (r.spinning) return false;
-                return true;
-            },
-            maxSeconds);
+        return runner().until([&] { return !reelsMoving(*slots); }, maxSeconds);
     }
 
     // Frames until every reel rests at its target.

@@ -45,11 +45,7 @@ public:
         user = findProfile(*engine_);
     }
 
-    bool reelsMoving() const {
-        for (const ReelInfo& r : slots->reelInfo)
-            if (r.spinning) return true;
-        return false;
-    }
+    bool reelsMoving() const { return testing::reelsMoving(*slots); }
 
     // Starts the next spin: a press when no free spins are left, else the
     // machine's own next free spin. Answers what stops the machine first.

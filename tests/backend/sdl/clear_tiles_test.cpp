@@ -46,7 +46,7 @@ TEST_P(ClearTilesOf, ALargePictureWithAClearWindowLooksAsItsWholeCopyDoes) {
     const SpriteId id = assets.addSprite(frame);
     SoftwareScreen tiled(kW, kH), whole(kW, kH);
     whole.painter.setLayerCaching(false);
-    int differing = 0, worst = 0;
+    SoftwareScreen::Differences differences;
     for (int f = 0; f < 6; ++f) {
         RenderList list;
         list.screenWidth = kW;
@@ -55,13 +55,9 @@ TEST_P(ClearTilesOf, ALargePictureWithAClearWindowLooksAsItsWholeCopyDoes) {
             list.commands.push_back(quad({0, s * kH / 6.0f, static_cast<float>(kW), kH / 6.0f},
                                          {static_cast<float>((f * 41 + s * 60) % 255) / 255, 0.4f, 0.7f, 1}));
         list.commands.push_back(quad(GetParam().at, {1, 1, 1, GetParam().alpha}, id));
-        const std::vector<uint32_t> a = tiled.draw(list, assets), b = whole.draw(list, assets);
-        int d = 0;
-        for (size_t p = 0; p < a.size(); ++p) d += a[p] != b[p];
-        differing += d > 0;
-        worst = std::max(worst, d);
+        differences.add(tiled.draw(list, assets), whole.draw(list, assets));
     }
-    EXPECT_EQ(differing, 0) << "frames; the worst differed in " << worst << " pixels";
+    EXPECT_EQ(differences.frames, 0) << "frames; the worst differed in " << differences.worst << " pixels";
     EXPECT_EQ(tiled.painter.clearTiles().held(), 1u) << "its tiles were found";
     EXPECT_EQ(whole.painter.clearTiles().held(), 0u);
 }

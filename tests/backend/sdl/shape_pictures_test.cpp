@@ -67,7 +67,7 @@ TEST_P(ShapePicturesIn, ShapesThatKeepStillLookAsTheirTrianglesDoOverWhatMoves) 
     Assets assets;
     SoftwareScreen pictured(kW, kH, GetParam(), 20), whole(kW, kH, GetParam(), 20);
     whole.painter.setLayerCaching(false);
-    int differing = 0, worst = 0;
+    SoftwareScreen::Differences differences;
     for (int frame = 0; frame < 25; ++frame) {
         RenderList list;
         list.screenWidth = kW;
@@ -81,13 +81,9 @@ TEST_P(ShapePicturesIn, ShapesThatKeepStillLookAsTheirTrianglesDoOverWhatMoves) 
             list.commands.push_back(box({0, s * kH / 8.0f, static_cast<float>(kW), kH / 8.0f},
                                         {static_cast<float>((frame * 37 + s * 50) % 255) / 255, 0.5f, 0.3f, 1}));
         list.commands.insert(list.commands.end(), shapes.begin(), shapes.end());
-        const std::vector<uint32_t> a = pictured.draw(list, assets), b = whole.draw(list, assets);
-        int d = 0;
-        for (size_t p = 0; p < a.size(); ++p) d += a[p] != b[p];
-        differing += d > 0;
-        worst = std::max(worst, d);
+        differences.add(pictured.draw(list, assets), whole.draw(list, assets));
     }
-    EXPECT_EQ(differing, 0) << "frames; the worst differed in " << worst << " pixels";
+    EXPECT_EQ(differences.frames, 0) << "frames; the worst differed in " << differences.worst << " pixels";
     const ShapePictures& pictures = pictured.painter.shapePictures();
     EXPECT_GT(pictures.held(), 15u) << "the shapes whole inside the screen and their clip came from pictures";
     EXPECT_LT(pictures.held(), shapes.size()) << "those cut by an edge did not";

@@ -4,6 +4,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -35,6 +36,17 @@ struct SoftwareScreen {
         SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, pixels.data(), (w + margin) * 4);
         return pixels;
     }
+
+    // Counts the frames whose pixels differ from another screen's, and the most pixels one differed in.
+    struct Differences {
+        int frames = 0, worst = 0;
+        void add(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+            int d = 0;
+            for (size_t p = 0; p < a.size() && p < b.size(); ++p) d += a[p] != b[p];
+            frames += d > 0;
+            worst = std::max(worst, d);
+        }
+    };
 
     int w, h;
     SDL_Point at;
