@@ -182,7 +182,7 @@ int table(const Options& o) {
         if (o.all) {
             // The economy of each machine, one after another.
             const MachineInfo& m = machines[i];
-            std::cout << "## " << (m.layout.title.empty() ? m.name : m.layout.title) << " (" << shownPath(paths[i])
+            std::cout << "## " << m.title() << " (" << shownPath(paths[i])
                       << ")\n\n"
                       << betIndexTable(rows) << "\n";
         } else if (o.docs.empty()) {

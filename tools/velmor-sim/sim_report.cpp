@@ -76,7 +76,7 @@ nlohmann::ordered_json runJson(const RunReport& r) {
     const GameStats& s = r.result.stats;
     const double n = static_cast<double>(s.spins);
     nlohmann::ordered_json j;
-    j["machine"] = r.machine.layout.title.empty() ? r.machine.name : r.machine.layout.title;
+    j["machine"] = r.machine.title();
     j["file"] = r.path;
     j["stream"] = r.game.exactStream ? "exact" : "fast";
     j["evaluation"] = r.game.gamePayout ? "CalculatePayout" : "tables";
@@ -187,7 +187,7 @@ std::string runText(const RunReport& r) {
 
 std::string runPlot(const RunReport& r) {
     PlotText t;
-    t.title = (r.machine.layout.title.empty() ? r.machine.name : r.machine.layout.title) + ": RTP " +
+    t.title = r.machine.title() + ": RTP " +
               percent(r.result.stats.rtp());
     t.subtitle = grouped(r.result.stats.spins) + " paid spins, " + std::to_string(r.game.lineCount) +
                  " lines, line bet " + shortest(r.math.lineBet()) + ", seed " + std::to_string(r.options.seed) + ", " +
@@ -197,7 +197,7 @@ std::string runPlot(const RunReport& r) {
 
 bool exactOdds(const MachineInfo& m, const GameOptions& g, ExactReport& out, std::string& error) {
     const auto start = std::chrono::steady_clock::now();
-    out.machine = m.layout.title.empty() ? m.name : m.layout.title;
+    out.machine = m.title();
     out.lines = g.lineCount;
     out.icons = boostedIcons(m, g);
     PayoutSettings settings;
@@ -514,7 +514,7 @@ bool parTable(const MachineInfo& m, const std::string& path, const Options& o, c
     ExactReport exact;
     if (!exactOdds(m, base, exact, error)) return false;
     const uint64_t spins = o.spins ? o.spins : 10000000;
-    const std::string title = m.layout.title.empty() ? m.name : m.layout.title;
+    const std::string& title = m.title();
 
     std::ostringstream md;
     md << "# " << title << ": the numbers\n\n";

@@ -53,6 +53,8 @@ struct MachineInfo {
     BonusInfo bonusInfo;
     MachineLayout layout;
 
+    // The name players see: the layout's title, or the file's stem without one.
+    const std::string& title() const { return layout.title.empty() ? name : layout.title; }
     // First entry of the type, or -1.
     int firstOfType(IconType type) const;
     int wildIconID() const { return firstOfType(IconType::Wild); }
